@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace qlr {
+
+// The settings file, read and written one value at a time. Every write lands
+// in the file at once (through a temporary file renamed over the old one), and
+// everything the program does not touch — other sections, other keys, comments,
+// blank lines and their order — stays as it was. Section and key names match
+// without regard to case; the value is everything after the first "=",
+// trimmed of surrounding blanks. A missing file or key gives the default.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const { return path_; }
+    bool exists() const;
+
+    QString readString(const QString& section, const QString& key, const QString& def) const;
+    // Decimal text; anything that does not convert gives the default.
+    int readInteger(const QString& section, const QString& key, int def) const;
+    // Read as an integer: any value other than 0 is true.
+    bool readBool(const QString& section, const QString& key, bool def) const;
+    // The values of a section's "key=value" lines, in file order.
+    QStringList readSectionValues(const QString& section) const;
+    bool hasKey(const QString& section, const QString& key) const;
+
+    // Each returns false when the file could not be written.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool writeInteger(const QString& section, const QString& key, int value);
+    bool writeBool(const QString& section, const QString& key, bool value);
+    bool deleteKey(const QString& section, const QString& key);
+    bool eraseSection(const QString& section);
+
+    // Removes the file itself; true when no file is left.
+    bool deleteFile();
+
+private:
+    QString path_;
+};
+
+}  // namespace qlr

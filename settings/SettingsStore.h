@@ -1,0 +1,36 @@
+#pragma once
+#include "settings/SettingsData.h"
+
+#include <QRect>
+#include <QSize>
+
+namespace qlr {
+
+class IniFile;
+
+// Reading and writing the settings of the options dialog. Values that do
+// not parse give the key's default.
+SettingsData LoadSettings(const IniFile& ini);
+// False when some value could not be written.
+bool SaveSettings(IniFile& ini, const SettingsData& data);
+
+// The main window's state keys.
+ViewState ReadViewState(const IniFile& ini);
+bool WriteViewState(IniFile& ini, const ViewState& state);
+
+// Where the main window goes on a screen of the given size: width and height
+// limited to the screen, left and top centred by default, a negative edge
+// moved to 0 and a window that would stick out moved back so that its right
+// or bottom edge meets the screen's edge.
+QRect PlaceMainWindow(const ViewState& state, QSize screen);
+
+// Section "Security": the pass phrase that enciphers entries while no
+// password is set.
+QString ReadDefaultPassPhrase(const IniFile& ini);
+inline const QString kDefaultPassPhrase = QStringLiteral("[bxPanelFrame]");
+
+// Section "Tools": set once every text was enciphered again under a new
+// password.
+bool WriteCheckAndEncrypt(IniFile& ini);
+
+}  // namespace qlr
