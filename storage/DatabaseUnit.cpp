@@ -1,0 +1,292 @@
+#include "storage/DatabaseUnit.h"
+
+#include "core/MessageBox.h"
+#include "storage/DateKeys.h"
+#include "storage/EntryCipher.h"
+#include "storage/LbBlowfish.h"
+#include "storage/SchemaSql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QSaveFile>
+
+namespace qlr {
+namespace {
+
+const QString kLaunchCaption = QStringLiteral("Could Not Launch Quillary");
+
+// Tables the program reads and writes; a journal without one of them is not ours.
+const QStringList kRequiredTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs"),
+                                     QStringLiteral("MonthLookup"), QStringLiteral("ToDo")};
+
+// The texts re-enciphered when the pass phrase changes.
+const QStringList kStoredTextTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs")};
+
+
+}  // namespace
+
+TDataModule1::TDataModule1(AppPaths paths, CipherKeys keys)
+    : paths_(std::move(paths)), keys_(keys)
+{
+    entryTable_ = std::make_unique<TTable>(
+        connection_, QStringLiteral("Entry"),
+        QStringList{QStringLiteral("sYYYYMMDD"), QStringLiteral("Entry"), QStringLiteral("ModifiedDateTime")});
+    otherDocTable_ = std::make_unique<TTable>(
+        connection_, QStringLiteral("OtherDocs"),
+        QStringList{QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("Entry"),
+                    QStringLiteral("ModifiedDateTime")});
+    monthLookupTable_ = std::make_unique<TTable>(
+        connection_, QStringLiteral("MonthLookup"),
+        QStringList{QStringLiteral("YearMonth"), QStringLiteral("Days")});
+    toDoTable_ = std::make_unique<TTable>(
+        connection_, QStringLiteral("ToDo"),
+        QStringList{QStringLiteral("AutoNum"), QStringLiteral("YYYYMMDD"), QStringLiteral("Priority"),
+                    QStringLiteral("ToDo"), QStringLiteral("Done")});
+    passwordTable_ = std::make_unique<TTable>(connection_, QStringLiteral("Pswd"),
+                                              QStringList{QStringLiteral("ID"), QStringLiteral("Pswd")});
+}
+
+TDataModule1::~TDataModule1()
+{
+    CloseDatabase();
+}
+
+bool TDataModule1::openConnectionChecked()
+{
+    const QString db = paths_.database();
+    QString problem;
+    try {
+        connection_.open(db);
+        QStringList missing;
+        for (const QString& t : kRequiredTables)
+            if (!connection_.hasTable(t))
+                missing.append(t);
+        if (!missing.isEmpty())
+            problem = QStringLiteral("The journal lacks the table(s) ") + missing.join(QStringLiteral(", "))
+                    + QLatin1Char('.');
+    } catch (const DbError& e) {
+        problem = QString::fromStdString(e.what());
+    }
+    if (problem.isEmpty())
+        return true;
+    connection_.close();
+    ShowError(kLaunchCaption, db + QStringLiteral(" could not be opened as a journal database.") + CRLF
+                                  + CRLF + problem);
+    return false;
+}
+
+bool TDataModule1::OpenDatabase()
+{
+    const QString db = paths_.database();
+    if (!QFileInfo::exists(db)) {
+        ShowError(kLaunchCaption, db + QStringLiteral(" database not found.     "));
+        return false;
+    }
+    if (QFileInfo::exists(paths_.lockFile())) {
+        const MsgAnswer a = ShowMessage(
+            {QStringLiteral("Journal Database In Use"),
+             db + QStringLiteral(" is locked by another process.       ") + CRLF
+                 + QStringLiteral("Quillary for this database could already by running.        ") + CRLF
+                 + CRLF + QStringLiteral("Do you still want to continue?"),
+             MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No});
+        if (a != MsgAnswer::Yes)
+            return false;
+    }
+    if (!openConnectionChecked())
+        return false;
+
+    // Mark the journal as open for other instances; a leftover mark was taken over above.
+    {
+        QFile lock(paths_.lockFile());
+        if (lock.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            lock.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+            ownsLockFile_ = true;
+        }
+    }
+
+    try {
+        entryTable_->Open();
+        if (entryTable_->RecordCount() > 0 && !VerifyPassPhrase(defaultPassPhrase_)) {
+            const bool accepted = hooks_.askPassword && hooks_.askPassword();
+            if (!hooks_.askPassword)
+                ShowError(kLaunchCaption,
+                          db + QStringLiteral(" is protected by a password, and no password prompt is available."));
+            if (!accepted) {
+                CloseDatabase();
+                return false;
+            }
+        }
+        if (hooks_.releaseActions)
+            hooks_.releaseActions();
+        entryTable_->SetSort(QStringLiteral("sYYYYMMDD"));
+        entryTable_->First();
+        monthLookupTable_->Open();
+        otherDocTable_->Open();
+        otherDocTable_->SetSort(QStringLiteral("Name"));
+    } catch (const DbError& e) {
+        CloseDatabase();
+        ShowError(kLaunchCaption, db + QStringLiteral(" could not be opened as a journal database.")
+                                      + CRLF + CRLF + QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool TDataModule1::CheckReadOnly()
+{
+    const QFileInfo fi(paths_.database());
+    const bool readOnly = !(fi.permissions() & QFileDevice::WriteOwner) || connection_.isReadOnly();
+    if (readOnly)
+        ShowWarning(QStringLiteral("Database Write Error"),
+                    QStringLiteral("The database file (") + kDatabaseName
+                        + QStringLiteral(") has read access only!   ") + CRLF + CRLF
+                        + QStringLiteral("You will not be able to make any changes or create new entries."));
+    return readOnly;
+}
+
+void TDataModule1::CloseDatabase()
+{
+    for (TTable* t : {entryTable_.get(), otherDocTable_.get(), monthLookupTable_.get(),
+                      toDoTable_.get(), passwordTable_.get()})
+        if (t)
+            t->Close();
+    connection_.close();
+    if (ownsLockFile_) {
+        QFile::remove(paths_.lockFile());
+        ownsLockFile_ = false;
+    }
+}
+
+QStringList TDataModule1::FillDocumentList()
+{
+    QStringList list;
+    const auto rows = connection_.query(
+        QStringLiteral("SELECT Name, Category FROM OtherDocs ORDER BY Category, Name"));
+    list.reserve(int(rows.size()));
+    for (const Row& r : rows)
+        list.append(r[0].toString() + QStringLiteral("  (Category: ") + r[1].toString() + QLatin1Char(')'));
+    return list;
+}
+
+int TDataModule1::CountSavedItems()
+{
+    if (!entryTable_->Active() || !otherDocTable_->Active())
+        return -1;
+    try {
+        return entryTable_->RecordCount() + otherDocTable_->RecordCount();
+    } catch (const DbError&) {
+        return -1;
+    }
+}
+
+void TDataModule1::AddDayToMonthLookup(const QString& dateKey)
+{
+    const QString month = MonthKeyOf(dateKey);
+    const QString day = DayDigitsOf(dateKey);
+    TTable& t = *monthLookupTable_;
+    if (t.Locate(QStringLiteral("YearMonth"), {month})) {
+        const QString days = t.FieldText(QStringLiteral("Days"));
+        if (days.contains(day))
+            return;
+        t.Edit();
+        t.SetField(QStringLiteral("YearMonth"), month.toLongLong());
+        t.SetField(QStringLiteral("Days"), days + day + QLatin1Char(';'));
+    } else {
+        t.Insert();
+        t.SetField(QStringLiteral("YearMonth"), month.toLongLong());
+        t.SetField(QStringLiteral("Days"), QLatin1Char(';') + day + QLatin1Char(';'));
+    }
+    try {
+        t.Post();
+    } catch (...) {
+        t.Cancel();
+        throw;
+    }
+}
+
+void TDataModule1::RemoveDayFromMonthLookup(const QString& dateKey)
+{
+    TTable& t = *monthLookupTable_;
+    if (!t.Locate(QStringLiteral("YearMonth"), {MonthKeyOf(dateKey)}))
+        return;
+    QString days = t.FieldText(QStringLiteral("Days"));
+    days.replace(DayDigitsOf(dateKey), QString());
+    t.Edit();
+    t.SetField(QStringLiteral("Days"), days);
+    try {
+        t.Post();
+    } catch (...) {
+        t.Cancel();
+        throw;
+    }
+}
+
+QString TDataModule1::MonthDays(const QString& monthKey)
+{
+    const QVariant v = connection_.scalar(
+        QStringLiteral("SELECT Days FROM MonthLookup WHERE YearMonth = ? ORDER BY rowid LIMIT 1"),
+        {monthKey});
+    return v.toString();
+}
+
+bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
+{
+    keys_.current.SetPassPhrase(passPhrase);
+    if (connection_.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt() == 0)
+        return false;
+    // Empty rows and plain rich text hold no key; only cipher text can say yes or no.
+    const auto rows = connection_.query(QStringLiteral(
+        "SELECT Entry FROM Entry WHERE Entry IS NOT NULL AND Entry <> '' "
+        "AND substr(Entry, 1, 5) <> '{\\rtf' ORDER BY sYYYYMMDD LIMIT 5"));
+    for (const Row& r : rows)
+        if (!IsEntryDecipherable(r[0].toString().toUtf8(), keys_.current))
+            return false;
+    return true;
+}
+
+void TDataModule1::ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
+                                const QString& defaultPassPhrase)
+{
+    keys_.previous.SetPassPhrase(oldPassPhrase.isEmpty() ? defaultPassPhrase : oldPassPhrase);
+    const TLbBlowfish::Key keyBefore = keys_.current.key();
+    keys_.current.SetPassPhrase(newPassPhrase.isEmpty() ? defaultPassPhrase : newPassPhrase);
+    try {
+        connection_.begin();
+        for (const QString& table : kStoredTextTables) {
+            const auto ids = connection_.query(QStringLiteral("SELECT rowid FROM ") + table);
+            for (const Row& id : ids) {
+                const QVariant stored = connection_.scalar(
+                    QStringLiteral("SELECT Entry FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {id[0]});
+                const QByteArray plain = DecipherText(stored.toString().toUtf8(), keys_.previous);
+                const std::optional<QByteArray> again = EncipherText(plain, keys_.current);
+                if (!again)
+                    throw DbError("a stored text is too long to store again");
+                connection_.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Entry = ? WHERE rowid = ?"),
+                                 {*again, id[0]});
+            }
+        }
+        connection_.commit();
+    } catch (...) {
+        connection_.rollback();
+        keys_.current.SetKey(keyBefore);
+        throw;
+    }
+}
+
+void TDataModule1::CreateJournalFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(("will not overwrite " + path).toStdString());
+    Connection c;
+    c.create(path);
+    try {
+        c.execScript(QString::fromUtf8(kSchemaSql));
+    } catch (...) {
+        c.close();
+        QFile::remove(path);
+        throw;
+    }
+}
+
+}  // namespace qlr

@@ -1,0 +1,99 @@
+#pragma once
+#include "core/AppPaths.h"
+#include "storage/Table.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace qlr {
+
+class TLbBlowfish;
+
+// The two cipher objects the main window owns: the key in force and the one
+// used only while re-enciphering under a new pass phrase.
+struct CipherKeys {
+    TLbBlowfish& current;
+    TLbBlowfish& previous;
+};
+
+// Owns the one journal connection and its table objects for the whole run.
+// Every part of the program moves these shared tables and keeps no position.
+class TDataModule1 {
+public:
+    struct Hooks {
+        // Asks for the journal's password; true when accepted (the key in force
+        // then deciphers the journal). Unset: a protected journal cannot open.
+        std::function<bool()> askPassword;
+        // Lets the main window's commands start enabling.
+        std::function<void()> releaseActions;
+    };
+
+    TDataModule1(AppPaths paths, CipherKeys keys);
+    ~TDataModule1();
+    TDataModule1(const TDataModule1&) = delete;
+    TDataModule1& operator=(const TDataModule1&) = delete;
+
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // The pass phrase in force while no password is set (a setting).
+    void setDefaultPassPhrase(const QString& p) { defaultPassPhrase_ = p; }
+    const QString& defaultPassPhrase() const { return defaultPassPhrase_; }
+    const AppPaths& paths() const { return paths_; }
+    CipherKeys keys() const { return keys_; }
+
+    // The start-up checks and opening of the journal. False: the program must
+    // end (the user was told, or chose to stop).
+    bool OpenDatabase();
+    // Warns when QLR.db is read-only; returns whether it is.
+    bool CheckReadOnly();
+    // Closes the tables and the connection and removes QLR.ldb.
+    void CloseDatabase();
+    bool isOpen() const { return connection_.isOpen(); }
+
+    QStringList FillDocumentList();
+    int CountSavedItems();
+    void AddDayToMonthLookup(const QString& dateKey);
+    void RemoveDayFromMonthLookup(const QString& dateKey);
+    // Day digits ("05") of a month that have an entry row, read from MonthLookup.
+    QString MonthDays(const QString& monthKey);
+
+    // Derives the current key from the pass phrase and tests it on stored texts.
+    bool VerifyPassPhrase(const QString& passPhrase);
+    // Re-enciphers every stored text from the old pass phrase's key to the new
+    // one's, all or nothing. A blank new pass phrase means the default one.
+    // Throws DbError or CipherError; the rows and the key in force are then as
+    // they were.
+    void ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
+                      const QString& defaultPassPhrase);
+
+    Connection& connection() { return connection_; }
+    TTable& EntryTable() { return *entryTable_; }
+    TTable& OtherDocTable() { return *otherDocTable_; }
+    TTable& MonthLookupTable() { return *monthLookupTable_; }
+    TTable& ToDoTable() { return *toDoTable_; }
+    TTable& PasswordTable() { return *passwordTable_; }
+    // The free query of the to-do list: runs any statement with bound values.
+    std::vector<Row> ToDoQuery(const QString& sql, const QVariantList& params = {})
+    {
+        return connection_.query(sql, params);
+    }
+
+    // Makes a new, empty journal from the schema. Only the build and the
+    // tests make journals; the program never creates one.
+    static void CreateJournalFile(const QString& path);
+
+private:
+    bool openConnectionChecked();
+
+    AppPaths paths_;
+    CipherKeys keys_;
+    Hooks hooks_;
+    QString defaultPassPhrase_ = QStringLiteral("[bxPanelFrame]");
+    Connection connection_;
+    bool ownsLockFile_ = false;
+    std::unique_ptr<TTable> entryTable_, otherDocTable_, monthLookupTable_, toDoTable_,
+        passwordTable_;
+};
+
+}  // namespace qlr

@@ -1,0 +1,264 @@
+#include "JournalFixture.h"
+
+#include "storage/DateKeys.h"
+#include "storage/EntryCipher.h"
+
+#include <QFile>
+
+using namespace qlr;
+using qlr::test::JournalFixture;
+using qlr::test::ScriptedMessages;
+
+namespace {
+
+class DataModuleTest : public JournalFixture {
+protected:
+    // Writes a row straight into the file, as another run of the program would have.
+    void putEntry(const QString& key, const QByteArray& stored)
+    {
+        Connection c;
+        c.open(paths.database());
+        c.exec("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (?, ?)", {key.toLongLong(), stored});
+    }
+    QByteArray storedEntry(const QString& key)
+    {
+        Connection c;
+        c.open(paths.database());
+        return c.scalar("SELECT Entry FROM Entry WHERE sYYYYMMDD = ?", {key}).toString().toUtf8();
+    }
+    QByteArray encipherUnder(const QString& passPhrase, const QByteArray& text)
+    {
+        TLbBlowfish k;
+        k.SetPassPhrase(passPhrase);
+        return *EncipherText(text, k);
+    }
+    ScriptedMessages messages;
+};
+
+}  // namespace
+
+TEST_F(DataModuleTest, MissingDatabaseSaysSoAndRefuses)
+{
+    QFile::remove(paths.database());
+    EXPECT_FALSE(data->OpenDatabase());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Could Not Launch Quillary");
+    EXPECT_EQ(messages.last().text, paths.database() + " database not found.     ");
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+}
+
+TEST_F(DataModuleTest, LeftoverLockFileAsksAndNoStops)
+{
+    QFile lock(paths.lockFile());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    messages.answer(MsgAnswer::No);
+    EXPECT_FALSE(data->OpenDatabase());
+    ASSERT_EQ(messages.count(), 1);
+    const MessageRequest& r = messages.last();
+    EXPECT_EQ(r.caption, "Journal Database In Use");
+    EXPECT_EQ(r.text, paths.database() + " is locked by another process.       \r\n"
+                      "Quillary for this database could already by running.        \r\n\r\n"
+                      "Do you still want to continue?");
+    EXPECT_EQ(r.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(r.defaultButton, MsgAnswer::No);
+    EXPECT_TRUE(QFile::exists(paths.lockFile()));
+}
+
+TEST_F(DataModuleTest, LeftoverLockFileYesOpensAndIsRemovedAtClose)
+{
+    QFile lock(paths.lockFile());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    messages.answer(MsgAnswer::Yes);
+    ASSERT_TRUE(data->OpenDatabase());
+    data->CloseDatabase();
+    EXPECT_FALSE(QFile::exists(paths.lockFile()));
+}
+
+TEST_F(DataModuleTest, OpenKeepsALockFileWhileOpen)
+{
+    ASSERT_TRUE(data->OpenDatabase());
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_TRUE(QFile::exists(paths.lockFile()));
+    EXPECT_TRUE(data->EntryTable().Active());
+    EXPECT_TRUE(data->OtherDocTable().Active());
+    EXPECT_TRUE(data->MonthLookupTable().Active());
+    data->CloseDatabase();
+    EXPECT_FALSE(QFile::exists(paths.lockFile()));
+}
+
+TEST_F(DataModuleTest, NotAJournalIsReportedAndLeftUntouched)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"text file", QByteArray("this is not a database\n").repeated(200)},
+        {"empty file", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(paths.database());
+        QFile f(paths.database());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ScriptedMessages local;
+        EXPECT_FALSE(data->OpenDatabase()) << c.name;
+        ASSERT_EQ(local.count(), 1) << c.name;
+        EXPECT_EQ(local.last().caption, "Could Not Launch Quillary");
+        EXPECT_TRUE(local.last().text.startsWith(paths.database() + " could not be opened as a journal database."))
+            << c.name;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << c.name;
+        f.close();
+        EXPECT_FALSE(QFile::exists(paths.lockFile())) << c.name;
+    }
+}
+
+TEST_F(DataModuleTest, JournalMissingATableNamesIt)
+{
+    {
+        Connection c;
+        c.open(paths.database());
+        c.exec("DROP TABLE MonthLookup");
+    }
+    EXPECT_FALSE(data->OpenDatabase());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().text.contains("MonthLookup"));
+}
+
+TEST_F(DataModuleTest, ReadOnlyFileWarnsWithTheFileNameOnly)
+{
+    ASSERT_TRUE(QFile::setPermissions(paths.database(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(data->OpenDatabase());
+    EXPECT_TRUE(data->CheckReadOnly());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Database Write Error");
+    EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(messages.last().text,
+              "The database file (QLR.db) has read access only!   \r\n\r\n"
+              "You will not be able to make any changes or create new entries.");
+}
+
+TEST_F(DataModuleTest, EmptyEntryTableNeverAsksForAPassword)
+{
+    int asked = 0;
+    data->setHooks({[&] { ++asked; return false; }, {}});
+    ASSERT_TRUE(data->OpenDatabase());
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(DataModuleTest, ForeignKeyAsksAndCancelStops)
+{
+    putEntry("20090105", encipherUnder("secret", "{\\rtf1 hello}"));
+    int asked = 0;
+    bool released = false;
+    data->setHooks({[&] { ++asked; return false; }, [&] { released = true; }});
+    EXPECT_FALSE(data->OpenDatabase());
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(released);
+    EXPECT_FALSE(QFile::exists(paths.lockFile()));
+}
+
+TEST_F(DataModuleTest, AcceptedPasswordOpensAndReleasesActions)
+{
+    putEntry("20090105", encipherUnder("secret", "{\\rtf1 hello}"));
+    bool released = false;
+    data->setHooks({[&] { return data->VerifyPassPhrase("secret"); }, [&] { released = true; }});
+    ASSERT_TRUE(data->OpenDatabase());
+    EXPECT_TRUE(released);
+    EXPECT_EQ(DecipherText(storedEntry("20090105"), current), "{\\rtf1 hello}");
+}
+
+TEST_F(DataModuleTest, VerifyPassPhraseSkipsEmptyAndPlainRows)
+{
+    ASSERT_TRUE(data->OpenDatabase());
+    EXPECT_FALSE(data->VerifyPassPhrase("[bxPanelFrame]"));  // no rows
+    putEntry("20090101", "");
+    putEntry("20090102", "{\\rtf1 plain}");
+    EXPECT_TRUE(data->VerifyPassPhrase("anything"));  // nothing that can say no
+    putEntry("20090103", encipherUnder("secret", "{\\rtf1 x}"));
+    EXPECT_FALSE(data->VerifyPassPhrase("wrong"));
+    EXPECT_TRUE(data->VerifyPassPhrase("secret"));
+}
+
+TEST_F(DataModuleTest, MonthDayListGrowsOnceAndShrinksOnRemoval)
+{
+    ASSERT_TRUE(data->OpenDatabase());
+    data->AddDayToMonthLookup("20090105");
+    data->AddDayToMonthLookup("20090117");
+    data->AddDayToMonthLookup("20090105");
+    data->AddDayToMonthLookup("20090203");
+    EXPECT_EQ(data->MonthDays("200901"), ";05;17;");
+    EXPECT_EQ(data->MonthDays("200902"), ";03;");
+    data->RemoveDayFromMonthLookup("20090105");
+    const QString days = data->MonthDays("200901");
+    EXPECT_EQ(days, ";;17;");
+    EXPECT_TRUE(days.contains("17"));
+    EXPECT_FALSE(days.contains("05"));
+    EXPECT_EQ(data->connection().scalar("SELECT count(*) FROM MonthLookup").toInt(), 2);
+}
+
+TEST_F(DataModuleTest, DocumentListAndCounts)
+{
+    EXPECT_EQ(data->CountSavedItems(), -1);  // tables closed
+    ASSERT_TRUE(data->OpenDatabase());
+    Connection& c = data->connection();
+    c.exec("INSERT INTO OtherDocs (Name, Category) VALUES (?, ?)", {"Zebra", "Animals"});
+    c.exec("INSERT INTO OtherDocs (Name, Category) VALUES (?, ?)", {"Ant", "Animals"});
+    c.exec("INSERT INTO OtherDocs (Name, Category) VALUES (?, ?)", {"Apple", "Fruit"});
+    putEntry("20090105", "");
+    EXPECT_EQ(data->FillDocumentList(),
+              (QStringList{"Ant  (Category: Animals)", "Zebra  (Category: Animals)", "Apple  (Category: Fruit)"}));
+    EXPECT_EQ(data->CountSavedItems(), 4);
+}
+
+TEST_F(DataModuleTest, ReEncryptAllMovesEveryTextToTheNewKey)
+{
+    ASSERT_TRUE(data->OpenDatabase());
+    const QByteArray big = "{\\rtf1 " + QByteArray(90000, 'a') + "}";
+    putEntry("20090101", encipherUnder("[bxPanelFrame]", "{\\rtf1 one}"));
+    putEntry("20090102", "");
+    putEntry("20090103", big);
+    data->connection().exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+                            {"Doc", "Cat", encipherUnder("[bxPanelFrame]", "{\\rtf1 doc}")});
+    data->ReEncryptAll("", "first", "[bxPanelFrame]");
+    data->ReEncryptAll("first", "second", "[bxPanelFrame]");
+    TLbBlowfish second;
+    second.SetPassPhrase("second");
+    EXPECT_EQ(DecipherText(storedEntry("20090101"), second), "{\\rtf1 one}");
+    EXPECT_TRUE(IsEntryDecipherable(storedEntry("20090102"), second));  // the marker alone
+    EXPECT_EQ(storedEntry("20090103"), big);                            // plain stays plain
+    const QByteArray doc =
+        data->connection().scalar("SELECT Entry FROM OtherDocs").toString().toUtf8();
+    EXPECT_EQ(DecipherText(doc, second), "{\\rtf1 doc}");
+    EXPECT_EQ(current.key(), second.key());
+}
+
+TEST_F(DataModuleTest, FailedReEncryptionLeavesEveryRowAndTheKeyAsTheyWere)
+{
+    ASSERT_TRUE(data->OpenDatabase());
+    const QByteArray good = encipherUnder("[bxPanelFrame]", "{\\rtf1 one}");
+    putEntry("20090101", good);
+    putEntry("20090102", "not base64 at all!");  // cannot be deciphered
+    current.SetPassPhrase("[bxPanelFrame]");
+    const auto keyBefore = current.key();
+    EXPECT_THROW(data->ReEncryptAll("", "new", "[bxPanelFrame]"), CipherError);
+    EXPECT_EQ(storedEntry("20090101"), good);
+    EXPECT_EQ(current.key(), keyBefore);
+}
+
+TEST(CreateJournalFile, NeverOverwrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QLR.db");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+    f.close();
+    EXPECT_THROW(TDataModule1::CreateJournalFile(path), DbError);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "mine");
+}
