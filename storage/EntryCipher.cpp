@@ -22,7 +22,7 @@ std::optional<QByteArray> EncipherText(const QByteArray& richText, const TLbBlow
             return std::nullopt;
         return richText;
     }
-    return key.EncryptString(richText + kEntryMarker);
+    return key.EncryptString(QByteArrayView(richText), QByteArrayView(kEntryMarker));
 }
 
 QByteArray DecipherText(const QByteArray& stored, const TLbBlowfish& key)

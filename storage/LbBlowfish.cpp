@@ -3,12 +3,24 @@
 #include "storage/EntryCipher.h"
 #include "storage/PassPhraseDigest.h"
 
+#include <QVarLengthArray>
+
+#include <bit>
 #include <cstring>
 
 namespace qlr {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+inline std::uint64_t loadBigEndian64(const std::uint8_t* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little)
+        v = __builtin_bswap64(v);
+    return v;
+}
 
 // Two Base64 characters for every 12-bit value, so three bytes take two look-ups.
 struct PairTable {
@@ -20,22 +32,36 @@ struct PairTable {
             chars[2 * v + 1] = kAlphabet[v & 63];
         }
     }
+    const char* operator[](std::uint64_t v) const { return &chars[2 * (v & 0xFFF)]; }
 };
 constexpr PairTable kPairs;
 
-// Six-bit value of each character; kBad for anything else, "=" included (it is
-// handled where it may stand). Characters between "+" and "z" that are not in
-// the alphabet are no more valid than those outside that range.
-constexpr std::uint32_t kBad = 0x100;
+// Each character's six bits already shifted into place for each of the four
+// places of a group, so a group is four look-ups and an OR. Anything not in
+// the alphabet, "=" included (handled where it may stand), sets kBad.
+// Characters between "+" and "z" that are not in the alphabet are no more
+// valid than those outside that range.
+constexpr std::uint32_t kBad = 0x80000000u;
 struct DecodeTable {
-    std::array<std::uint32_t, 256> value{};
+    std::array<std::array<std::uint32_t, 256>, 4> place{};
     constexpr DecodeTable()
     {
-        for (auto& v : value)
-            v = kBad;
-        for (std::uint32_t i = 0; i < 64; ++i)
-            value[static_cast<unsigned char>(kAlphabet[i])] = i;
+        for (auto& table : place)
+            for (auto& v : table)
+                v = kBad;
+        for (std::uint32_t i = 0; i < 64; ++i) {
+            const auto c = static_cast<unsigned char>(kAlphabet[i]);
+            place[0][c] = i << 18;
+            place[1][c] = i << 12;
+            place[2][c] = i << 6;
+            place[3][c] = i;
+        }
     }
+    std::uint32_t group(const unsigned char* s) const
+    {
+        return place[0][s[0]] | place[1][s[1]] | place[2][s[2]] | place[3][s[3]];
+    }
+    bool valid(unsigned char c) const { return (place[3][c] & kBad) == 0; }
 };
 constexpr DecodeTable kDecode;
 
@@ -49,29 +75,45 @@ constexpr DecodeTable kDecode;
     throw CipherError("Invalid file format");
 }
 
-QByteArray encodeBase64(const std::uint8_t* in, std::size_t n)
+// Encodes n bytes at o and returns the end. Only a last piece may have a
+// length that is not a multiple of three.
+char* encodeBase64(const std::uint8_t* in, std::size_t n, char* o)
 {
-    QByteArray out(qsizetype((n + 2) / 3 * 4), Qt::Uninitialized);
-    char* o = out.data();
     std::size_t i = 0;
     for (; i + 3 <= n; i += 3, o += 4) {
         const std::uint32_t v = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8 | in[i + 2];
-        std::memcpy(o, &kPairs.chars[2 * (v >> 12)], 2);
-        std::memcpy(o + 2, &kPairs.chars[2 * (v & 0xFFF)], 2);
+        std::memcpy(o, kPairs[v >> 12], 2);
+        std::memcpy(o + 2, kPairs[v], 2);
     }
     if (n - i == 1) {
         const std::uint32_t v = std::uint32_t(in[i]) << 16;
         o[0] = kAlphabet[v >> 18];
         o[1] = kAlphabet[(v >> 12) & 63];
         o[2] = o[3] = '=';
+        o += 4;
     } else if (n - i == 2) {
         const std::uint32_t v = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8;
         o[0] = kAlphabet[v >> 18];
         o[1] = kAlphabet[(v >> 12) & 63];
         o[2] = kAlphabet[(v >> 6) & 63];
         o[3] = '=';
+        o += 4;
     }
-    return out;
+    return o;
+}
+
+// 24 bytes (three blocks) to 32 characters, six bytes per 8-byte load; the
+// input has room for 32 bytes.
+inline char* encodeBase64Run24(const std::uint8_t* in, char* o)
+{
+    for (int i = 0; i < 24; i += 6, o += 8) {
+        const std::uint64_t v = loadBigEndian64(in + i);
+        std::memcpy(o, kPairs[v >> 52], 2);
+        std::memcpy(o + 2, kPairs[v >> 40], 2);
+        std::memcpy(o + 4, kPairs[v >> 28], 2);
+        std::memcpy(o + 6, kPairs[v >> 16], 2);
+    }
+    return o;
 }
 
 // Decodes groups of four characters into out (room for 3 bytes a group);
@@ -85,24 +127,23 @@ std::size_t decodeBase64(const char* in, std::size_t n, std::uint8_t* out)
     std::uint8_t* o = out;
     const std::size_t whole = n / 4 * 4;
     for (std::size_t i = 0; i < whole; i += 4) {
-        const std::uint32_t a = kDecode.value[s[i]], b = kDecode.value[s[i + 1]],
-                            c = kDecode.value[s[i + 2]], d = kDecode.value[s[i + 3]];
-        if (((a | b | c | d) & kBad) == 0) {
-            const std::uint32_t v = a << 18 | b << 12 | c << 6 | d;
+        const std::uint32_t v = kDecode.group(s + i);
+        if ((v & kBad) == 0) {
             o[0] = std::uint8_t(v >> 16);
             o[1] = std::uint8_t(v >> 8);
             o[2] = std::uint8_t(v);
             o += 3;
             continue;
         }
-        if ((a | b) & kBad)
+        if (!kDecode.valid(s[i]) || !kDecode.valid(s[i + 1]))
             throwBadCharacter();
+        const std::uint32_t ab = kDecode.place[0][s[i]] | kDecode.place[1][s[i + 1]];
         if (s[i + 2] == '=' && s[i + 3] == '=') {
-            *o++ = std::uint8_t(a << 2 | b >> 4);
-        } else if ((c & kBad) == 0 && s[i + 3] == '=') {
-            const std::uint32_t v = a << 18 | b << 12 | c << 6;
-            o[0] = std::uint8_t(v >> 16);
-            o[1] = std::uint8_t(v >> 8);
+            *o++ = std::uint8_t(ab >> 16);
+        } else if (kDecode.valid(s[i + 2]) && s[i + 3] == '=') {
+            const std::uint32_t v2 = ab | kDecode.place[2][s[i + 2]];
+            o[0] = std::uint8_t(v2 >> 16);
+            o[1] = std::uint8_t(v2 >> 8);
             o += 2;
         } else {
             throwBadCharacter();
@@ -110,7 +151,7 @@ std::size_t decodeBase64(const char* in, std::size_t n, std::uint8_t* out)
     }
     if (whole != n) {
         for (std::size_t i = whole; i < n; ++i)
-            if ((kDecode.value[s[i]] & kBad) && s[i] != '=')
+            if (!kDecode.valid(s[i]) && s[i] != '=')
                 throwBadCharacter();
         throwBadFormat();
     }
@@ -193,16 +234,42 @@ void TLbBlowfish::DecryptBlock(std::uint8_t* block8) const
 
 QByteArray TLbBlowfish::EncryptString(const QByteArray& plain) const
 {
-    const std::size_t n = std::size_t(plain.size());
-    const std::size_t whole = n / 8 * 8;
-    QByteArray buffer(qsizetype(whole + 8), Qt::Uninitialized);
-    auto* b = reinterpret_cast<std::uint8_t*>(buffer.data());
-    std::memcpy(b, plain.constData(), n);
-    std::memset(b + n, 0, whole + 8 - n);
-    b[whole + 7] = std::uint8_t(n % 8);
-    for (std::size_t i = 0; i <= whole; i += 8)
-        EncryptBlock(b + i);
-    return encodeBase64(b, whole + 8);
+    return EncryptString(QByteArrayView(plain), QByteArrayView());
+}
+
+QByteArray TLbBlowfish::EncryptString(QByteArrayView text, QByteArrayView suffix) const
+{
+    const std::size_t n = std::size_t(text.size() + suffix.size());
+    const std::size_t total = n / 8 * 8 + 8;
+    QByteArray out(qsizetype((total + 2) / 3 * 4), Qt::Uninitialized);
+    char* o = out.data();
+
+    // Runs of three whole blocks of the text make whole Base64 groups, so
+    // they go straight from the text to the output.
+    const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t body = std::size_t(text.size()) / 24 * 24;
+    for (std::size_t i = 0; i < body; i += 24) {
+        std::uint8_t run[32];
+        std::memcpy(run, in + i, 24);
+        EncryptBlock(run);
+        EncryptBlock(run + 8);
+        EncryptBlock(run + 16);
+        o = encodeBase64Run24(run, o);
+    }
+
+    // The rest of the text, the suffix, and the final block with the count.
+    QVarLengthArray<std::uint8_t, 64> rest(qsizetype(total - body));
+    const std::size_t textRest = std::size_t(text.size()) - body;
+    if (textRest)
+        std::memcpy(rest.data(), in + body, textRest);
+    if (!suffix.isEmpty())
+        std::memcpy(rest.data() + textRest, suffix.data(), std::size_t(suffix.size()));
+    std::memset(rest.data() + (n - body), 0, total - n);
+    rest[rest.size() - 1] = std::uint8_t(n % 8);
+    for (qsizetype i = 0; i < rest.size(); i += 8)
+        EncryptBlock(rest.data() + i);
+    encodeBase64(rest.data(), std::size_t(rest.size()), o);
+    return out;
 }
 
 QByteArray TLbBlowfish::DecryptString(const QByteArray& base64) const

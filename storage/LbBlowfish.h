@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -29,6 +30,8 @@ public:
     // Whole 8-byte blocks, then a final block holding the remaining bytes and
     // their count in byte 7, all as one line of Base64.
     QByteArray EncryptString(const QByteArray& plain) const;
+    // The same for text followed by suffix, without joining them first.
+    QByteArray EncryptString(QByteArrayView text, QByteArrayView suffix) const;
     // The reverse; throws CipherError on a character that is not Base64
     // ("Invalid Base64 Character") or a length that is not whole blocks
     // ("Invalid file format").

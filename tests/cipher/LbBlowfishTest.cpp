@@ -108,9 +108,11 @@ TEST(LbBlowfish, LongTextKnownAnswer)
     QByteArray plain(80000, Qt::Uninitialized);
     for (int i = 0; i < plain.size(); ++i)
         plain[i] = char((i * 7 + 3) % 256);
-    plain += "qlr";
     const TLbBlowfish cipher;
+    const auto stored = EncipherText(plain, cipher);  // text and marker not joined
+    plain += "qlr";
     const QByteArray base64 = cipher.EncryptString(plain);
+    EXPECT_EQ(stored, base64);
     EXPECT_EQ(base64.size(), 106680);
     EXPECT_EQ(QCryptographicHash::hash(base64, QCryptographicHash::Sha256).toHex(),
               "2fc7a7fcc603bea5ddcab06ed178deb58ae49d426e77513c1910450c28ede348");
