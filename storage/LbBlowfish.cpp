@@ -248,8 +248,8 @@ QByteArray TLbBlowfish::EncryptString(QByteArrayView text, QByteArrayView suffix
     // they go straight from the text to the output.
     const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t body = std::size_t(text.size()) / 24 * 24;
+    std::uint8_t run[32] = {};  // the last load reads two bytes past the run
     for (std::size_t i = 0; i < body; i += 24) {
-        std::uint8_t run[32];
         std::memcpy(run, in + i, 24);
         EncryptBlock(run);
         EncryptBlock(run + 8);
