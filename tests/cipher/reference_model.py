@@ -4,7 +4,7 @@
 It computes the tables of pi itself, runs the block function with its real
 round function over full S-boxes (the C++ uses only the XOR mask), runs the
 key schedule through the S-boxes, and uses Python's own Base64 and cp1252.
-Its output is the source of the known-answer vectors in CipherVectors.h.
+Its output is the source of the known-answer vectors in the cipher tests.
 
     python3 tests/cipher/reference_model.py
 """
