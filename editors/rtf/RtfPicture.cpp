@@ -1,0 +1,197 @@
+#include "editors/rtf/RtfPicture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qlr::rtf {
+
+namespace {
+
+// Larger pictures are not decoded: a journal picture never needs this many pixels, and
+// absurd headers must not make the reader allocate gigabytes.
+constexpr qint64 kMaxPixels = 40'000'000;
+constexpr int kMaxPlaceholderSide = 2000;
+
+quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
+quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
+qint32 S32(const char* p) { return qFromLittleEndian<qint32>(p); }
+
+QImage ReadImage(const QByteArray& data, const char* format) {
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  const QSize size = reader.size();
+  if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return {};
+  QImage image;
+  reader.read(&image);
+  return image;
+}
+
+QImage ImageFromWBitmap(const PictureSource& s) {
+  const int w = s.picW, h = s.picH;
+  if (w <= 0 || h <= 0 || qint64(w) * h > kMaxPixels) return {};
+  const int bpp = s.wbmBitsPixel;
+  const int stride = s.wbmWidthBytes > 0 ? s.wbmWidthBytes : ((w * bpp + 15) / 16) * 2;
+  if (qint64(stride) * h > s.data.size()) return {};
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    const uchar* row = reinterpret_cast<const uchar*>(s.data.constData()) + qint64(stride) * y;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      switch (bpp) {
+        case 1: out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); break;
+        case 8: out[x] = qRgb(row[x], row[x], row[x]); break;
+        case 24: out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); break;
+        case 32: out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); break;
+        default: return {};
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+QImage ImageFromDib(const QByteArray& dib) {
+  if (dib.size() < 12) return {};
+  const char* p = dib.constData();
+  const quint32 headerSize = U32(p);
+  if (headerSize < 12 || headerSize > quint32(dib.size())) return {};
+  qint64 width = 0, height = 0, paletteBytes = 0;
+  int bitCount = 0;
+  if (headerSize == 12) {
+    width = U16(p + 4);
+    height = U16(p + 8);
+    bitCount = U16(p + 10);
+    if (bitCount <= 8) paletteBytes = (qint64(1) << bitCount) * 3;
+  } else {
+    if (headerSize < 40) return {};
+    width = S32(p + 4);
+    height = std::abs(qint64(S32(p + 8)));
+    bitCount = U16(p + 14);
+    const quint32 compression = U32(p + 16);
+    const quint32 used = U32(p + 32);
+    if (bitCount <= 8) paletteBytes = qint64(used ? std::min<quint32>(used, 256) : (1u << bitCount)) * 4;
+    else if (used) paletteBytes = qint64(std::min<quint32>(used, 256)) * 4;
+    if ((compression == 3 || compression == 6) && headerSize == 40) paletteBytes += 12;
+  }
+  if (width <= 0 || height <= 0 || width * height > kMaxPixels) return {};
+  // A BMP file is the DIB behind a 14-byte file header.
+  QByteArray bmp(14, '\0');
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  qToLittleEndian<quint32>(quint32(14 + dib.size()), bmp.data() + 2);
+  qToLittleEndian<quint32>(quint32(14 + headerSize + paletteBytes), bmp.data() + 10);
+  bmp.append(dib);
+  return ReadImage(bmp, "BMP");
+}
+
+QImage ImageFromMetafileDib(const QByteArray& wmf) {
+  const char* p = wmf.constData();
+  const qint64 size = wmf.size();
+  // A placeable header (key 0x9AC6CDD7) comes before the standard one.
+  qint64 pos = (size >= 22 && U32(p) == 0x9AC6CDD7u) ? 22 : 0;
+  if (pos + 18 > size) return {};
+  const quint16 headerWords = U16(p + pos + 2);
+  pos += qint64(headerWords) * 2;
+  while (pos + 6 <= size) {
+    const qint64 words = U32(p + pos);
+    const quint16 function = U16(p + pos + 4);
+    if (words < 3 || function == 0) break;
+    const qint64 end = pos + words * 2;
+    if (end > size) break;
+    qint64 dibAt = -1;
+    switch (function) {
+      case 0x0F43: dibAt = pos + 6 + 22; break;  // StretchDIB
+      case 0x0B41: dibAt = pos + 6 + 20; break;  // DIBStretchBlt
+      case 0x0940: dibAt = pos + 6 + 16; break;  // DIBBitBlt
+      case 0x0D33: dibAt = pos + 6 + 18; break;  // SetDIBitsToDevice
+      default: break;
+    }
+    if (dibAt >= 0 && dibAt < end) {
+      QImage image = ImageFromDib(wmf.mid(dibAt, end - dibAt));
+      if (!image.isNull()) return image;
+    }
+    pos = end;
+  }
+  return {};
+}
+
+QImage PlaceholderImage(int width, int height) {
+  width = std::clamp(width, 16, kMaxPlaceholderSide);
+  height = std::clamp(height, 16, kMaxPlaceholderSide);
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(qRgb(224, 224, 224));
+  const QRgb edge = qRgb(128, 128, 128);
+  for (int x = 0; x < width; ++x) {
+    image.setPixel(x, 0, edge);
+    image.setPixel(x, height - 1, edge);
+  }
+  for (int y = 0; y < height; ++y) {
+    image.setPixel(0, y, edge);
+    image.setPixel(width - 1, y, edge);
+  }
+  // A cross marks the box as a stand-in.
+  for (int i = 0; i < std::min(width, height); ++i) {
+    const int x = i * width / std::min(width, height);
+    const int y = i * height / std::min(width, height);
+    if (x < width && y < height) {
+      image.setPixel(x, y, edge);
+      image.setPixel(width - 1 - x, y, edge);
+    }
+  }
+  return image;
+}
+
+DecodedPicture DecodePicture(const PictureSource& s) {
+  DecodedPicture out;
+  switch (s.kind) {
+    case PictureSource::Kind::Png:
+      out.image = ReadImage(s.data, "PNG");
+      if (!out.image.isNull()) {
+        out.data = s.data;
+        out.kind = "png";
+      }
+      break;
+    case PictureSource::Kind::Jpeg:
+      out.image = ReadImage(s.data, "JPEG");
+      if (!out.image.isNull()) {
+        out.data = s.data;
+        out.kind = "jpeg";
+      }
+      break;
+    case PictureSource::Kind::Dib: out.image = ImageFromDib(s.data); break;
+    case PictureSource::Kind::WBitmap: out.image = ImageFromWBitmap(s); break;
+    case PictureSource::Kind::WMetafile: out.image = ImageFromMetafileDib(s.data); break;
+    default: break;
+  }
+  out.rendered = !out.image.isNull();
+  const double sx = std::clamp(s.scaleX, 1, 10000) / 100.0;
+  const double sy = std::clamp(s.scaleY, 1, 10000) / 100.0;
+  // Goal sizes are twips; 15 twips make a pixel at 96 dpi.
+  double w = 0, h = 0;
+  if (s.goalW > 0 && s.goalH > 0) {
+    w = s.goalW / 15.0;
+    h = s.goalH / 15.0;
+  } else if (out.rendered) {
+    w = out.image.width();
+    h = out.image.height();
+  } else if (s.picW > 0 && s.picH > 0) {
+    const bool metafile = s.kind == PictureSource::Kind::WMetafile || s.kind == PictureSource::Kind::Emf;
+    w = metafile ? s.picW * 96.0 / 2540.0 : s.picW;
+    h = metafile ? s.picH * 96.0 / 2540.0 : s.picH;
+  } else {
+    w = h = 64;
+  }
+  out.widthPx = std::clamp(w * sx, 1.0, 20000.0);
+  out.heightPx = std::clamp(h * sy, 1.0, 20000.0);
+  if (!out.rendered) out.image = PlaceholderImage(int(std::lround(out.widthPx)), int(std::lround(out.heightPx)));
+  return out;
+}
+
+}  // namespace qlr::rtf
