@@ -63,6 +63,7 @@ QComboBox* hotKeyCombo(QWidget* parent)
     for (char c = 'A'; c <= 'Z'; ++c)
         combo->addItem(QString(QLatin1Char(c)));
     combo->setMaxVisibleItems(14);
+    combo->setMinimumWidth(64);
     return combo;
 }
 
