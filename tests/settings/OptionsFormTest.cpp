@@ -29,7 +29,10 @@ void ensureApp()
     static int argc = 1;
     static char name[] = "options_form_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Left to the end of the process: destroying it among the static
+    // destructors of the Qt libraries crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 // Answers the colour and font dialogs from a script; nothing left means Cancel.
