@@ -240,7 +240,7 @@ bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
         "SELECT Entry FROM Entry WHERE Entry IS NOT NULL AND Entry <> '' "
         "AND substr(Entry, 1, 5) <> '{\\rtf' ORDER BY sYYYYMMDD LIMIT 5"));
     for (const Row& r : rows)
-        if (!IsEntryDecipherable(r[0].toString().toUtf8(), keys_.current))
+        if (!IsEntryDecipherable(r[0].toByteArray(), keys_.current))
             return false;
     return true;
 }
@@ -258,7 +258,7 @@ void TDataModule1::ReEncryptAll(const QString& oldPassPhrase, const QString& new
             for (const Row& id : ids) {
                 const QVariant stored = connection_.scalar(
                     QStringLiteral("SELECT Entry FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {id[0]});
-                const QByteArray plain = DecipherText(stored.toString().toUtf8(), keys_.previous);
+                const QByteArray plain = DecipherText(stored.toByteArray(), keys_.previous);
                 const std::optional<QByteArray> again = EncipherText(plain, keys_.current);
                 if (!again)
                     throw DbError("a stored text is too long to store again");

@@ -115,8 +115,9 @@ QVariant columnValue(sqlite3_stmt* st, int i)
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
     case SQLITE_NULL: return QVariant();
     default: {
+        // Texts come back as their stored bytes; toString() reads them as UTF-8.
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(st, i)));
     }
     }
 }

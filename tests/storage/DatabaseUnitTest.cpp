@@ -24,7 +24,7 @@ protected:
     {
         Connection c;
         c.open(paths.database());
-        return c.scalar("SELECT Entry FROM Entry WHERE sYYYYMMDD = ?", {key}).toString().toUtf8();
+        return c.scalar("SELECT Entry FROM Entry WHERE sYYYYMMDD = ?", {key}).toByteArray();
     }
     QByteArray encipherUnder(const QString& passPhrase, const QByteArray& text)
     {
@@ -232,7 +232,7 @@ TEST_F(DataModuleTest, ReEncryptAllMovesEveryTextToTheNewKey)
     EXPECT_TRUE(IsEntryDecipherable(storedEntry("20090102"), second));  // the marker alone
     EXPECT_EQ(storedEntry("20090103"), big);                            // plain stays plain
     const QByteArray doc =
-        data->connection().scalar("SELECT Entry FROM OtherDocs").toString().toUtf8();
+        data->connection().scalar("SELECT Entry FROM OtherDocs").toByteArray();
     EXPECT_EQ(DecipherText(doc, second), "{\\rtf1 doc}");
     EXPECT_EQ(current.key(), second.key());
 }

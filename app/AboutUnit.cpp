@@ -1,0 +1,130 @@
+#include "app/AboutUnit.h"
+
+#include "app/Pictures.h"
+#include "core/FileDialog.h"
+#include "core/MessageBox.h"
+
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qlr {
+namespace {
+const QSize kPictureSize(380, 240);
+const QString kSplashName = QStringLiteral("splash.jpg");
+}
+
+TAboutForm::TAboutForm(AppPaths paths, std::function<int()> countSavedItems, QWidget* parent)
+    : QDialog(parent), paths_(std::move(paths)), countSavedItems_(std::move(countSavedItems))
+{
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("About Quillary"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+
+    TitleLabel = new QLabel(QStringLiteral("Quillary"), this);
+    QFont f = TitleLabel->font();
+    f.setPointSize(18);
+    f.setBold(true);
+    TitleLabel->setFont(f);
+    TitleLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(TitleLabel);
+
+    PictureImage = new QLabel(this);
+    PictureImage->setCursor(Qt::PointingHandCursor);
+    PictureImage->installEventFilter(this);
+    layout->addWidget(PictureImage, 0, Qt::AlignHCenter);
+
+    ImportLabel = new QLabel(QStringLiteral("[ Click to Import Picture]"), this);
+    ImportLabel->setAlignment(Qt::AlignCenter);
+    ImportLabel->setCursor(Qt::PointingHandCursor);
+    ImportLabel->installEventFilter(this);
+    layout->addWidget(ImportLabel);
+
+    VersionLabel = new QLabel(QStringLiteral("5.0.8"), this);
+    VersionLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(VersionLabel);
+
+    EntryCountLabel = new QLabel(this);
+    EntryCountLabel->setObjectName(QStringLiteral("EntryCountLabel"));
+    EntryCountLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(EntryCountLabel);
+
+    WebSiteLabel = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kWebSite), this);
+    WebSiteLabel->setAlignment(Qt::AlignCenter);
+    WebSiteLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(WebSiteLabel, &QLabel::linkActivated, this,
+            [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
+    layout->addWidget(WebSiteLabel);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+
+    LoadPicture();
+}
+
+void TAboutForm::LoadPicture()
+{
+    const QString file = paths_.file(kSplashName);
+    PictureImage->setPixmap(SplashPicture(file, kPictureSize));
+    ImportLabel->setVisible(!QFileInfo::exists(file));
+}
+
+void TAboutForm::setTitleColour(const QColor& colour)
+{
+    QPalette p = TitleLabel->palette();
+    p.setColor(QPalette::WindowText, colour);
+    TitleLabel->setPalette(p);
+}
+
+void TAboutForm::showEvent(QShowEvent* event)
+{
+    EntryCountLabel->setText(QString::number(countSavedItems_ ? countSavedItems_() : -1));
+    QDialog::showEvent(event);
+}
+
+bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == PictureImage || watched == ImportLabel) && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ImportPicture();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutForm::ImportPicture()
+{
+    const QString chosen = GetOpenFileName(this, QStringLiteral("Select Picture"), QString(),
+                                           QStringLiteral("Pictures (*.jpg *.jpeg *.bmp);;All files (*)"));
+    if (chosen.isEmpty())
+        return;
+    const QString target = paths_.file(kSplashName);
+    bool ok = false;
+    if (!chosen.contains(QStringLiteral(".bmp"))) {
+        QFile in(chosen);
+        QSaveFile out(target);
+        ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
+          && out.write(in.readAll()) >= 0 && out.commit();
+    } else {
+        const QImage image(chosen);
+        QSaveFile out(target);
+        ok = !image.isNull() && out.open(QIODevice::WriteOnly) && image.save(&out, "JPEG") && out.commit();
+    }
+    if (!ok) {
+        ShowError(QStringLiteral("Import Picture"),
+                  QStringLiteral("The picture could not be imported:") + CRLF + chosen);
+        return;
+    }
+    LoadPicture();
+}
+
+}  // namespace qlr

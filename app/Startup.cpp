@@ -1,0 +1,87 @@
+#include "app/Startup.h"
+
+#include "app/AboutUnit.h"
+#include "app/MainUnit.h"
+#include "app/SplashUnit.h"
+#include "core/MessageBox.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsStore.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/LbBlowfish.h"
+
+#include <QProxyStyle>
+#include <QTimer>
+
+namespace qlr {
+namespace {
+
+// Hints show after 250 ms and hide after 5 s.
+class HintTimingStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 250;
+        if (hint == SH_ToolTip_FallAsleepDelay)
+            return 5000;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+}  // namespace
+
+QlrApplication::QlrApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("QLR_2009"));
+    setStyle(new HintTimingStyle);
+}
+
+bool QlrApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("Quillary"), QString::fromStdString(e.what()));
+    }
+    return false;
+}
+
+Startup::Startup(AppPaths paths) : paths_(std::move(paths))
+{
+    currentKey_ = std::make_unique<TLbBlowfish>();
+    previousKey_ = std::make_unique<TLbBlowfish>();
+    mainForm_ = std::make_unique<TMainForm>(MainServices{paths_});
+    data_ = std::make_unique<TDataModule1>(paths_, CipherKeys{*currentKey_, *previousKey_});
+    const IniFile ini(paths_.settings());
+    data_->setDefaultPassPhrase(ReadDefaultPassPhrase(ini));
+    about_ = new TAboutForm(paths_, [this] { return data_->CountSavedItems(); },
+                                          mainForm_.get());
+    splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
+                                            QColor(0, 64, 128));
+    // The journal opens with no prompt unless a password was set.
+    currentKey_->SetPassPhrase(data_->defaultPassPhrase());
+
+    const bool showSplash = ini.readBool(QStringLiteral("OnStartup"), QStringLiteral("ShowSplash"), true);
+    MainServices services{paths_, data_.get(), about_, splash_.get(), showSplash};
+    mainForm_->setServices(services);
+}
+
+Startup::~Startup()
+{
+    // Windows first, then the journal (which removes its lock file).
+    splash_.reset();
+    mainForm_.reset();
+    data_.reset();
+}
+
+bool Startup::Run()
+{
+    if (!mainForm_->StartUp())
+        return false;
+    mainForm_->show();
+    mainForm_->StartupTimer->start();
+    return true;
+}
+
+}  // namespace qlr

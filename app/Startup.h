@@ -1,0 +1,46 @@
+#pragma once
+#include "core/AppPaths.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace qlr {
+
+class TLbBlowfish;
+class TDataModule1;
+class TMainForm;
+class TSplashForm;
+class TAboutForm;
+
+// The application object: a database error that no command catches is shown
+// in a message box instead of ending the program.
+class QlrApplication : public QApplication {
+public:
+    QlrApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Creates the program's long-lived objects in their order, starts it, and
+// takes it down in order.
+class Startup {
+public:
+    explicit Startup(AppPaths paths);
+    ~Startup();
+
+    // Opens the journal and shows the main window; false: the program ends.
+    bool Run();
+
+    TMainForm& mainForm() { return *mainForm_; }
+    TDataModule1& data() { return *data_; }
+    TSplashForm& splash() { return *splash_; }
+
+private:
+    AppPaths paths_;
+    std::unique_ptr<TLbBlowfish> currentKey_, previousKey_;
+    std::unique_ptr<TMainForm> mainForm_;
+    std::unique_ptr<TDataModule1> data_;
+    TAboutForm* about_ = nullptr;  // a child of the main window
+    std::unique_ptr<TSplashForm> splash_;
+};
+
+}  // namespace qlr

@@ -1,0 +1,111 @@
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "core/Clock.h"
+#include "core/TestSupport.h"
+#include "storage/DatabaseUnit.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qlr;
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        paths = AppPaths::inFolder(dir.path());
+        TDataModule1::CreateJournalFile(paths.database());
+        // No splash in these tests: it only delays.
+        QFile ini(paths.settings());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[OnStartup]\nShowSplash=0\n");
+    }
+    QTemporaryDir dir;
+    AppPaths paths;
+    test::ScriptedMessages messages;
+};
+
+}  // namespace
+
+TEST_F(MainFormTest, StartsOnAnEmptyJournalAndLocksItWhileRunning)
+{
+    {
+        Startup s(paths);
+        ASSERT_TRUE(s.Run());
+        EXPECT_EQ(messages.count(), 0);
+        EXPECT_TRUE(s.mainForm().isVisible());
+        EXPECT_EQ(s.mainForm().windowTitle(), "Quillary");
+        EXPECT_TRUE(QFile::exists(paths.lockFile()));
+        s.mainForm().StartupTimerTimer();
+        EXPECT_TRUE(s.mainForm().UpdateDayTimeTimer->isActive());
+        EXPECT_FALSE(s.mainForm().statusText(1).isEmpty());
+        s.mainForm().close();
+    }
+    EXPECT_FALSE(QFile::exists(paths.lockFile()));
+}
+
+TEST_F(MainFormTest, MissingJournalEndsBeforeAnyWindowShows)
+{
+    QFile::remove(paths.database());
+    QFile ini(paths.settings());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray settingsBefore = ini.readAll();
+    ini.close();
+    Startup s(paths);
+    EXPECT_FALSE(s.Run());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Could Not Launch Quillary");
+    EXPECT_FALSE(s.mainForm().isVisible());
+    s.mainForm().close();
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), settingsBefore);
+}
+
+TEST_F(MainFormTest, MidnightIsNoticedWithinOneTick)
+{
+    FixedClock clock(QDateTime(QDate(2009, 1, 5), QTime(23, 59, 59)));
+    ScopedClock use(clock);
+    TMainForm form(MainServices{paths});
+    QList<QDate> changes;
+    QObject::connect(&form, &TMainForm::dayChanged, &form, [&](QDate d) { changes.append(d); });
+    form.UpdateDayTimeTimerTimer();
+    EXPECT_TRUE(changes.isEmpty());
+    clock.set(QDateTime(QDate(2009, 1, 6), QTime(0, 0, 0)));
+    form.UpdateDayTimeTimerTimer();
+    EXPECT_EQ(changes, QList<QDate>{QDate(2009, 1, 6)});
+    EXPECT_EQ(form.rememberedDate(), QDate(2009, 1, 6));
+    form.UpdateDayTimeTimerTimer();
+    EXPECT_EQ(changes.size(), 1);
+}
+
+TEST_F(MainFormTest, StatusMessageIsClearedByItsTimer)
+{
+    TMainForm form(MainServices{paths});
+    form.ShowStatusMessage("Saved");
+    EXPECT_EQ(form.statusText(0), "Saved");
+    EXPECT_TRUE(form.StatusBarTimer->isActive());
+    EXPECT_EQ(form.StatusBarTimer->interval(), 5000);
+    form.StatusBarTimerTimer();
+    EXPECT_EQ(form.statusText(0), "");
+    EXPECT_FALSE(form.StatusBarTimer->isActive());
+}
+
+TEST_F(MainFormTest, ProgressBarSitsInsideTheStatusBar)
+{
+    TMainForm form(MainServices{paths});
+    form.resize(900, 600);
+    form.show();
+    const QRect g = form.progressBar()->geometry();
+    EXPECT_EQ(form.progressBar()->parentWidget(), form.statusBar());
+    EXPECT_EQ(g.left(), 200);
+    EXPECT_EQ(g.top(), 1);
+    EXPECT_EQ(g.width(), form.width() - 230);
+    EXPECT_EQ(g.height(), form.statusBar()->height() - 2);
+}
