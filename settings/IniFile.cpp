@@ -4,14 +4,23 @@
 #include <QSaveFile>
 
 namespace qlr {
-namespace {
 
 // The file as lines without their line ends; written back the way it came.
-struct Lines {
+struct detail::IniLines {
     QStringList lines;
     QString eol = QStringLiteral("\n");
     bool bom = false;
 };
+
+struct IniFile::Pending {
+    detail::IniLines doc;
+    int depth = 0;
+    bool dirty = false;
+};
+
+namespace {
+
+using Lines = detail::IniLines;
 
 Lines readLines(const QString& path)
 {
@@ -136,6 +145,54 @@ QString oneLine(QString s)
 }  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(const IniFile& other) : path_(other.path_) {}
+
+IniFile& IniFile::operator=(const IniFile& other)
+{
+    path_ = other.path_;
+    pending_.reset();
+    return *this;
+}
+
+Lines IniFile::load() const
+{
+    return pending_ ? pending_->doc : readLines(path_);
+}
+
+bool IniFile::store(const Lines& doc)
+{
+    if (!pending_)
+        return writeLines(path_, doc);
+    pending_->doc = doc;
+    pending_->dirty = true;
+    return true;
+}
+
+IniFile::Batch::Batch(IniFile& ini) : ini_(ini)
+{
+    if (!ini_.pending_) {
+        ini_.pending_ = std::make_unique<Pending>();
+        ini_.pending_->doc = readLines(ini_.path_);
+    }
+    ++ini_.pending_->depth;
+}
+
+IniFile::Batch::~Batch()
+{
+    commit();
+}
+
+bool IniFile::Batch::commit()
+{
+    if (done_)
+        return true;
+    done_ = true;
+    if (--ini_.pending_->depth > 0)
+        return true;  // the outermost batch writes
+    const std::unique_ptr<Pending> pending = std::move(ini_.pending_);
+    return !pending->dirty || writeLines(ini_.path_, pending->doc);
+}
 
 bool IniFile::exists() const
 {
@@ -144,7 +201,7 @@ bool IniFile::exists() const
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
-    const Lines doc = readLines(path_);
+    const Lines doc = load();
     const Range r = findSection(doc.lines, section);
     if (r.header < 0)
         return def;
@@ -166,7 +223,7 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 
 QStringList IniFile::readSectionValues(const QString& section) const
 {
-    const Lines doc = readLines(path_);
+    const Lines doc = load();
     const Range r = findSection(doc.lines, section);
     QStringList values;
     for (qsizetype i = r.header + 1; r.header >= 0 && i < r.end; ++i)
@@ -177,21 +234,21 @@ QStringList IniFile::readSectionValues(const QString& section) const
 
 bool IniFile::hasKey(const QString& section, const QString& key) const
 {
-    const Lines doc = readLines(path_);
+    const Lines doc = load();
     const Range r = findSection(doc.lines, section);
     return r.header >= 0 && findKey(doc.lines, r, key) >= 0;
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    Lines doc = readLines(path_);
+    Lines doc = load();
     const QString k = oneLine(key).trimmed();
     const QString v = oneLine(value);
     const Range r = findSection(doc.lines, section);
     if (r.header < 0) {
         doc.lines.append(QLatin1Char('[') + oneLine(section) + QLatin1Char(']'));
         doc.lines.append(k + QLatin1Char('=') + v);
-        return writeLines(path_, doc);
+        return store(doc);
     }
     const qsizetype i = findKey(doc.lines, r, key);
     if (i >= 0) {
@@ -205,7 +262,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
             --at;
         doc.lines.insert(at, k + QLatin1Char('=') + v);
     }
-    return writeLines(path_, doc);
+    return store(doc);
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -220,25 +277,25 @@ bool IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 bool IniFile::deleteKey(const QString& section, const QString& key)
 {
-    Lines doc = readLines(path_);
+    Lines doc = load();
     const Range r = findSection(doc.lines, section);
     const qsizetype i = r.header < 0 ? -1 : findKey(doc.lines, r, key);
     if (i < 0)
         return true;
     doc.lines.removeAt(i);
-    return writeLines(path_, doc);
+    return store(doc);
 }
 
 bool IniFile::eraseSection(const QString& section)
 {
-    Lines doc = readLines(path_);
+    Lines doc = load();
     bool changed = false;
     for (Range r = findSection(doc.lines, section); r.header >= 0;
          r = findSection(doc.lines, section, r.header)) {
         doc.lines.remove(r.header, r.end - r.header);
         changed = true;
     }
-    return !changed || writeLines(path_, doc);
+    return !changed || store(doc);
 }
 
 bool IniFile::deleteFile()

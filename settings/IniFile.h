@@ -2,7 +2,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace qlr {
+
+namespace detail {
+struct IniLines;
+}
 
 // The settings file, read and written one value at a time. Every write lands
 // in the file at once (through a temporary file renamed over the old one), and
@@ -13,6 +19,26 @@ namespace qlr {
 class IniFile {
 public:
     explicit IniFile(QString path);
+    ~IniFile();
+    // A copy names the same file; a batch in progress is not copied.
+    IniFile(const IniFile& other);
+    IniFile& operator=(const IniFile& other);
+
+    // Holds the writes made while it lives and puts them in the file in one
+    // replacement when it ends, so a set of settings lands whole or not at all.
+    class Batch {
+    public:
+        explicit Batch(IniFile& ini);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Writes now; false when the file could not be written.
+        bool commit();
+
+    private:
+        IniFile& ini_;
+        bool done_ = false;
+    };
 
     const QString& path() const { return path_; }
     bool exists() const;
@@ -37,7 +63,12 @@ public:
     bool deleteFile();
 
 private:
+    struct Pending;
+    detail::IniLines load() const;
+    bool store(const detail::IniLines& doc);
+
     QString path_;
+    std::unique_ptr<Pending> pending_;
 };
 
 }  // namespace qlr

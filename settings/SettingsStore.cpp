@@ -87,6 +87,7 @@ SettingsData LoadSettings(const IniFile& ini)
 
 bool SaveSettings(IniFile& ini, const SettingsData& d)
 {
+    IniFile::Batch batch(ini);
     Writer w{ini};
     w.flag(kGeneral, QStringLiteral("PlaySounds"), d.playSounds);
     w.flag(kGeneral, QStringLiteral("ShowYesterdayTodayTomorrow"), d.showYesterdayTodayTomorrow);
@@ -125,7 +126,7 @@ bool SaveSettings(IniFile& ini, const SettingsData& d)
     w.ok &= ini.eraseSection(kDocuments);
     for (qsizetype i = 0; i < d.startupDocuments.size(); ++i)
         w.str(kDocuments, QString::number(i), d.startupDocuments.at(i));
-    return w.ok;
+    return batch.commit() && w.ok;
 }
 
 ViewState ReadViewState(const IniFile& ini)
@@ -155,6 +156,7 @@ ViewState ReadViewState(const IniFile& ini)
 
 bool WriteViewState(IniFile& ini, const ViewState& v)
 {
+    IniFile::Batch batch(ini);
     Writer w{ini};
     w.flag(kView, QStringLiteral("CalendarPanel"), v.calendarPanel);
     w.flag(kView, QStringLiteral("CalendarMin"), v.calendarMin);
@@ -174,7 +176,7 @@ bool WriteViewState(IniFile& ini, const ViewState& v)
         w.num(kMainForm, QStringLiteral("Width"), v.width);
         w.num(kMainForm, QStringLiteral("Height"), v.height);
     }
-    return w.ok;
+    return batch.commit() && w.ok;
 }
 
 QRect PlaceMainWindow(const ViewState& v, QSize screen)

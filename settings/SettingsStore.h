@@ -11,7 +11,8 @@ class IniFile;
 // Reading and writing the settings of the options dialog. Values that do
 // not parse give the key's default.
 SettingsData LoadSettings(const IniFile& ini);
-// False when some value could not be written.
+// The values land in the file in one replacement; false when it could not
+// be written.
 bool SaveSettings(IniFile& ini, const SettingsData& data);
 
 // The main window's state keys.

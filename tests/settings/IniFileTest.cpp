@@ -123,6 +123,30 @@ TEST_F(IniFileTest, SectionValuesEraseSectionAndDeleteKey)
     EXPECT_TRUE(ini.deleteFile());
 }
 
+TEST_F(IniFileTest, ABatchLandsWholeWhenItEnds)
+{
+    writeRaw("[General]\nPlaySounds=0\n");
+    {
+        IniFile::Batch outer(ini);
+        EXPECT_TRUE(ini.writeBool("General", "PlaySounds", true));
+        {
+            IniFile::Batch inner(ini);
+            EXPECT_TRUE(ini.writeString("Updates", "LastUpdateDate", "Never"));
+        }
+        EXPECT_TRUE(ini.eraseSection("Nothing"));
+        // Reads inside the batch see its writes; the file does not yet.
+        EXPECT_TRUE(ini.readBool("General", "PlaySounds", false));
+        EXPECT_EQ(raw(), QByteArray("[General]\nPlaySounds=0\n"));
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(raw(), QByteArray("[General]\nPlaySounds=1\n[Updates]\nLastUpdateDate=Never\n"));
+
+    IniFile nowhere(dir.filePath(QStringLiteral("no/such/folder/QLR.ini")));
+    IniFile::Batch failing(nowhere);
+    EXPECT_TRUE(nowhere.writeString("General", "AltTitle", "x"));
+    EXPECT_FALSE(failing.commit());
+}
+
 TEST_F(IniFileTest, UnwritableFolderFailsAndLeavesNothing)
 {
     IniFile nowhere(dir.filePath(QStringLiteral("no/such/folder/QLR.ini")));

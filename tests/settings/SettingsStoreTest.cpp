@@ -212,6 +212,14 @@ TEST(PlaceMainWindow, LimitsAndEdges)
     }
 }
 
+TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReported)
+{
+    IniFile nowhere(dir.filePath(QStringLiteral("missing/QLR.ini")));
+    EXPECT_FALSE(SaveSettings(nowhere, SettingsData{}));
+    EXPECT_FALSE(WriteViewState(nowhere, ViewState{}));
+    EXPECT_FALSE(nowhere.exists());
+}
+
 TEST_F(SettingsStoreTest, PassPhraseAndCheckAndEncrypt)
 {
     writeRaw("[security]\ndefaultpassphrase=another phrase\n");
