@@ -208,6 +208,11 @@ void RtfReader::body(char16_t c) {
     destText_.append(QChar(c));
     return;
   }
+  if (g.dest == Dest::FontTable) {
+    decodeFontName();
+    if (!Unwanted(c) && fontNameText_.size() < 256) fontNameText_.append(QChar(c));
+    return;
+  }
   if (g.dest != Dest::Body || Unwanted(c)) return;
   flushPending();
   prepareRun();
@@ -245,16 +250,22 @@ void RtfReader::emitPicture(const DecodedPicture& pic, const QByteArray& kept) {
   sink_->picture(pic, kept, top().chr);
 }
 
-void RtfReader::finishFontEntry() {
-  if (fontEntry_ < 0 || fontName_.empty()) {
-    fontName_.clear();
-    return;
-  }
-  FontEntry& f = fonts_[fontEntry_];
-  QString name;
-  codepage::Append(name, fontName_.data(), fontName_.size(), f.codePage ? f.codePage : ansiCodePage_);
-  f.name = name.trimmed();
+void RtfReader::decodeFontName() {
+  if (fontName_.empty()) return;
+  const auto it = fonts_.find(fontEntry_);
+  const int cp = it != fonts_.end() && it->second.codePage ? it->second.codePage : ansiCodePage_;
+  codepage::Append(fontNameText_, fontName_.data(), fontName_.size(), cp);
   fontName_.clear();
+}
+
+void RtfReader::finishFontEntry() {
+  if (fontEntry_ >= 0) {
+    decodeFontName();
+    const QString name = fontNameText_.trimmed();
+    if (!name.isEmpty()) fonts_[fontEntry_].name = name;
+  }
+  fontName_.clear();
+  fontNameText_.clear();
 }
 
 ListProps RtfReader::listOf(const ParaState& p) const {
@@ -520,6 +531,7 @@ void RtfReader::onWord(const RtfTokenizer::Token& t) {
       setDestination(Dest::FontTable);
       fontEntry_ = -1;
       fontName_.clear();
+      fontNameText_.clear();
       break;
     case Word::ColorTbl:
       setDestination(Dest::ColorTable);
@@ -643,11 +655,13 @@ void RtfReader::onGroupEnd(size_t endOffset) {
           pic = objectPicture_;
           pic.data.clear();  // the object itself is written back, not its picture
           pic.kind.clear();
+        } else if (haveObjectPicture_ && (objW_ <= 0 || objH_ <= 0)) {
+          pic = objectPicture_;
         } else {
-          PictureSource size;
+          PictureSource size;  // a placeholder as large as the object says it is
           size.goalW = objW_;
           size.goalH = objH_;
-          pic = haveObjectPicture_ ? objectPicture_ : DecodePicture(size);
+          pic = DecodePicture(size);
         }
       }
       const QByteArray kept =

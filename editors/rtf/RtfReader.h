@@ -129,6 +129,7 @@ class RtfReader {
   void endParagraph();
   void emitPicture(const DecodedPicture& pic, const QByteArray& kept);
   void finishFontEntry();
+  void decodeFontName();
   void updateCodePage();
   ListProps listOf(const ParaState& p) const;
   bool bodyLike() const;
@@ -156,7 +157,8 @@ class RtfReader {
 
   std::map<int, FontEntry> fonts_;
   int fontEntry_ = -1;
-  std::string fontName_;
+  std::string fontName_;     // bytes of the font name not yet decoded
+  QString fontNameText_;      // the part of the name already decoded
   std::vector<QColor> colors_;
   int red_ = -1, green_ = -1, blue_ = -1;
   QStringList links_;

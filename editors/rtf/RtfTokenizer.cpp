@@ -81,6 +81,8 @@ RtfTokenizer::Token RtfTokenizer::next() {
     const int hi = pos_ < size_ ? HexValue(data_[pos_]) : -1;
     const int lo = pos_ + 1 < size_ ? HexValue(data_[pos_ + 1]) : -1;
     if (hi < 0 || lo < 0) {
+      // A broken \'h: its one hex digit goes with it.
+      if (hi >= 0) ++pos_;
       t.type = Type::Invalid;
       return t;
     }

@@ -220,6 +220,14 @@ RtfWriter::Para RtfWriter::paraOf(const QTextBlock& block) const {
   return p;
 }
 
+// The font of a list number: that of the paragraph's first character, as RichEdit does.
+int RtfWriter::numberFont(const QTextBlock& block) {
+  const QTextBlock::iterator first = block.begin();
+  const QTextCharFormat f = first.atEnd() ? block.charFormat() : first.fragment().charFormat();
+  const QString family = FamilyOf(f);
+  return fontIndex(family.isEmpty() ? defaultFamily_ : family);
+}
+
 void RtfWriter::writeListText(const QTextBlock& block) {
   const QTextList* list = block.textList();
   const QTextListFormat lf = list->format();
@@ -237,7 +245,7 @@ void RtfWriter::writeListText(const QTextBlock& block) {
     case QTextListFormat::ListUpperRoman: number = Roman(n, true); break;
     default: number = QString::number(n); break;
   }
-  out_.append("{\\pntext\\f").append(QByteArray::number(fontIndex(defaultFamily_)));
+  out_.append("{\\pntext\\f").append(QByteArray::number(numberFont(block)));
   needDelim_ = true;
   writeText(QString(lf.numberPrefix() + number + lf.numberSuffix()), out_);
   out_.append("\\tab}");
@@ -256,7 +264,7 @@ void RtfWriter::writeParaStart(const Para& p, const QTextBlock& block) {
       out_.append("\\pnindent0{\\pntxtb\\'B7}}");
     } else {
       const int start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
-      out_.append("{\\*\\pn\\pnlvlbody\\pnf").append(QByteArray::number(fontIndex(defaultFamily_)));
+      out_.append("{\\*\\pn\\pnlvlbody\\pnf").append(QByteArray::number(numberFont(block)));
       out_.append("\\pnindent0\\pnstart").append(QByteArray::number(start));
       switch (lf.style()) {
         case QTextListFormat::ListLowerAlpha: out_.append("\\pnlcltr"); break;
@@ -397,7 +405,6 @@ QByteArray RtfWriter::write(const QTextDocument* doc) {
   const QFont font = doc->defaultFont();
   defaultFamily_ = font.family();
   defaultSize_ = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
-  fontIndex(defaultFamily_);
   out_.reserve(doc->characterCount() * 2 + 1024);
   for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) writeBlock(b);
   const QByteArray body = std::move(out_);

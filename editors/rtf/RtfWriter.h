@@ -41,6 +41,7 @@ class RtfWriter {
   void writeBlock(const QTextBlock& block);
   void writeParaStart(const Para& p, const QTextBlock& block);
   void writeListText(const QTextBlock& block);
+  int numberFont(const QTextBlock& block);
   void writePicture(const QTextImageFormat& f);
   void writeRunFormat(const QTextCharFormat& f);
   void writeText(QStringView text, QByteArray& out);

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the RTF reader's libFuzzer target with clang (outside the main build) and runs it.
+# Usage: run-fuzzer.sh [seconds] [work dir]   (defaults: 600 seconds, /tmp/qlr-rtf-fuzz)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+seconds=${1:-600}
+work=${2:-/tmp/qlr-rtf-fuzz}
+mkdir -p "$work/corpus"
+
+qt_inc=$(pkg-config --cflags Qt6Gui)
+qt_lib=$(pkg-config --libs Qt6Gui)
+clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -I"$root" $qt_inc \
+  "$here/RtfFuzzer.cpp" "$root"/editors/rtf/*.cpp \
+  $qt_lib -o "$work/rtf-fuzzer"
+
+# Seeds: the shared samples when they are there, and the hand-written test fixtures.
+for f in "$root"/../shared/rtf-samples/*.rtf "$root"/tests/rtf/fixtures/*.rtf; do
+  [ -f "$f" ] && cp -n "$f" "$work/corpus/" || true
+done
+
+export QT_QPA_PLATFORM=offscreen
+cd "$work"
+./rtf-fuzzer -dict="$here/rtf.dict" -max_len=131072 -timeout=10 -rss_limit_mb=4096 \
+  -max_total_time="$seconds" -print_final_stats=1 corpus
