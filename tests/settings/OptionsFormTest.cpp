@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,33 @@ TEST_F(OptionsFormTest, SwatchesAndFontLabelsUseTheChoosers)
     EXPECT_EQ(read("Default Font3", "Name"), "Courier New");
     EXPECT_EQ(read("Default Font3", "Color"), "clNavy");
     EXPECT_EQ(read("Default Font3", "Italic"), "1");
+}
+
+// The real font dialog opens preset to the label's font and gives it back
+// unchanged when accepted as it stands.
+TEST_F(OptionsFormTest, TheFontDialogIsPresetToTheLabelsFont)
+{
+    SetChooserSeam(nullptr);
+    const FontSetting initial{"DejaVu Sans", RgbValue(0, 0, 128), 12, true, false, true, false};
+    const QString keep = qEnvironmentVariable("QLR_SCREENSHOT_DIR");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        if (!keep.isEmpty())
+            dialog->grab().save(QDir(keep).filePath(QStringLiteral("font-dialog.png")));
+        dialog->accept();
+    });
+    const std::optional<FontSetting> chosen = ChooseFont(nullptr, initial);
+    SetChooserSeam(&choosers);
+    EXPECT_TRUE(seen);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->colour, initial.colour);
+    EXPECT_EQ(chosen->size, 12);
+    EXPECT_TRUE(chosen->bold);
+    EXPECT_TRUE(chosen->underline);
+    EXPECT_FALSE(chosen->italic);
 }
 
 // Grabs every page; with QLR_SCREENSHOT_DIR set the pictures are kept there.
