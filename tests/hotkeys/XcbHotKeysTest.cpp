@@ -1,6 +1,9 @@
 #include "app/hotkeys/XcbHotKeys.h"
 
+#include "core/TestSupport.h"
+
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -159,6 +162,38 @@ TEST_F(XcbHotKeysTest, KeyPressesOfGrabbedKeysAreReported)
     EXPECT_FALSE(pressAndFilter('m', XCB_MOD_MASK_CONTROL));
     EXPECT_FALSE(pressAndFilter('n', kCtrlAlt));
     EXPECT_EQ(pressed, (QList<char>{'M', 'M'}));
+}
+
+// The program's own path: an application on the X11 platform, its
+// connection, the registry and the refusal messages.
+TEST_F(XcbHotKeysTest, TheProgramGrabsThroughItsOwnConnection)
+{
+    if (QCoreApplication::instance())
+        GTEST_SKIP() << "another application object exists in this process";
+    qputenv("DISPLAY", display.toLatin1());
+    int argc = 3;
+    char name[] = "hotkey_tests";
+    char platform[] = "-platform";
+    char xcb[] = "xcb";
+    char* argv[] = {name, platform, xcb, nullptr};
+    QGuiApplication app(argc, argv);
+    ASSERT_NE(app.nativeInterface<QNativeInterface::QX11Application>(), nullptr);
+
+    test::ScriptedMessages messages;
+    const std::uint8_t p = keycodeOf('p');
+    xcb_grab_key(them, 1, root, kCtrlAlt, p, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    free(xcb_get_input_focus_reply(them, xcb_get_input_focus(them), nullptr));
+    {
+        HotKeyRegistry registry(CreateSystemHotKeyBackend());
+        ApplyHotKeys(registry, 13, 16);  // M is free, P is held by the other client
+        EXPECT_TRUE(registry.isRegistered(kMinimizeHotKeyId));
+        EXPECT_FALSE(registry.isRegistered(kRestoreHotKeyId));
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.last().text.startsWith(
+            "The following hot key could not be registered to show the program:       \r\n\r\nCtrl + Alt + P"));
+        EXPECT_FALSE(otherClientCanGrab('m', kCtrlAlt));
+    }
+    EXPECT_TRUE(otherClientCanGrab('m', kCtrlAlt));
 }
 
 }  // namespace
