@@ -13,21 +13,13 @@ namespace qlr::rtf {
 
 namespace {
 
-// Collects the text alone, as QTextDocument::toPlainText would give it, paragraphs ending in '\n'.
+// In plain mode the reader writes the text itself; the sink only ends an unfinished paragraph.
 class PlainTextSink : public RtfSink {
  public:
   explicit PlainTextSink(QString& out) : out_(out) {}
-  void text(const QString& run, const CharState&) override {
-    const qsizetype old = out_.size();
-    out_.append(run);
-    QChar* d = out_.data();
-    for (qsizetype i = old; i < out_.size(); ++i) {
-      if (d[i].unicode() == 0x2028) d[i] = u'\n';
-      else if (d[i].unicode() == 0x00A0) d[i] = u' ';
-    }
-  }
-  void paragraph(const ParaState&, const ListProps&, const CharState&) override { out_.append(u'\n'); }
-  void picture(const DecodedPicture&, const QByteArray&, const CharState&) override { out_.append(QChar(0xFFFC)); }
+  void text(const QString&, const CharState&) override {}
+  void paragraph(const ParaState&, const ListProps&, const CharState&) override {}
+  void picture(const DecodedPicture&, const QByteArray&, const CharState&) override {}
   void finish(const ParaState&, const ListProps&, bool hasOpenParagraph) override {
     if (hasOpenParagraph) out_.append(u'\n');
   }
@@ -73,7 +65,7 @@ QByteArray WriteRtf(const QTextDocument* doc) { return RtfWriter().write(doc); }
 QString PlainTextOfRtf(const QByteArray& rtf) {
   QString out;
   out.reserve(rtf.size());
-  RtfReader reader(/*plainMode=*/true);
+  RtfReader reader(&out);
   PlainTextSink sink(out);
   if (!reader.parse(rtf, sink)) {
     out = DecodeNonRtf(rtf);

@@ -79,7 +79,7 @@ bool RtfReader::parse(const QByteArray& rtf, RtfSink& sink) {
   tok_ = &tok;
   base_ = begin;
   stack_.reserve(64);
-  run_.reserve(4096);
+  if (!plain_) run_.reserve(4096);
 
   while (!done_) {
     RtfTokenizer::Token t = tok.next();
@@ -167,33 +167,42 @@ void RtfReader::updateCodePage() {
 }
 
 void RtfReader::prepareRun() {
-  const CharState& c = top().chr;
-  if (!(c == runChr_)) {
-    flushRun();
-    runChr_ = c;
+  if (!plain_) {
+    const CharState& c = top().chr;
+    if (!(c == runChr_)) {
+      flushRun();
+      runChr_ = c;
+    }
   }
   if (cellPending_) {
     cellPending_ = false;
-    run_.append(u'\t');
+    text_->append(u'\t');
   }
   openParagraph_ = true;
 }
 
 void RtfReader::flushRun() {
-  if (run_.isEmpty()) return;
+  if (plain_ || run_.isEmpty()) return;
   sink_->text(run_, runChr_);
   run_.truncate(0);
 }
 
 void RtfReader::appendDecoded(const char* p, size_t n, int cp) {
   prepareRun();
-  const qsizetype old = run_.size();
-  codepage::Append(run_, p, n, cp);
-  QChar* d = run_.data();
+  QString& t = *text_;
+  const qsizetype old = t.size();
+  codepage::Append(t, p, n, cp);
+  QChar* d = t.data();
   qsizetype out = old;
-  for (qsizetype i = old; i < run_.size(); ++i)
-    if (!Unwanted(d[i].unicode())) d[out++] = d[i];
-  run_.truncate(out);
+  for (qsizetype i = old; i < t.size(); ++i) {
+    const char16_t c = d[i].unicode();
+    if (c >= 0x20 && c != 0xA0 && c < 0x2029) {
+      d[out++] = d[i];
+    } else if (!Unwanted(c)) {
+      d[out++] = plain_ && c == 0xA0 ? QChar(u' ') : d[i];
+    }
+  }
+  t.truncate(out);
 }
 
 void RtfReader::flushPending() {
@@ -216,7 +225,9 @@ void RtfReader::body(char16_t c) {
   if (g.dest != Dest::Body || Unwanted(c)) return;
   flushPending();
   prepareRun();
-  run_.append(QChar(c));
+  if (plain_ && c == 0x2028) c = u'\n';
+  else if (plain_ && c == 0xA0) c = u' ';
+  text_->append(QChar(c));
 }
 
 void RtfReader::bodyCell() {
@@ -235,7 +246,10 @@ void RtfReader::endParagraph() {
   flushPending();
   flushRun();
   cellPending_ = false;
-  sink_->paragraph(top().para, listOf(top().para), top().chr);
+  if (plain_)
+    text_->append(u'\n');
+  else
+    sink_->paragraph(top().para, listOf(top().para), top().chr);
   openParagraph_ = false;
 }
 
@@ -243,7 +257,7 @@ void RtfReader::emitPicture(const DecodedPicture& pic, const QByteArray& kept) {
   flushPending();
   prepareRun();
   if (plain_) {
-    run_.append(QChar(0xFFFC));  // one character, as the document counts a picture
+    text_->append(QChar(0xFFFC));  // one character, as the document counts a picture
     return;
   }
   flushRun();

@@ -82,8 +82,10 @@ class RtfSink {
 // Parses RTF and hands the body to a sink. One reader parses one text.
 class RtfReader {
  public:
-  // Plain mode turns soft line breaks into '\n' and no-break spaces into blanks, as plain text wants.
-  explicit RtfReader(bool plainMode = false) : plain_(plainMode) {}
+  RtfReader() = default;
+  // Plain mode: the text alone goes straight into *plainOut, as QTextDocument::toPlainText would
+  // give it (soft breaks and paragraph ends as '\n', no-break spaces as blanks); pictures are not decoded.
+  explicit RtfReader(QString* plainOut) : plain_(true), text_(plainOut) {}
 
   // False when the bytes do not begin like RTF; the sink then received nothing.
   bool parse(const QByteArray& rtf, RtfSink& sink);
@@ -135,7 +137,9 @@ class RtfReader {
   bool bodyLike() const;
   Group& top() { return stack_.back(); }
 
-  bool plain_;
+  bool plain_ = false;
+  QString run_;               // body text not yet handed to the sink
+  QString* text_ = &run_;     // where body text goes: run_, or the plain-mode output
   RtfSink* sink_ = nullptr;
   const QByteArray* input_ = nullptr;
   RtfTokenizer* tok_ = nullptr;
@@ -150,7 +154,6 @@ class RtfReader {
   bool openParagraph_ = false;
   bool cellPending_ = false;
 
-  QString run_;               // body text not yet handed to the sink
   CharState runChr_;          // its format
   std::string pending_;       // double-byte text not yet decoded
   int pendingCodePage_ = 0;
