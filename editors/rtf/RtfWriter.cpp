@@ -48,6 +48,11 @@ QString Alpha(int n, bool upper) {
   return s;
 }
 
+// Qt shows "1." while a list has no suffix of its own.
+QString NumberSuffix(const QTextListFormat& f) {
+  return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+}
+
 bool IsBullet(QTextListFormat::Style s) {
   return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle || s == QTextListFormat::ListSquare;
 }
@@ -247,7 +252,7 @@ void RtfWriter::writeListText(const QTextBlock& block) {
   }
   out_.append("{\\pntext\\f").append(QByteArray::number(numberFont(block)));
   needDelim_ = true;
-  writeText(QString(lf.numberPrefix() + number + lf.numberSuffix()), out_);
+  writeText(QString(lf.numberPrefix() + number + NumberSuffix(lf)), out_);
   out_.append("\\tab}");
   needDelim_ = false;
 }
@@ -273,7 +278,7 @@ void RtfWriter::writeParaStart(const Para& p, const QTextBlock& block) {
         case QTextListFormat::ListUpperRoman: out_.append("\\pnucrm"); break;
         default: out_.append("\\pndec"); break;
       }
-      for (const auto& [tag, text] : {std::pair{"pntxtb", lf.numberPrefix()}, std::pair{"pntxta", lf.numberSuffix()}}) {
+      for (const auto& [tag, text] : {std::pair{"pntxtb", lf.numberPrefix()}, std::pair{"pntxta", NumberSuffix(lf)}}) {
         if (text.isEmpty()) continue;
         out_.append("{\\").append(tag);
         needDelim_ = true;

@@ -250,6 +250,17 @@ TEST(RtfReader, BitmapsAndMetafilesThatWrapThem) {
     EXPECT_FALSE(PictureFormat(*doc, i).hasProperty(KeptGroupProperty)) << i;
   }
   EXPECT_EQ(PictureFormat(*doc, 1).width(), 5);
+
+  // A device-dependent bitmap: rows of blue, green, red bytes, two pixels each, padded to 8 bytes.
+  const auto ddb = Read(Rtf("{\\pict\\wbitmap0\\picw2\\pich2\\wbmbitspixel24\\wbmplanes1\\wbmwidthbytes8 "
+                            "0000ff00ff000000 ff0000ffffff0000}\\par"));
+  ASSERT_EQ(PictureCount(*ddb), 1);
+  const QImage bits = PictureImage(*ddb, 0);
+  ASSERT_EQ(bits.size(), QSize(2, 2));
+  EXPECT_EQ(bits.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(bits.pixel(1, 0), qRgb(0, 255, 0));
+  EXPECT_EQ(bits.pixel(0, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(bits.pixel(1, 1), qRgb(255, 255, 255));
 }
 
 TEST(RtfReader, UnrenderablePicturesKeepTheirGroup) {
