@@ -14,27 +14,28 @@ namespace {
 // Larger pictures are not decoded: a journal picture never needs this many pixels, and
 // absurd headers must not make the reader allocate gigabytes.
 constexpr qint64 kMaxPixels = 40'000'000;
-constexpr int kMaxPlaceholderSide = 2000;
 
 quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
 quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
 qint32 S32(const char* p) { return qFromLittleEndian<qint32>(p); }
 
-QImage ReadImage(const QByteArray& data, const char* format) {
+qint64 MaxPixels(const qint64* budget) { return budget ? std::min(*budget, kMaxPixels) : kMaxPixels; }
+
+QImage ReadImage(const QByteArray& data, const char* format, qint64 maxPixels = kMaxPixels) {
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   const QSize size = reader.size();
-  if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return {};
+  if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels) return {};
   QImage image;
   reader.read(&image);
   return image;
 }
 
-QImage ImageFromWBitmap(const PictureSource& s) {
+QImage ImageFromWBitmap(const PictureSource& s, qint64 maxPixels) {
   const int w = s.picW, h = s.picH;
-  if (w <= 0 || h <= 0 || qint64(w) * h > kMaxPixels) return {};
+  if (w <= 0 || h <= 0 || qint64(w) * h > maxPixels) return {};
   const int bpp = s.wbmBitsPixel;
   const int stride = s.wbmWidthBytes > 0 ? s.wbmWidthBytes : ((w * bpp + 15) / 16) * 2;
   if (qint64(stride) * h > s.data.size()) return {};
@@ -57,7 +58,7 @@ QImage ImageFromWBitmap(const PictureSource& s) {
 
 }  // namespace
 
-QImage ImageFromDib(const QByteArray& dib) {
+QImage ImageFromDib(const QByteArray& dib, qint64 maxPixels) {
   if (dib.size() < 12) return {};
   const char* p = dib.constData();
   const quint32 headerSize = U32(p);
@@ -80,7 +81,7 @@ QImage ImageFromDib(const QByteArray& dib) {
     else if (used) paletteBytes = qint64(std::min<quint32>(used, 256)) * 4;
     if ((compression == 3 || compression == 6) && headerSize == 40) paletteBytes += 12;
   }
-  if (width <= 0 || height <= 0 || width * height > kMaxPixels) return {};
+  if (width <= 0 || height <= 0 || width * height > std::min(maxPixels, kMaxPixels)) return {};
   // A BMP file is the DIB behind a 14-byte file header.
   QByteArray bmp(14, '\0');
   bmp[0] = 'B';
@@ -88,10 +89,10 @@ QImage ImageFromDib(const QByteArray& dib) {
   qToLittleEndian<quint32>(quint32(14 + dib.size()), bmp.data() + 2);
   qToLittleEndian<quint32>(quint32(14 + headerSize + paletteBytes), bmp.data() + 10);
   bmp.append(dib);
-  return ReadImage(bmp, "BMP");
+  return ReadImage(bmp, "BMP", maxPixels);
 }
 
-QImage ImageFromMetafileDib(const QByteArray& wmf) {
+QImage ImageFromMetafileDib(const QByteArray& wmf, qint64 maxPixels) {
   const char* p = wmf.constData();
   const qint64 size = wmf.size();
   // A placeable header (key 0x9AC6CDD7) comes before the standard one.
@@ -114,7 +115,7 @@ QImage ImageFromMetafileDib(const QByteArray& wmf) {
       default: break;
     }
     if (dibAt >= 0 && dibAt < end) {
-      QImage image = ImageFromDib(wmf.mid(dibAt, end - dibAt));
+      QImage image = ImageFromDib(wmf.mid(dibAt, end - dibAt), maxPixels);
       if (!image.isNull()) return image;
     }
     pos = end;
@@ -122,55 +123,50 @@ QImage ImageFromMetafileDib(const QByteArray& wmf) {
   return {};
 }
 
-QImage PlaceholderImage(int width, int height) {
-  width = std::clamp(width, 16, kMaxPlaceholderSide);
-  height = std::clamp(height, 16, kMaxPlaceholderSide);
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(qRgb(224, 224, 224));
-  const QRgb edge = qRgb(128, 128, 128);
-  for (int x = 0; x < width; ++x) {
-    image.setPixel(x, 0, edge);
-    image.setPixel(x, height - 1, edge);
-  }
-  for (int y = 0; y < height; ++y) {
-    image.setPixel(0, y, edge);
-    image.setPixel(width - 1, y, edge);
-  }
-  // A cross marks the box as a stand-in.
-  for (int i = 0; i < std::min(width, height); ++i) {
-    const int x = i * width / std::min(width, height);
-    const int y = i * height / std::min(width, height);
-    if (x < width && y < height) {
-      image.setPixel(x, y, edge);
-      image.setPixel(width - 1 - x, y, edge);
+QImage PlaceholderImage() {
+  static const QImage image = [] {
+    constexpr int side = 48;
+    QImage im(side, side, QImage::Format_RGB32);
+    im.fill(qRgb(224, 224, 224));
+    const QRgb edge = qRgb(128, 128, 128);
+    for (int i = 0; i < side; ++i) {
+      im.setPixel(i, 0, edge);
+      im.setPixel(i, side - 1, edge);
+      im.setPixel(0, i, edge);
+      im.setPixel(side - 1, i, edge);
+      im.setPixel(i, i, edge);  // a cross marks the box as a stand-in
+      im.setPixel(side - 1 - i, i, edge);
     }
-  }
+    return im;
+  }();
   return image;
 }
 
-DecodedPicture DecodePicture(const PictureSource& s) {
+DecodedPicture DecodePicture(const PictureSource& s, qint64* pixelBudget) {
   DecodedPicture out;
+  const qint64 maxPixels = MaxPixels(pixelBudget);
   switch (s.kind) {
     case PictureSource::Kind::Png:
-      out.image = ReadImage(s.data, "PNG");
+      out.image = ReadImage(s.data, "PNG", maxPixels);
       if (!out.image.isNull()) {
         out.data = s.data;
         out.kind = "png";
       }
       break;
     case PictureSource::Kind::Jpeg:
-      out.image = ReadImage(s.data, "JPEG");
+      out.image = ReadImage(s.data, "JPEG", maxPixels);
       if (!out.image.isNull()) {
         out.data = s.data;
         out.kind = "jpeg";
       }
       break;
-    case PictureSource::Kind::Dib: out.image = ImageFromDib(s.data); break;
-    case PictureSource::Kind::WBitmap: out.image = ImageFromWBitmap(s); break;
-    case PictureSource::Kind::WMetafile: out.image = ImageFromMetafileDib(s.data); break;
+    case PictureSource::Kind::Dib: out.image = ImageFromDib(s.data, maxPixels); break;
+    case PictureSource::Kind::WBitmap: out.image = ImageFromWBitmap(s, maxPixels); break;
+    case PictureSource::Kind::WMetafile: out.image = ImageFromMetafileDib(s.data, maxPixels); break;
     default: break;
   }
   out.rendered = !out.image.isNull();
+  if (out.rendered && pixelBudget) *pixelBudget -= qint64(out.image.width()) * out.image.height();
   const double sx = std::clamp(s.scaleX, 1, 10000) / 100.0;
   const double sy = std::clamp(s.scaleY, 1, 10000) / 100.0;
   // Goal sizes are twips; 15 twips make a pixel at 96 dpi.
@@ -190,7 +186,11 @@ DecodedPicture DecodePicture(const PictureSource& s) {
   }
   out.widthPx = std::clamp(w * sx, 1.0, 20000.0);
   out.heightPx = std::clamp(h * sy, 1.0, 20000.0);
-  if (!out.rendered) out.image = PlaceholderImage(int(std::lround(out.widthPx)), int(std::lround(out.heightPx)));
+  if (!out.rendered) {
+    out.image = PlaceholderImage();
+    out.data.clear();
+    out.kind.clear();
+  }
   return out;
 }
 

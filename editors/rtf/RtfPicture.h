@@ -26,13 +26,16 @@ struct DecodedPicture {
   QByteArray kind;  // "png", "jpeg" or empty
 };
 
-DecodedPicture DecodePicture(const PictureSource& source);
+// pixelBudget, when given, is how many pixels the caller still lets pictures decode into;
+// it shrinks by each picture rendered, and a picture over it is shown as a placeholder.
+DecodedPicture DecodePicture(const PictureSource& source, qint64* pixelBudget = nullptr);
 
 // A device-independent bitmap (BITMAPINFO and bits, no file header) as an image.
-QImage ImageFromDib(const QByteArray& dib);
+QImage ImageFromDib(const QByteArray& dib, qint64 maxPixels);
 // The bitmap that a Windows metafile wraps (StretchDIB, DIBStretchBlt, DIBBitBlt, SetDIBitsToDevice).
-QImage ImageFromMetafileDib(const QByteArray& wmf);
-// A grey box that stands for a picture the reader cannot show.
-QImage PlaceholderImage(int width, int height);
+QImage ImageFromMetafileDib(const QByteArray& wmf, qint64 maxPixels);
+// A grey box that stands for a picture the reader cannot show; one image, shared by all,
+// which the document scales to the size the picture is shown at.
+QImage PlaceholderImage();
 
 }  // namespace qlr::rtf

@@ -649,7 +649,7 @@ void RtfReader::onGroupEnd(size_t endOffset) {
     case Dest::Picture: {
       if (parent.dest != Dest::Body && parent.dest != Dest::ObjectResult) break;
       DecodedPicture pic;
-      if (!plain_) pic = DecodePicture(pict_);
+      if (!plain_) pic = DecodePicture(pict_, &pixelBudget_);
       pict_.data.clear();
       if (parent.dest == Dest::ObjectResult) {
         if (!haveObjectPicture_ || pic.rendered) objectPicture_ = pic;

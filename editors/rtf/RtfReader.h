@@ -168,6 +168,8 @@ class RtfReader {
   QString destText_;  // field instruction, \pntxta/\pntxtb text
 
   PictureSource pict_;
+  // Pixels pictures may still decode into: a text full of huge pictures must not exhaust memory.
+  qint64 pixelBudget_ = 100'000'000;
   int nibble_ = -1;
   DecodedPicture objectPicture_;
   bool haveObjectPicture_ = false;
