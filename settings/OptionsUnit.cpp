@@ -5,6 +5,7 @@
 #include "settings/Choosers.h"
 #include "settings/OptionsWidgets.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -505,7 +506,7 @@ void TOptionsForm::ApplyButtonClick()
 
 void TOptionsForm::RestoreDefaultsButtonClick()
 {
-    settings_.file().deleteFile();
+    DeleteSettingsFile(settings_.file());
     loadControls(settings_.loadFromFile());
     applyControls();
 }

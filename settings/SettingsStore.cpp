@@ -200,6 +200,17 @@ QString ReadDefaultPassPhrase(const IniFile& ini)
                           kDefaultPassPhrase);
 }
 
+bool DeleteSettingsFile(IniFile& ini)
+{
+    const QString section = QStringLiteral("Security");
+    const QString key = QStringLiteral("DefaultPassPhrase");
+    const bool keep = ini.hasKey(section, key);
+    const QString phrase = ReadDefaultPassPhrase(ini);
+    if (!ini.deleteFile())
+        return false;
+    return !keep || ini.writeString(section, key, phrase);
+}
+
 bool WriteCheckAndEncrypt(IniFile& ini)
 {
     return ini.writeBool(QStringLiteral("Tools"), QStringLiteral("CheckAndEncrypt"), true);

@@ -30,6 +30,11 @@ QRect PlaceMainWindow(const ViewState& state, QSize screen);
 QString ReadDefaultPassPhrase(const IniFile& ini);
 inline const QString kDefaultPassPhrase = QStringLiteral("[bxPanelFrame]");
 
+// Deletes the settings file for "Restore All Defaults". A default pass
+// phrase set in the file is written back: it is no option of the dialog, and
+// losing it would leave the journal's texts unreadable at the next start.
+bool DeleteSettingsFile(IniFile& ini);
+
 // Section "Tools": set once every text was enciphered again under a new
 // password.
 bool WriteCheckAndEncrypt(IniFile& ini);

@@ -254,6 +254,17 @@ TEST_F(OptionsFormTest, RestoreAllDefaultsThenCancelLeavesNoFileAndTheDefaultsIn
     EXPECT_EQ(settings.loadFromFile(), SettingsData{});
 }
 
+TEST_F(OptionsFormTest, RestoreAllDefaultsKeepsADefaultPassPhraseSetInTheFile)
+{
+    writeRaw("[General]\nPlaySounds=1\n[security]\nDefaultPassPhrase=our own phrase\n");
+    TOptionsForm form(settings, shortcuts);
+    form.show();
+    form.RestoreDefaultsButtonClick();
+    EXPECT_EQ(settings.current(), SettingsData{});
+    EXPECT_EQ(settings.defaultPassPhrase(), "our own phrase");
+    EXPECT_EQ(read("General", "PlaySounds"), "<missing>");
+}
+
 TEST_F(OptionsFormTest, LaunchAtStartupFollowsTheShortcutOnceShown)
 {
     TOptionsForm form(settings, shortcuts);
