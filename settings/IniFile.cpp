@@ -10,6 +10,7 @@ struct detail::IniLines {
     QStringList lines;
     QString eol = QStringLiteral("\n");
     bool bom = false;
+    bool unreadable = false;  // the file is there but could not be read
 };
 
 struct IniFile::Pending {
@@ -26,8 +27,10 @@ Lines readLines(const QString& path)
 {
     Lines doc;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        doc.unreadable = f.exists();
         return doc;
+    }
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         doc.bom = true;
@@ -48,6 +51,9 @@ Lines readLines(const QString& path)
 
 bool writeLines(const QString& path, const Lines& doc)
 {
+    // Writing would replace a file we could not read with a single key.
+    if (doc.unreadable)
+        return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;

@@ -147,6 +147,19 @@ TEST_F(IniFileTest, ABatchLandsWholeWhenItEnds)
     EXPECT_FALSE(failing.commit());
 }
 
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    writeRaw("[General]\nAltTitle=Mine\n");
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user reads files regardless of their permissions";
+    EXPECT_EQ(ini.readString("General", "AltTitle", "dflt"), "dflt");
+    EXPECT_FALSE(ini.writeString("General", "PlaySounds", "1"));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(raw(), QByteArray("[General]\nAltTitle=Mine\n"));
+}
+
 TEST_F(IniFileTest, UnwritableFolderFailsAndLeavesNothing)
 {
     IniFile nowhere(dir.filePath(QStringLiteral("no/such/folder/QLR.ini")));
