@@ -1,8 +1,11 @@
 #include "app/MainUnit.h"
 
 #include "app/AboutUnit.h"
+#include "app/CommandEnabling.h"
+#include "app/MainLayout.h"
 #include "app/SplashUnit.h"
 #include "core/Clock.h"
+#include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 
 #include <QAction>
@@ -10,7 +13,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -20,6 +25,8 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services))
 {
     setObjectName(QStringLiteral("MainForm"));
+    enabler_ = std::make_unique<CommandEnabler>();
+    layout_ = new TMainLayout(this, services_.sounds);
     SetProgramTitle(QStringLiteral("Quillary"));
     rememberedDate_ = Today();
 
@@ -40,6 +47,11 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
 
     buildMenus();
     buildStatusBar();
+    if (services_.settings) {
+        connect(services_.settings, &Settings::coloursChanged, this, &TMainForm::applyColours);
+        connect(services_.settings, &Settings::titleChanged, this, &TMainForm::SetProgramTitle);
+        applyColours();
+    }
     resize(800, 600);
     move(140, 168);
 }
@@ -48,13 +60,36 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    ExitAction = file->addAction(QStringLiteral("E&xit"));
+    FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    EditMenu->setObjectName(QStringLiteral("EditMenu"));
+    ViewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    ToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+
+    ExitAction = new QAction(QStringLiteral("E&xit"), this);
     ExitAction->setObjectName(QStringLiteral("ExitAction"));
     connect(ExitAction, &QAction::triggered, this, &QWidget::close);
+    FileMenu->addAction(ExitAction);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    AboutAction = help->addAction(QStringLiteral("About"));
+    TMainLayout& l = *layout_;
+    ViewMenu->addActions({l.ViewCalendarAction, l.ViewDocumentsAction, l.ViewToDoAction, l.ViewSearchResultsAction});
+    ViewMenu->addSeparator();
+    ViewMenu->addActions({l.MinimizeCalendarAction, l.MinimizeDocumentsAction});
+    ViewMenu->addSeparator();
+    ViewMenu->addActions({l.ViewToolbarAction, l.ViewEmoticonToolbarAction});
+    ViewMenu->addSeparator();
+    ViewMenu->addAction(l.StayOnTopAction);
+    for (QAction* a : ViewMenu->actions())
+        if (!a->isSeparator())
+            enabler_->addSuspended(a);
+
+    AboutAction = new QAction(QStringLiteral("About"), this);
+    HelpMenu->addAction(AboutAction);
     AboutAction->setObjectName(QStringLiteral("AboutAction"));
     connect(AboutAction, &QAction::triggered, this, [this] {
         if (services_.about)
@@ -94,7 +129,29 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 void TMainForm::SetProgramTitle(const QString& title)
 {
     programTitle_ = title;
-    setWindowTitle(title);
+    layout_->setProgramTitle(title);
+    SetCaptionSubtitle(subtitle_);
+}
+
+void TMainForm::SetCaptionSubtitle(const QString& subtitle)
+{
+    subtitle_ = subtitle;
+    QString shown = subtitle;
+    // With a title of the user's own, the product name stays in the caption.
+    if (shown.isEmpty() && services_.settings && services_.settings->current().useAltTitle)
+        shown = QStringLiteral("Quillary");
+    setWindowTitle(shown.isEmpty() ? programTitle_ : programTitle_ + QStringLiteral(": ") + shown);
+}
+
+void TMainForm::ReleaseActions()
+{
+    enabler_->release();
+}
+
+void TMainForm::applyColours()
+{
+    layout_->setColours(services_.settings->colour(ColourKey::BarTitlesBack),
+                        services_.settings->colour(ColourKey::BarTitlesFont));
 }
 
 bool TMainForm::StartUp()
@@ -102,10 +159,15 @@ bool TMainForm::StartUp()
     TDataModule1* data = services_.data;
     if (!data || !data->OpenDatabase())
         return false;
-    if (services_.showSplash && services_.splash)
+    if (services_.splash && (!services_.settings || services_.settings->current().showSplash))
         services_.splash->StartFadeIn();
     data->CheckReadOnly();
     placeProgressBar();
+    if (services_.settings) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize room = screen ? screen->availableSize() : QSize(1024, 768);
+        layout_->RestoreViewState(services_.settings->file(), services_.settings->readViewState(), room);
+    }
     return true;
 }
 
@@ -147,6 +209,8 @@ QString TMainForm::statusText(int panel) const
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     UpdateDayTimeTimer->stop();
+    if (services_.settings && services_.data && services_.data->isOpen())
+        services_.settings->writeViewState(layout_->CurrentViewState(services_.settings->readViewState()));
     event->accept();
 }
 

@@ -4,8 +4,11 @@
 #include <QDate>
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QTimer;
 
@@ -14,6 +17,10 @@ namespace qlr {
 class TDataModule1;
 class TAboutForm;
 class TSplashForm;
+class TMainLayout;
+class TSounds;
+class Settings;
+class CommandEnabler;
 
 // What the main window is given to work with; it owns none of it.
 struct MainServices {
@@ -21,8 +28,8 @@ struct MainServices {
     TDataModule1* data = nullptr;
     TAboutForm* about = nullptr;
     TSplashForm* splash = nullptr;
-    // Read from the settings; the splash shows at start when on.
-    bool showSplash = true;
+    Settings* settings = nullptr;
+    TSounds* sounds = nullptr;
 };
 
 class TMainForm : public QMainWindow {
@@ -44,6 +51,13 @@ public:
 
     void SetProgramTitle(const QString& title);
     const QString& programTitle() const { return programTitle_; }
+    // The caption: the program title, then ": " and the sub-title if any.
+    void SetCaptionSubtitle(const QString& subtitle);
+
+    TMainLayout& layout() const { return *layout_; }
+    CommandEnabler& enabler() const { return *enabler_; }
+    // Lets commands run once the journal is open.
+    void ReleaseActions();
 
     // A text in status panel 0, cleared five seconds later.
     void ShowStatusMessage(const QString& text);
@@ -59,6 +73,12 @@ public:
     QAction* AboutAction = nullptr;
     QAction* ExitAction = nullptr;
 
+    QMenu* FileMenu = nullptr;
+    QMenu* EditMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* ToolsMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+
 signals:
     // The date changed while the program ran (midnight): the calendar redraws.
     void dayChanged(QDate today);
@@ -73,8 +93,13 @@ private:
     void buildStatusBar();
     void placeProgressBar();
 
+    void applyColours();
+
     MainServices services_;
+    TMainLayout* layout_ = nullptr;
+    std::unique_ptr<CommandEnabler> enabler_;
     QString programTitle_;
+    QString subtitle_;
     QDate rememberedDate_;
     QLabel* statusPanel0_ = nullptr;
     QLabel* statusPanel1_ = nullptr;

@@ -4,8 +4,8 @@
 #include "app/MainUnit.h"
 #include "app/SplashUnit.h"
 #include "core/MessageBox.h"
-#include "settings/IniFile.h"
-#include "settings/SettingsStore.h"
+#include "app/Sounds.h"
+#include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/LbBlowfish.h"
 
@@ -49,22 +49,25 @@ bool QlrApplication::notify(QObject* receiver, QEvent* event)
 
 Startup::Startup(AppPaths paths) : paths_(std::move(paths))
 {
+    settings_ = std::make_unique<Settings>(paths_.settings());
+    settings_->apply(settings_->loadFromFile());
+    soundBackend_ = std::make_unique<EmbeddedSoundBackend>();
+    sounds_ = std::make_unique<TSounds>(*soundBackend_, [s = settings_.get()] { return s->current().playSounds; });
+
     currentKey_ = std::make_unique<TLbBlowfish>();
     previousKey_ = std::make_unique<TLbBlowfish>();
-    mainForm_ = std::make_unique<TMainForm>(MainServices{paths_});
+    mainForm_ = std::make_unique<TMainForm>(
+        MainServices{paths_, nullptr, nullptr, nullptr, settings_.get(), sounds_.get()});
     data_ = std::make_unique<TDataModule1>(paths_, CipherKeys{*currentKey_, *previousKey_});
-    const IniFile ini(paths_.settings());
-    data_->setDefaultPassPhrase(ReadDefaultPassPhrase(ini));
-    about_ = new TAboutForm(paths_, [this] { return data_->CountSavedItems(); },
-                                          mainForm_.get());
+    data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
+    data_->setHooks({{}, [this] { mainForm_->ReleaseActions(); }});
+    about_ = new TAboutForm(paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
     splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
-                                            QColor(0, 64, 128));
+                                            settings_->colour(ColourKey::BarTitlesBack));
     // The journal opens with no prompt unless a password was set.
     currentKey_->SetPassPhrase(data_->defaultPassPhrase());
 
-    const bool showSplash = ini.readBool(QStringLiteral("OnStartup"), QStringLiteral("ShowSplash"), true);
-    MainServices services{paths_, data_.get(), about_, splash_.get(), showSplash};
-    mainForm_->setServices(services);
+    mainForm_->setServices(MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get()});
 }
 
 Startup::~Startup()

@@ -11,6 +11,9 @@ class TDataModule1;
 class TMainForm;
 class TSplashForm;
 class TAboutForm;
+class Settings;
+class SoundBackend;
+class TSounds;
 
 // The application object: a database error that no command catches is shown
 // in a message box instead of ending the program.
@@ -33,9 +36,13 @@ public:
     TMainForm& mainForm() { return *mainForm_; }
     TDataModule1& data() { return *data_; }
     TSplashForm& splash() { return *splash_; }
+    Settings& settings() { return *settings_; }
 
 private:
     AppPaths paths_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<SoundBackend> soundBackend_;
+    std::unique_ptr<TSounds> sounds_;
     std::unique_ptr<TLbBlowfish> currentKey_, previousKey_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<TDataModule1> data_;

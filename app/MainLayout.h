@@ -1,0 +1,104 @@
+#pragma once
+#include <QObject>
+#include <QSize>
+
+class QAction;
+class QMainWindow;
+class QSplitter;
+class QStackedWidget;
+class QToolBar;
+class QWidget;
+
+namespace qlr {
+
+class IniFile;
+class PlaceHolderPanel;
+class SideBarStrip;
+class TitleStrip;
+class TSounds;
+struct ViewState;
+
+// The main window's panels: search results on top, the calendar on the left,
+// the documents on the right (each can be closed or collapsed to a strip),
+// the editors or a placeholder in the centre, the to-do list under them.
+// Builds them, carries the view commands and the size guards, and reads and
+// writes the view state.
+class TMainLayout : public QObject {
+    Q_OBJECT
+public:
+    TMainLayout(QMainWindow* window, TSounds* sounds);
+
+    // The program title shown by the placeholder.
+    void setProgramTitle(const QString& title);
+    void setColours(const QColor& barBack, const QColor& barFont);
+    // Editors in the centre when there is at least one tab, else the placeholder.
+    void ShowEditors(bool any);
+
+    void ToggleCalendar();
+    void ToggleDocuments();
+    void ToggleToDo();
+    void ToggleSearchResults();
+    void MinimizeCalendar();
+    void RestoreCalendar();
+    void MinimizeDocuments();
+    void RestoreDocuments();
+    void SetStayOnTop(bool on);
+
+    // The panels' state as the settings keep it, and back.
+    void RestoreViewState(const IniFile& ini, const ViewState& state, QSize screen);
+    ViewState CurrentViewState(const ViewState& previous) const;
+
+    static bool shown(const QWidget* w);
+
+    QWidget* SearchResultsPanel = nullptr;
+    QWidget* LeftPanel = nullptr;
+    QWidget* CalendarEntriesPanel = nullptr;
+    SideBarStrip* LeftSideBarPanel = nullptr;
+    QWidget* RightPanel = nullptr;
+    QWidget* DocumentEntriesPanel = nullptr;
+    SideBarStrip* RightSideBarPanel = nullptr;
+    QStackedWidget* CentrePanel = nullptr;
+    QWidget* MainPanel = nullptr;
+    PlaceHolderPanel* PlaceHolder = nullptr;
+    QWidget* ToDoPanel = nullptr;
+    TitleStrip* CalendarTitle = nullptr;
+    TitleStrip* DocumentTitle = nullptr;
+    QSplitter* SearchSplitter = nullptr;
+    QSplitter* SideSplitter = nullptr;  // holds the left and right splitter handles
+    QSplitter* ToDoSplitter = nullptr;
+    QToolBar* MainToolbar = nullptr;
+    QToolBar* EmoticonToolBar = nullptr;
+
+    QAction* ViewCalendarAction = nullptr;
+    QAction* ViewDocumentsAction = nullptr;
+    QAction* ViewToDoAction = nullptr;
+    QAction* ViewSearchResultsAction = nullptr;
+    QAction* MinimizeCalendarAction = nullptr;
+    QAction* MinimizeDocumentsAction = nullptr;
+    QAction* ViewToolbarAction = nullptr;
+    QAction* ViewEmoticonToolbarAction = nullptr;
+    QAction* StayOnTopAction = nullptr;
+
+    static constexpr int kLeftWidth = 200;
+    static constexpr int kLeftMinimum = 190;
+    static constexpr int kRightWidth = 238;
+    static constexpr int kRightMinimum = 150;
+    static constexpr int kSearchHeight = 145;
+    static constexpr int kToDoHeight = 190;
+
+private:
+    void buildActions();
+    void setPanelWidth(QWidget* panel, int width);
+    void setPanelHeight(QSplitter* splitter, QWidget* panel, int height);
+    void sideSplitterMoved();
+    void syncChecks();
+    void playMinimize();
+
+    QMainWindow* window_;
+    TSounds* sounds_;
+    int leftWidth_ = kLeftWidth;
+    int rightWidth_ = kRightWidth;
+    bool restoring_ = false;  // no sounds while the saved view comes back
+};
+
+}  // namespace qlr

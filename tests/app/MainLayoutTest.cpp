@@ -1,0 +1,230 @@
+#include "app/CommandEnabling.h"
+#include "app/MainLayout.h"
+#include "app/MainUnit.h"
+#include "app/PanelWidgets.h"
+#include "app/Sounds.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace qlr;
+
+namespace {
+
+struct RecordingSounds : SoundBackend {
+    QStringList played;
+    void play(const QString& name) override { played.append(name); }
+};
+
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        window.resize(1000, 700);
+    }
+    QString iniPath() const { return dir.filePath("QLR.ini"); }
+
+    QTemporaryDir dir;
+    RecordingSounds backend;
+    TSounds sounds{backend, [] { return true; }};
+    QMainWindow window;
+    TMainLayout layout{&window, &sounds};
+};
+
+}  // namespace
+
+TEST_F(LayoutTest, FirstRunShowsCalendarCollapsesDocumentsAndCentresTheWindow)
+{
+    IniFile ini(iniPath());
+    layout.RestoreViewState(ini, ReadViewState(ini), QSize(1280, 1024));
+    EXPECT_TRUE(TMainLayout::shown(layout.LeftPanel));
+    EXPECT_FALSE(TMainLayout::shown(layout.LeftSideBarPanel));
+    EXPECT_FALSE(TMainLayout::shown(layout.RightPanel));
+    EXPECT_TRUE(TMainLayout::shown(layout.RightSideBarPanel));
+    EXPECT_FALSE(TMainLayout::shown(layout.ToDoPanel));
+    EXPECT_FALSE(TMainLayout::shown(layout.SearchResultsPanel));
+    EXPECT_EQ(window.geometry(), QRect(240, 212, 800, 600));
+    EXPECT_TRUE(layout.ViewCalendarAction->isChecked());
+    EXPECT_FALSE(layout.ViewDocumentsAction->isChecked());
+    EXPECT_TRUE(backend.played.isEmpty());  // restoring is silent
+}
+
+TEST_F(LayoutTest, CalendarNarrowerThan190CollapsesAndComesBackAt200)
+{
+    window.show();
+    QList<int> sizes = layout.SideSplitter->sizes();
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    layout.SideSplitter->setSizes({189, total - 189 - sizes[2], sizes[2]});
+    ASSERT_EQ(layout.LeftPanel->width(), 189);
+    emit layout.SideSplitter->splitterMoved(189, 1);
+    EXPECT_FALSE(TMainLayout::shown(layout.LeftPanel));
+    EXPECT_TRUE(TMainLayout::shown(layout.LeftSideBarPanel));
+    EXPECT_EQ(backend.played, QStringList{"MINIMIZE"});
+    emit layout.LeftSideBarPanel->clicked();
+    EXPECT_TRUE(TMainLayout::shown(layout.LeftPanel));
+    EXPECT_FALSE(TMainLayout::shown(layout.LeftSideBarPanel));
+    EXPECT_EQ(layout.SideSplitter->sizes()[0], 200);
+}
+
+TEST_F(LayoutTest, ViewCommandsToggleAndTheirChecksFollow)
+{
+    struct Case {
+        QAction* action;
+        QWidget* panel;
+    };
+    const Case cases[] = {
+        {layout.ViewCalendarAction, layout.LeftPanel},
+        {layout.ViewDocumentsAction, layout.RightPanel},
+        {layout.ViewToDoAction, layout.ToDoPanel},
+        {layout.ViewSearchResultsAction, layout.SearchResultsPanel},
+        {layout.ViewToolbarAction, layout.MainToolbar},
+    };
+    for (const Case& c : cases) {
+        const bool before = TMainLayout::shown(c.panel);
+        c.action->trigger();
+        EXPECT_EQ(TMainLayout::shown(c.panel), !before) << c.action->text().toStdString();
+        EXPECT_EQ(c.action->isChecked(), !before) << c.action->text().toStdString();
+        c.action->trigger();
+        EXPECT_EQ(TMainLayout::shown(c.panel), before) << c.action->text().toStdString();
+    }
+}
+
+TEST_F(LayoutTest, ClosingACollapsedPanelHidesItsStripToo)
+{
+    layout.MinimizeCalendar();
+    ASSERT_TRUE(TMainLayout::shown(layout.LeftSideBarPanel));
+    layout.ViewCalendarAction->trigger();  // closed panel: the command opens it
+    EXPECT_TRUE(TMainLayout::shown(layout.LeftPanel));
+    EXPECT_FALSE(TMainLayout::shown(layout.LeftSideBarPanel));
+    layout.ViewCalendarAction->trigger();
+    EXPECT_FALSE(TMainLayout::shown(layout.LeftPanel));
+    EXPECT_FALSE(TMainLayout::shown(layout.LeftSideBarPanel));
+}
+
+TEST_F(LayoutTest, SavedStateComesBackAndMaximisedKeepsTheNormalPlace)
+{
+    IniFile ini(iniPath());
+    layout.RestoreViewState(ini, ReadViewState(ini), QSize(1280, 1024));  // first run
+    layout.RestoreDocuments();
+    layout.ToggleToDo();
+    window.setGeometry(100, 120, 900, 650);
+    ASSERT_TRUE(WriteViewState(ini, layout.CurrentViewState(ReadViewState(ini))));
+
+    window.showMaximized();
+    ViewState maxed = layout.CurrentViewState(ReadViewState(ini));
+    maxed.maximized = true;
+    ASSERT_TRUE(WriteViewState(ini, maxed));
+
+    const ViewState back = ReadViewState(ini);
+    EXPECT_TRUE(back.maximized);
+    EXPECT_EQ(back.left, 100);
+    EXPECT_EQ(back.top, 120);
+    EXPECT_EQ(back.width, 900);
+    EXPECT_EQ(back.height, 650);
+    EXPECT_TRUE(back.toDoPanel);
+    EXPECT_TRUE(back.documentPanel);
+    EXPECT_FALSE(back.documentMin);
+
+    QMainWindow other;
+    TMainLayout again(&other, &sounds);
+    again.RestoreViewState(ini, back, QSize(1280, 1024));
+    EXPECT_TRUE(TMainLayout::shown(again.RightPanel));
+    EXPECT_TRUE(TMainLayout::shown(again.ToDoPanel));
+    EXPECT_TRUE(other.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(LayoutTest, PlaceholderCentresTheProgramName)
+{
+    layout.setProgramTitle("Quillary");
+    window.show();
+    for (const QSize size : {QSize(601, 400), QSize(480, 333)}) {
+        window.resize(size + QSize(300, 200));
+        const QWidget* panel = layout.PlaceHolder;
+        const QLabel* label = layout.PlaceHolder->TitleLabel;
+        EXPECT_EQ(label->x(), int(std::nearbyint((panel->width() - label->width()) / 2.0)));
+        EXPECT_EQ(label->y(), int(std::nearbyint(panel->height() / 2.0)) - 44);
+        EXPECT_GT(label->x(), 0);
+    }
+    EXPECT_EQ(layout.CentrePanel->currentWidget(), layout.PlaceHolder);
+    layout.ShowEditors(true);
+    EXPECT_EQ(layout.CentrePanel->currentWidget(), layout.MainPanel);
+}
+
+TEST(Sounds, MinimiseAndStartFollowTheSettingBalloonAlwaysPlays)
+{
+    RecordingSounds backend;
+    bool on = false;
+    TSounds sounds(backend, [&] { return on; });
+    for (const char* s : {"START", "MINIMIZE", "BALLOON"})
+        sounds.Play(s);
+    EXPECT_EQ(backend.played, QStringList{"BALLOON"});
+    on = true;
+    sounds.Play("START");
+    sounds.Play("MINIMIZE");
+    EXPECT_EQ(backend.played, (QStringList{"BALLOON", "START", "MINIMIZE"}));
+}
+
+TEST(CommandEnabling, RulesFollowTheActiveEditor)
+{
+    struct Case {
+        EnableRule rule;
+        EditorState state;
+        bool enabled;
+    };
+    const EditorState none{};
+    const EditorState day{true, false, false, true, false, false};
+    const EditorState modifiedDoc{true, true, true, false, true, false};
+    const Case cases[] = {
+        {EnableRule::WithEditor, none, false},     {EnableRule::WithEditor, day, true},
+        {EnableRule::WhenModified, day, false},    {EnableRule::WhenModified, modifiedDoc, true},
+        {EnableRule::OnDocument, day, false},      {EnableRule::OnDocument, modifiedDoc, true},
+        {EnableRule::OnDay, day, true},            {EnableRule::OnDay, modifiedDoc, false},
+        {EnableRule::CanUndo, modifiedDoc, true},  {EnableRule::CanRedo, modifiedDoc, false},
+        {EnableRule::CanUndo, none, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsCommandEnabled(c.rule, c.state), c.enabled) << int(c.rule);
+}
+
+TEST(CommandEnabling, NothingRunsUntilReleased)
+{
+    QAction save("Save"), view("Calendar Entries");
+    CommandEnabler enabler;
+    enabler.add(&save, EnableRule::WhenModified);
+    enabler.addSuspended(&view);
+    const EditorState modified{true, true, false, true, false, false};
+    enabler.update(modified);
+    EXPECT_FALSE(save.isEnabled());
+    EXPECT_FALSE(view.isEnabled());
+    enabler.release();
+    EXPECT_TRUE(view.isEnabled());
+    EXPECT_FALSE(save.isEnabled());  // no editor yet
+    enabler.update(modified);
+    EXPECT_TRUE(save.isEnabled());
+}
+
+TEST(MainFormCaption, SubtitleAndAlternativeTitle)
+{
+    QTemporaryDir dir;
+    Settings settings(dir.filePath("QLR.ini"));
+    TMainForm form(MainServices{AppPaths::inFolder(dir.path()), nullptr, nullptr, nullptr, &settings, nullptr});
+    EXPECT_EQ(form.windowTitle(), "Quillary");
+    form.SetCaptionSubtitle("January  5, 2009 - Monday");
+    EXPECT_EQ(form.windowTitle(), "Quillary: January  5, 2009 - Monday");
+    SettingsData alt = settings.current();
+    alt.useAltTitle = true;
+    alt.altTitle = "My Days";
+    settings.apply(alt);
+    form.SetCaptionSubtitle("");
+    EXPECT_EQ(form.windowTitle(), "My Days: Quillary");
+}
