@@ -270,7 +270,8 @@ void RtfWriter::writeParaStart(const Para& p, const QTextBlock& block) {
     } else {
       const int start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
       out_.append("{\\*\\pn\\pnlvlbody\\pnf").append(QByteArray::number(numberFont(block)));
-      out_.append("\\pnindent0\\pnstart").append(QByteArray::number(start));
+      // A list that goes on after other paragraphs starts again at the number it had reached.
+      out_.append("\\pnindent0\\pnstart").append(QByteArray::number(start + p.list->itemNumber(block)));
       switch (lf.style()) {
         case QTextListFormat::ListLowerAlpha: out_.append("\\pnlcltr"); break;
         case QTextListFormat::ListUpperAlpha: out_.append("\\pnucltr"); break;

@@ -187,6 +187,22 @@ TEST(RtfWriter, ListsInRichEditsPnForm) {
   EXPECT_TRUE(rtf.contains("{\\f2\\fnil\\fcharset2 Symbol;}"));
 }
 
+TEST(RtfWriter, ListInterruptedByAParagraphKeepsItsNumbers) {
+  QTextDocument doc;
+  doc.setPlainText("one\nbetween\ntwo");
+  QTextListFormat numbers;
+  numbers.setStyle(QTextListFormat::ListDecimal);
+  QTextList* list = QTextCursor(doc.findBlockByNumber(0)).createList(numbers);
+  list->add(doc.findBlockByNumber(2));
+  const QByteArray rtf = WriteRtf(&doc);
+  EXPECT_TRUE(rtf.contains("{\\pntext\\f0 2.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart2\\pndec{\\pntxta .}}"))
+      << rtf.constData();
+  QTextDocument read;
+  ASSERT_TRUE(ReadRtf(rtf, &read));
+  EXPECT_EQ(read.toPlainText(), "one\nbetween\ntwo");
+  EXPECT_EQ(WriteRtf(&read), rtf);
+}
+
 TEST(RtfWriter, ParagraphPropertiesOnlyWhereTheyChange) {
   QTextDocument doc;
   doc.setPlainText("one\ntwo\nthree");
