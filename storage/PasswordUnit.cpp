@@ -1,0 +1,298 @@
+#include "storage/PasswordUnit.h"
+
+#include "core/MessageBox.h"
+#include "panels/ShadeUnit.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/LbBlowfish.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qlr {
+namespace {
+
+const QString kInvalidPasswordCaption = QStringLiteral("Invalid Password");
+constexpr int kRefusalsWithoutWait = 2;
+constexpr int kRefusalWaitMs = 2000;
+
+// The hourglass for as long as it lives, whatever way the scope is left.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void restore()
+    {
+        if (on_)
+            QApplication::restoreOverrideCursor();
+        on_ = false;
+    }
+
+private:
+    bool on_ = true;
+};
+
+// The window keeps painting while it waits; what the user types meanwhile
+// is handled after the wait, as it would be after a busy spell.
+void WaitWithoutInput(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+QLineEdit* makePasswordEdit(const QString& name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setEchoMode(QLineEdit::Password);
+    // No pass phrase may land on the clipboard or in an input method's memory.
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setMinimumWidth(200);
+    return edit;
+}
+
+}  // namespace
+
+TPasswordForm::TPasswordForm(TDataModule1& data, Settings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      data_(data),
+      settings_(settings),
+      passPhraseInForce_(data.defaultPassPhrase()),
+      delay_(WaitWithoutInput)
+{
+    setObjectName(QStringLiteral("PasswordForm"));
+    setModal(true);
+    data_.keys().current.SetPassPhrase(passPhraseInForce_);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    TitlePaintBox = new ShadePaintBoxWidget(kShadeBottomToTop, 55, Qt::black, this);
+    TitlePaintBox->setObjectName(QStringLiteral("TitlePaintBox"));
+    TitlePaintBox->setFixedHeight(41);
+    auto* titleLayout = new QHBoxLayout(TitlePaintBox);
+    titleLayout->setContentsMargins(12, 0, 12, 0);
+    TitleLabel = new QLabel(QStringLiteral("Password"), TitlePaintBox);
+    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
+    QFont titleFont = TitleLabel->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 3);
+    TitleLabel->setFont(titleFont);
+    titleLayout->addWidget(TitleLabel);
+    outer->addWidget(TitlePaintBox);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 14, 16, 12);
+    body->setSpacing(10);
+
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(8);
+    PasswordEdit = makePasswordEdit(QStringLiteral("PasswordEdit"), this);
+    ChangeToEdit = makePasswordEdit(QStringLiteral("ChangeToEdit"), this);
+    VerifyEdit = makePasswordEdit(QStringLiteral("VerifyEdit"), this);
+    PasswordLabel = new QLabel(QStringLiteral("Password:"), this);
+    ChangeToLabel = new QLabel(QStringLiteral("Change To:"), this);
+    VerifyLabel = new QLabel(QStringLiteral("Confirm:"), this);
+    PasswordLabel->setBuddy(PasswordEdit);
+    ChangeToLabel->setBuddy(ChangeToEdit);
+    VerifyLabel->setBuddy(VerifyEdit);
+    fields->addWidget(PasswordLabel, 0, 0);
+    fields->addWidget(PasswordEdit, 0, 1);
+    fields->addWidget(ChangeToLabel, 1, 0);
+    fields->addWidget(ChangeToEdit, 1, 1);
+    fields->addWidget(VerifyLabel, 2, 0);
+    fields->addWidget(VerifyEdit, 2, 1);
+    fields->setColumnStretch(1, 1);
+    body->addLayout(fields);
+
+    auto makeWarning = [this](const QString& text) {
+        auto* w = new QLabel(text, this);
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        w->setPalette(p);
+        return w;
+    };
+    WarningLabel1 = makeWarning(QStringLiteral("Please write your password down and store it in a secure place."));
+    WarningLabel2 = makeWarning(QStringLiteral("It is impossible to recover your password if you lose or forget it."));
+    WarningLabel1->setObjectName(QStringLiteral("WarningLabel1"));
+    WarningLabel2->setObjectName(QStringLiteral("WarningLabel2"));
+    auto* warnings = new QVBoxLayout;
+    warnings->setSpacing(2);
+    warnings->addWidget(WarningLabel1);
+    warnings->addWidget(WarningLabel2);
+    body->addLayout(warnings);
+
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
+    body->addLayout(buttons);
+    outer->addLayout(body);
+
+    connect(OkButton, &QPushButton::clicked, this, &TPasswordForm::OkButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TPasswordForm::~TPasswordForm()
+{
+    clearFields();
+}
+
+bool TPasswordForm::AskPassword()
+{
+    return exec() == QDialog::Accepted;
+}
+
+bool TPasswordForm::ChangePassword()
+{
+    changeMode_ = true;
+    return exec() == QDialog::Accepted;
+}
+
+void TPasswordForm::FormShow()
+{
+    PasswordLabel->setVisible(!changeMode_);
+    PasswordEdit->setVisible(!changeMode_);
+    for (QWidget* w : {static_cast<QWidget*>(ChangeToLabel), static_cast<QWidget*>(ChangeToEdit),
+                       static_cast<QWidget*>(VerifyLabel), static_cast<QWidget*>(VerifyEdit),
+                       static_cast<QWidget*>(WarningLabel1), static_cast<QWidget*>(WarningLabel2)})
+        w->setVisible(changeMode_);
+    clearFields();
+    (changeMode_ ? ChangeToEdit : PasswordEdit)->setFocus();
+
+    setWindowTitle(QStringLiteral("Password - ") + settings_.programTitle());
+    TitlePaintBox->setBaseColour(settings_.colour(ColourKey::BarTitlesBack));
+    QPalette p = TitleLabel->palette();
+    p.setColor(QPalette::WindowText, settings_.colour(ColourKey::BarTitlesFont));
+    TitleLabel->setPalette(p);
+    adjustSize();
+}
+
+void TPasswordForm::showEvent(QShowEvent* event)
+{
+    FormShow();
+    if (const QScreen* screen = this->screen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+void TPasswordForm::done(int result)
+{
+    clearFields();
+    QDialog::done(result);
+}
+
+void TPasswordForm::clearFields()
+{
+    // setText, unlike clear(), also empties the undo history.
+    for (QLineEdit* e : {PasswordEdit, ChangeToEdit, VerifyEdit})
+        e->setText(QString());
+}
+
+void TPasswordForm::OkButtonClick()
+{
+    if (changeMode_)
+        changeModeOk();
+    else
+        enterModeOk();
+}
+
+void TPasswordForm::enterModeOk()
+{
+    const QString typed = PasswordEdit->text();
+    if (data_.VerifyPassPhrase(typed)) {
+        passPhraseInForce_ = typed;
+        data_.keys().current.SetPassPhrase(passPhraseInForce_);
+        accept();
+        return;
+    }
+    ++failedAttempts_;
+    if (failedAttempts_ > kRefusalsWithoutWait) {
+        WaitCursor hourglass;
+        delay_(kRefusalWaitMs);
+    }
+    ShowMessage({kInvalidPasswordCaption, QStringLiteral("The password you entered is incorrect.    "),
+                 MsgIcon::Warning, MsgButtons::Ok},
+                this);
+    PasswordEdit->setFocus();
+    PasswordEdit->selectAll();
+}
+
+void TPasswordForm::changeModeOk()
+{
+    const QString changeTo = ChangeToEdit->text();
+    if (changeTo != VerifyEdit->text()) {
+        ShowMessage({kInvalidPasswordCaption,
+                     QStringLiteral("The \"Verify\" password you entered is not the same as the "
+                                    "\"Change To\" password.    "),
+                     MsgIcon::Warning, MsgButtons::Ok},
+                    this);
+        VerifyEdit->setFocus();
+        VerifyEdit->selectAll();
+        return;
+    }
+    if (changeTo.isEmpty()
+        && AskYesNo(QStringLiteral("Set Blank Password"),
+                    QStringLiteral("Are you sure you want to set a blank password?"), MsgAnswer::Yes, this)
+               != MsgAnswer::Yes)
+        return;
+    if (reEncryptAll(changeTo))
+        accept();
+    else
+        reject();
+}
+
+bool TPasswordForm::reEncryptAll(const QString& newPassPhrase)
+{
+    const QString caption = settings_.programTitle();
+    ShowMessage({caption,
+                 QStringLiteral("Ready to re-encrypt all entries with the new password.  This may take a moment."),
+                 MsgIcon::None, MsgButtons::Ok},
+                this);
+    // A blank password is never a key: the default pass phrase stands in.
+    const QString next = newPassPhrase.isEmpty() ? data_.defaultPassPhrase() : newPassPhrase;
+    WaitCursor hourglass;
+    try {
+        data_.ReEncryptAll(passPhraseInForce_, next, data_.defaultPassPhrase());
+    } catch (const std::exception& e) {
+        hourglass.restore();
+        ShowError(caption, QStringLiteral("The entries could not be re-encrypted with the new password.") + CRLF
+                               + CRLF + QString::fromStdString(e.what()) + CRLF + CRLF
+                               + QStringLiteral("Nothing was changed: every entry is still protected by the "
+                                                "previous password."),
+                  this);
+        return false;
+    }
+    WriteCheckAndEncrypt(settings_.file());
+    passPhraseInForce_ = next;
+    hourglass.restore();
+    ShowMessage({caption, QStringLiteral("All entries have been re-encrypted with the new password."),
+                 MsgIcon::None, MsgButtons::Ok},
+                this);
+    return true;
+}
+
+}  // namespace qlr

@@ -1,0 +1,79 @@
+#pragma once
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qlr {
+
+class Settings;
+class ShadePaintBoxWidget;
+class TDataModule1;
+
+// The password dialog, created once and kept for the whole run. Enter mode
+// asks for the journal's password at start-up; change mode sets a new one and
+// re-enciphers every stored text under it. The pass phrase in force lives
+// only in this object's memory; no password is ever written anywhere.
+class TPasswordForm : public QDialog {
+    Q_OBJECT
+public:
+    // The menu command that opens change mode.
+    static inline const char* const kChangePasswordCaption = "Set/Change Password";
+
+    // Waits the given milliseconds; tests put in one that does not sleep.
+    using Delay = std::function<void(int milliseconds)>;
+
+    TPasswordForm(TDataModule1& data, Settings& settings, QWidget* parent = nullptr);
+    ~TPasswordForm() override;
+
+    // Enter mode, for the data module's password hook: true when the typed
+    // password deciphers the journal (its key is then in force). Cancel gives
+    // false and the program is to end.
+    bool AskPassword();
+    // Change mode, from the "Set/Change Password" command: true when every
+    // text was re-enciphered under the new password.
+    bool ChangePassword();
+
+    // Refused passwords in this run; from the third on, each is answered
+    // only after a two-second wait.
+    int failedAttempts() const { return failedAttempts_; }
+    void setDelay(Delay delay) { delay_ = std::move(delay); }
+
+    void OkButtonClick();
+    void FormShow();
+
+    QLabel* PasswordLabel = nullptr;
+    QLineEdit* PasswordEdit = nullptr;
+    QLabel* ChangeToLabel = nullptr;
+    QLineEdit* ChangeToEdit = nullptr;
+    QLabel* VerifyLabel = nullptr;
+    QLineEdit* VerifyEdit = nullptr;
+    QLabel* WarningLabel1 = nullptr;
+    QLabel* WarningLabel2 = nullptr;
+    QPushButton* OkButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    ShadePaintBoxWidget* TitlePaintBox = nullptr;
+    QLabel* TitleLabel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void enterModeOk();
+    void changeModeOk();
+    bool reEncryptAll(const QString& newPassPhrase);
+    void clearFields();
+
+    TDataModule1& data_;
+    Settings& settings_;
+    QString passPhraseInForce_;
+    bool changeMode_ = false;
+    int failedAttempts_ = 0;
+    Delay delay_;
+};
+
+}  // namespace qlr

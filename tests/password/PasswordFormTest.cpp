@@ -1,0 +1,362 @@
+#include "storage/PasswordUnit.h"
+
+#include "core/AppPaths.h"
+#include "core/TestSupport.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/EntryCipher.h"
+#include "storage/LbBlowfish.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace qlr {
+namespace {
+
+using test::ScriptedMessages;
+
+const QString kIncorrect = QStringLiteral("The password you entered is incorrect.    ");
+const QString kMismatch =
+    QStringLiteral("The \"Verify\" password you entered is not the same as the \"Change To\" password.    ");
+const QString kReady = QStringLiteral("Ready to re-encrypt all entries with the new password.  This may take a moment.");
+const QString kDone = QStringLiteral("All entries have been re-encrypted with the new password.");
+
+class PasswordFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        paths = AppPaths::inFolder(dir.path());
+        TDataModule1::CreateJournalFile(paths.database());
+        settings = std::make_unique<Settings>(paths.settings());
+    }
+
+    // The journal as an earlier run left it: texts stored under a pass phrase.
+    void writeJournal(const QString& passPhrase)
+    {
+        TLbBlowfish k;
+        k.SetPassPhrase(passPhrase);
+        Connection c;
+        c.open(paths.database());
+        for (const auto& [key, text] : entries)
+            c.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (?, ?)"),
+                   {key.toLongLong(), *EncipherText(text, k)});
+        c.exec(QStringLiteral("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)"),
+               {QStringLiteral("Plans"), QStringLiteral("Home"), *EncipherText(document, k)});
+    }
+
+    // Opens the journal as start-up does, the form answering the password hook.
+    bool open()
+    {
+        data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
+        form = std::make_unique<TPasswordForm>(*data, *settings);
+        form->setDelay([this](int ms) {
+            delays.push_back({ms, messages.count()});
+            waitCursorDuringDelay = QApplication::overrideCursor()
+                                 && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        data->setHooks({[this] { ++prompts; return form->AskPassword(); }, {}});
+        return data->OpenDatabase();
+    }
+
+    // Runs the steps once the modal dialog is up; a dialog the steps leave
+    // open is cancelled so that the test ends, and that counts as a failure.
+    void whileShown(std::function<void()> steps)
+    {
+        QTimer::singleShot(0, form.get(), [this, steps] {
+            ASSERT_TRUE(form->isVisible());
+            steps();
+            if (form->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                form->reject();
+            }
+        });
+    }
+
+    void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(QString());
+        QTest::keyClicks(edit, text);
+    }
+
+    // Every stored text of the file, deciphered under the pass phrase; empty
+    // when any of them does not carry the entry marker under it.
+    QStringList textsUnder(const QString& passPhrase)
+    {
+        TLbBlowfish k;
+        k.SetPassPhrase(passPhrase);
+        Connection c;
+        c.open(paths.database());
+        QStringList texts;
+        for (const char* sql : {"SELECT Entry FROM Entry ORDER BY sYYYYMMDD", "SELECT Entry FROM OtherDocs"})
+            for (const Row& r : c.query(QString::fromLatin1(sql))) {
+                if (!IsEntryDecipherable(r[0].toByteArray(), k))
+                    return {};
+                texts << QString::fromLatin1(DecipherText(r[0].toByteArray(), k));
+            }
+        return texts;
+    }
+    QStringList allTexts() const
+    {
+        QStringList t;
+        for (const auto& [key, text] : entries)
+            t << QString::fromLatin1(text);
+        t << QString::fromLatin1(document);
+        return t;
+    }
+
+    bool checkAndEncryptWritten() const
+    {
+        return IniFile(paths.settings()).readBool(QStringLiteral("Tools"), QStringLiteral("CheckAndEncrypt"), false);
+    }
+
+    // Changes the password through the dialog, answering every question Yes.
+    bool changeTo(const QString& password)
+    {
+        whileShown([this, password] {
+            type(form->ChangeToEdit, password);
+            type(form->VerifyEdit, password);
+            form->OkButton->click();
+        });
+        return form->ChangePassword();
+    }
+
+    const std::map<QString, QByteArray> entries = {
+        {QStringLiteral("20090105"), QByteArrayLiteral("{\\rtf1 Monday}")},
+        {QStringLiteral("20090106"), QByteArrayLiteral("{\\rtf1 Tuesday, a longer day of writing}")},
+        {QStringLiteral("20090107"), QByteArrayLiteral("")}};
+    const QByteArray document = QByteArrayLiteral("{\\rtf1 Garden plans}");
+
+    QTemporaryDir dir;
+    AppPaths paths;
+    ScriptedMessages messages;
+    std::unique_ptr<Settings> settings;
+    TLbBlowfish current, previous;
+    std::unique_ptr<TDataModule1> data;
+    std::unique_ptr<TPasswordForm> form;
+    std::vector<std::pair<int, int>> delays;  // wait asked for, messages shown before it
+    bool waitCursorDuringDelay = false;
+    int prompts = 0;
+};
+
+TEST_F(PasswordFormTest, EnterModeRefusesWrongPasswordsAndAcceptsTheRightOne)
+{
+    writeJournal(QStringLiteral("secret"));
+    whileShown([this] {
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Password - Quillary"));
+        EXPECT_EQ(form->TitleLabel->text(), QStringLiteral("Password"));
+        EXPECT_TRUE(form->PasswordEdit->isVisible());
+        EXPECT_EQ(form->PasswordLabel->text(), QStringLiteral("Password:"));
+        for (QWidget* w : {static_cast<QWidget*>(form->ChangeToEdit), static_cast<QWidget*>(form->VerifyEdit),
+                           static_cast<QWidget*>(form->WarningLabel1), static_cast<QWidget*>(form->WarningLabel2)})
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_EQ(form->focusWidget(), form->PasswordEdit);
+        EXPECT_TRUE(form->OkButton->isDefault());
+
+        for (const QString& wrong : {QStringLiteral("wrong"), QStringLiteral("Secret")}) {
+            type(form->PasswordEdit, wrong);
+            form->OkButton->click();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->PasswordEdit->selectedText(), wrong);
+        }
+        type(form->PasswordEdit, QStringLiteral("secret"));
+        form->OkButton->click();
+    });
+    ASSERT_TRUE(open());
+    EXPECT_EQ(prompts, 1);
+    ASSERT_EQ(messages.count(), 2);
+    for (const auto& shown : messages.shown()) {
+        EXPECT_EQ(shown.request.caption, QStringLiteral("Invalid Password"));
+        EXPECT_EQ(shown.request.text, kIncorrect);
+        EXPECT_EQ(shown.request.icon, MsgIcon::Warning);
+    }
+    // The correct password after two refusals: no wait.
+    EXPECT_TRUE(delays.empty());
+    EXPECT_EQ(form->failedAttempts(), 2);
+    // The key in force is the accepted password's, and nothing kept the text.
+    const QByteArray stored = data->connection()
+                                  .scalar(QStringLiteral("SELECT Entry FROM Entry WHERE sYYYYMMDD = 20090106"))
+                                  .toByteArray();
+    EXPECT_EQ(DecipherText(stored, current), entries.at(QStringLiteral("20090106")));
+    EXPECT_TRUE(form->PasswordEdit->text().isEmpty());
+    EXPECT_FALSE(form->PasswordEdit->isUndoAvailable());
+}
+
+TEST_F(PasswordFormTest, FromTheThirdRefusalEachAnswerWaitsTwoSeconds)
+{
+    writeJournal(QStringLiteral("secret"));
+    whileShown([this] {
+        for (int i = 0; i < 4; ++i) {
+            type(form->PasswordEdit, QStringLiteral("guess") + QString::number(i));
+            form->OkButton->click();
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        form->CancelButton->click();
+    });
+    // Cancel at start-up: the journal does not open and the program ends
+    // without a word and without writing its settings.
+    EXPECT_FALSE(open());
+    EXPECT_EQ(messages.count(), 4);
+    EXPECT_EQ(delays, (std::vector<std::pair<int, int>>{{2000, 2}, {2000, 3}}));
+    EXPECT_TRUE(waitCursorDuringDelay);
+    EXPECT_FALSE(QFileInfo::exists(paths.settings()));
+    EXPECT_FALSE(data->isOpen());
+
+    // The count lives for the run: the next showing's first refusal waits too.
+    delays.clear();
+    whileShown([this] {
+        type(form->PasswordEdit, QStringLiteral("again"));
+        form->OkButton->click();
+        form->CancelButton->click();
+    });
+    EXPECT_FALSE(data->OpenDatabase());
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(form->failedAttempts(), 5);
+    EXPECT_EQ(delays, (std::vector<std::pair<int, int>>{{2000, 4}}));
+}
+
+TEST_F(PasswordFormTest, ChangeModeShowsItsFieldsAndRefusesAMismatch)
+{
+    writeJournal(QStringLiteral("[bxPanelFrame]"));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(prompts, 0);
+    const QStringList before = textsUnder(QStringLiteral("[bxPanelFrame]"));
+    ASSERT_EQ(before, allTexts());
+
+    whileShown([this] {
+        EXPECT_FALSE(form->PasswordEdit->isVisible());
+        EXPECT_FALSE(form->PasswordLabel->isVisible());
+        EXPECT_TRUE(form->ChangeToEdit->isVisible());
+        EXPECT_TRUE(form->VerifyEdit->isVisible());
+        EXPECT_EQ(form->ChangeToLabel->text(), QStringLiteral("Change To:"));
+        EXPECT_EQ(form->VerifyLabel->text(), QStringLiteral("Confirm:"));
+        EXPECT_EQ(form->WarningLabel1->text(),
+                  QStringLiteral("Please write your password down and store it in a secure place."));
+        EXPECT_EQ(form->WarningLabel2->text(),
+                  QStringLiteral("It is impossible to recover your password if you lose or forget it."));
+        EXPECT_EQ(form->WarningLabel1->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_TRUE(form->WarningLabel2->isVisible());
+        EXPECT_EQ(form->focusWidget(), form->ChangeToEdit);
+        for (QLineEdit* e : {form->PasswordEdit, form->ChangeToEdit, form->VerifyEdit})
+            EXPECT_EQ(e->echoMode(), QLineEdit::Password) << e->objectName().toStdString();
+
+        type(form->ChangeToEdit, QStringLiteral("abc"));
+        type(form->VerifyEdit, QStringLiteral("abC"));
+        form->OkButton->click();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->focusWidget(), form->VerifyEdit);
+        EXPECT_EQ(form->VerifyEdit->selectedText(), QStringLiteral("abC"));
+        form->CancelButton->click();
+    });
+    EXPECT_FALSE(form->ChangePassword());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Invalid Password"));
+    EXPECT_EQ(messages.last().text, kMismatch);
+    EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
+    // Nothing written, the fields emptied.
+    EXPECT_EQ(textsUnder(QStringLiteral("[bxPanelFrame]")), before);
+    EXPECT_FALSE(checkAndEncryptWritten());
+    EXPECT_TRUE(form->ChangeToEdit->text().isEmpty());
+    EXPECT_TRUE(form->VerifyEdit->text().isEmpty());
+}
+
+TEST_F(PasswordFormTest, ChangesInOneRunKeepEveryTextReadableAndBlankMeansNoPrompt)
+{
+    writeJournal(QStringLiteral("[bxPanelFrame]"));
+    ASSERT_TRUE(open());
+
+    ASSERT_TRUE(changeTo(QStringLiteral("alpha")));
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.shown()[0].request.caption, QStringLiteral("Quillary"));
+    EXPECT_EQ(messages.shown()[0].request.text, kReady);
+    EXPECT_EQ(messages.shown()[0].request.buttons, MsgButtons::Ok);
+    EXPECT_EQ(messages.shown()[1].request.caption, QStringLiteral("Quillary"));
+    EXPECT_EQ(messages.shown()[1].request.text, kDone);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(checkAndEncryptWritten());
+    EXPECT_EQ(textsUnder(QStringLiteral("alpha")), allTexts());
+
+    // The second change deciphers with the key that now protects the data.
+    ASSERT_TRUE(changeTo(QStringLiteral("beta")));
+    EXPECT_EQ(textsUnder(QStringLiteral("beta")), allTexts());
+    EXPECT_TRUE(textsUnder(QStringLiteral("alpha")).isEmpty());
+    EXPECT_EQ(DecipherText(data->connection().scalar(QStringLiteral("SELECT Entry FROM OtherDocs")).toByteArray(),
+                           current),
+              document);
+
+    // A blank password is asked about; No keeps the dialog open, Yes goes on.
+    messages.answer(MsgAnswer::No);
+    whileShown([this] {
+        form->OkButton->click();
+        EXPECT_TRUE(form->isVisible());
+        messages.answer(MsgAnswer::Yes);
+        form->OkButton->click();
+    });
+    ASSERT_TRUE(form->ChangePassword());
+    const auto& shown = messages.shown();
+    ASSERT_EQ(shown.size(), 8);
+    for (int i : {4, 5}) {
+        EXPECT_EQ(shown[i].request.caption, QStringLiteral("Set Blank Password"));
+        EXPECT_EQ(shown[i].request.text, QStringLiteral("Are you sure you want to set a blank password?"));
+        EXPECT_EQ(shown[i].request.icon, MsgIcon::Question);
+        EXPECT_EQ(shown[i].request.buttons, MsgButtons::YesNo);
+    }
+    EXPECT_EQ(shown[6].request.text, kReady);
+    EXPECT_EQ(shown[7].request.text, kDone);
+    EXPECT_EQ(textsUnder(QStringLiteral("[bxPanelFrame]")), allTexts());
+
+    // The next start opens without asking.
+    data.reset();
+    prompts = 0;
+    ASSERT_TRUE(open());
+    EXPECT_EQ(prompts, 0);
+}
+
+TEST_F(PasswordFormTest, FailedReEncryptionChangesNothingAndSaysSo)
+{
+    writeJournal(QStringLiteral("[bxPanelFrame]"));
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(changeTo(QStringLiteral("alpha")));
+    const int before = messages.count();
+    QFile::remove(paths.settings());
+
+    // The documents cannot be written: the entries were already done.
+    data->connection().exec(QStringLiteral(
+        "CREATE TRIGGER NoWrites BEFORE UPDATE ON OtherDocs BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    EXPECT_FALSE(changeTo(QStringLiteral("beta")));
+    ASSERT_EQ(messages.count(), before + 2);
+    EXPECT_EQ(messages.shown()[before].request.text, kReady);
+    const MessageRequest& error = messages.last();
+    EXPECT_EQ(error.caption, QStringLiteral("Quillary"));
+    EXPECT_EQ(error.icon, MsgIcon::Error);
+    EXPECT_TRUE(error.text.startsWith(
+        QStringLiteral("The entries could not be re-encrypted with the new password.\r\n\r\n")));
+    EXPECT_TRUE(error.text.contains(QStringLiteral("disk is full")));
+    EXPECT_TRUE(error.text.endsWith(
+        QStringLiteral("\r\n\r\nNothing was changed: every entry is still protected by the previous password.")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(checkAndEncryptWritten());
+    EXPECT_EQ(textsUnder(QStringLiteral("alpha")), allTexts());
+    EXPECT_EQ(DecipherText(data->connection().scalar(QStringLiteral("SELECT Entry FROM OtherDocs")).toByteArray(),
+                           current),
+              document);
+
+    // The password in force is still the old one, so a later change succeeds.
+    data->connection().exec(QStringLiteral("DROP TRIGGER NoWrites"));
+    ASSERT_TRUE(changeTo(QStringLiteral("beta")));
+    EXPECT_EQ(textsUnder(QStringLiteral("beta")), allTexts());
+}
+
+}  // namespace
+}  // namespace qlr
