@@ -1,0 +1,44 @@
+#pragma once
+// The editor of one journal day: a row of table Entry.
+#include "editors/BaseEditorUnit.h"
+
+namespace qlr {
+
+class TDataModule1;
+
+class TDayEditorFrame : public TBaseEditorFrame {
+    Q_OBJECT
+public:
+    TDayEditorFrame(TDataModule1& data, Settings& settings, QWidget* parent = nullptr);
+
+    // The date key of the day shown; empty only before loading.
+    QString DateKey;
+    QLabel* TodayLabel = nullptr;
+
+    // Shows the day of `dateKey` with the rich text of its stored form.
+    void LoadDay(const QString& dateKey, const QByteArray& stored);
+    // Writes the text back when modified. False when the write failed; the
+    // "Save Error" message was shown and the editor stays modified.
+    bool SaveDay();
+    // Removes the day's row and its mark in the month's day list.
+    void DeleteDay();
+
+    // "Last Mod: " and the stored ModifiedDateTime.
+    void showLastModified(const QString& storedDateTime);
+
+signals:
+    // The calendar shows and highlights this day.
+    void dayLoaded(const QString& dateKey);
+    // The month's day list changed: the calendar rebuilds.
+    void monthDaysChanged(const QString& monthKey);
+
+private:
+    TDataModule1& data_;
+};
+
+inline const QString kSaveErrorCaption = QStringLiteral("Save Error");
+inline const QString kSaveErrorText = QStringLiteral(
+    "Possible error when saving data.   \r\n"
+    "Check that the database has not been moved and that it is not set to read-only access.   ");
+
+}  // namespace qlr

@@ -1,0 +1,142 @@
+#pragma once
+// The editing area of the main window: the tab strip, its pages and the
+// editors in them, with the commands that open, save and close them.
+//
+// The main window holds one TEditorWorkspace, places widget() in its
+// MainPanel (hidden while hasTabs() is false; follow tabsPresenceChanged),
+// adds the actions below to its menus or to itself so that their short-cuts
+// work, and connects the signals to its caption, status bar and calendar.
+// Every command does nothing while no tab is open (except Go To Today's Entry).
+#include <QDate>
+#include <QList>
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QWidget;
+
+namespace qlr {
+
+class Settings;
+class TBaseEditorFrame;
+class TCustomPageControl;
+class TDataModule1;
+class TDayEditorFrame;
+
+class TEditorWorkspace : public QObject {
+    Q_OBJECT
+public:
+    TEditorWorkspace(TDataModule1& data, Settings& settings, QWidget* parent);
+    ~TEditorWorkspace() override;
+
+    // Panel3 (the 27-pixel bar holding TabsPanel) above PagesPanel.
+    QWidget* widget() const { return area_; }
+    QWidget* TabsPanel() const { return tabsPanel_; }
+    QWidget* PagesPanel() const { return pagesPanel_; }
+
+    // --- Opening ---------------------------------------------------------
+    // Brings a day to the user: activates its tab, or opens it in a new one.
+    void OpenDay(const QDate& date);
+    // Opens the day in a new active tab, creating its row (and the calendar
+    // mark) on first use. Returns the new editor.
+    TDayEditorFrame* OpenDayInNewTab(const QString& dateKey);
+
+    // --- The strip ---------------------------------------------------------
+    // Builds a tab and its page panel (the tab is active); the caller puts
+    // its editor into the returned panel.
+    QWidget* CreatePage(const QString& pageKey, const QString& pageId, bool isDocument);
+    void ActivateTab(TCustomPageControl* tab);
+    void DeactivateAllTabs();
+    // Saves and closes one page. False when the save failed: the "Save Error"
+    // message was shown and the tab stays open with its text.
+    bool ClosePage(TCustomPageControl* tab);
+    void LayoutTabs();
+    // The editor of the active tab, or nullptr.
+    TBaseEditorFrame* ActiveEditor() const;
+    QString NextPageId();
+    // Tabs in list (creation) order; the tab showing a page key.
+    const QList<TCustomPageControl*>& tabs() const { return tabs_; }
+    TCustomPageControl* tabOfKey(const QString& pageKey) const;
+    bool hasTabs() const { return !tabs_.isEmpty(); }
+
+    // --- Commands ------------------------------------------------------------
+    // Save: SaveDay (or the document's save) of the active editor.
+    bool SaveActiveEditor();
+    // Close Tab; false when the active tab could not be saved and stays.
+    bool CloseActiveTab();
+    void CloseAllOtherTabs();
+    // True when no tab is left.
+    bool CloseAllTabs();
+    // For the main window's close: closes every tab, saving each. When some
+    // could not be saved, asks whether to exit and discard those changes;
+    // false means the user keeps the program open (the tabs stay).
+    bool CloseAllForExit();
+    // Delete Entry after its confirmation: deletes the active day's row and
+    // closes its tab.
+    void DeleteDay();
+    // Set around a Close Tab that is followed at once by opening another page.
+    void setReactivationSuppressed(bool on) { suppressReactivation_ = on; }
+
+    // The editor pop-up menu of the main window, for every editor.
+    void setEditorPopupMenu(QMenu* menu) { editorPopup_ = menu; }
+    QMenu* TabPopupMenu() const { return tabPopup_; }
+
+    QAction* SaveAction = nullptr;               // "Save", Ctrl+S
+    QAction* CloseTabAction = nullptr;           // "Close Tab", Ctrl+W
+    QAction* CloseAllOtherTabsAction = nullptr;  // "Close Other Tabs"
+    QAction* CloseAllTabsAction = nullptr;       // "Close All Tabs"
+    QAction* GoToTodayAction = nullptr;          // "Go To Today's Entry", Ctrl+T
+
+    // The deferred closing of tabs whose close button was clicked.
+    void CloseTabTimerTimer();
+
+signals:
+    void activeEditorChanged(qlr::TBaseEditorFrame* editor);
+    // The window caption's sub-title; empty clears it.
+    void captionSubtitleChanged(const QString& subtitle);
+    // The calendar shows and highlights this day / hides its highlight.
+    void dayHighlighted(const QDate& date);
+    void dayHighlightHidden();
+    // A month's day list changed (a row was created or deleted): rebuild.
+    void monthDaysChanged(const QString& monthKey);
+    void statusMessage(const QString& text);
+    // The first tab opened (true) or the last one closed (false).
+    void tabsPresenceChanged(bool hasTabs);
+    // The stepping buttons of the active day editor.
+    void previousEntryRequested(const QString& fromDateKey);
+    void nextEntryRequested(const QString& fromDateKey);
+    // Double click on a tab: the editor wants the most room.
+    void tabDoubleClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    TCustomPageControl* activeTab() const;
+    TBaseEditorFrame* editorOf(const TCustomPageControl* tab) const;
+    bool saveEditor(TBaseEditorFrame* editor);
+    void destroyPage(TCustomPageControl* tab);
+    void placeTabs();
+    void editorOpened(TBaseEditorFrame* editor);
+    void updateActions();
+    void showTabPopup(TCustomPageControl* tab, const QPoint& globalPos);
+
+    TDataModule1& data_;
+    Settings& settings_;
+    QWidget* area_ = nullptr;
+    QWidget* panel3_ = nullptr;
+    QWidget* tabsPanel_ = nullptr;
+    QWidget* pagesPanel_ = nullptr;
+    QMenu* tabPopup_ = nullptr;
+    QMenu* editorPopup_ = nullptr;
+    QTimer* closeTabTimer_ = nullptr;
+    QList<TCustomPageControl*> tabs_;      // list (creation) order
+    QList<TCustomPageControl*> onScreen_;  // left to right
+    int pageCounter_ = 0;
+    bool suppressReactivation_ = false;
+};
+
+inline const QString kUnsavedOnExitCaption = QStringLiteral("Unsaved Changes");
+
+}  // namespace qlr
