@@ -242,14 +242,6 @@ void TCalendarEntriesFrame::BuildMonthPanel(QWidget* panel, const QDate& date)
     const QColor titleBack = settings_.colour(ColourKey::CalendarMonthTitleBack);
     const QColor dayFont = settings_.colour(ColourKey::CalendarColorFont);
 
-    // Entry markers are made afresh at every build.
-    for (int n = 0; n <= kMaxMarkers; ++n) {
-        QWidget* marker = childNamed<QWidget>(panel, QStringLiteral("DayShape") + QString::number(n));
-        if (!marker)
-            break;
-        delete marker;
-    }
-
     const QString openKey = openKeyQuery_ ? openKeyQuery_() : QString();
 
     ShadePaintBoxWidget* paintBox = nullptr;
@@ -284,17 +276,21 @@ void TCalendarEntriesFrame::BuildMonthPanel(QWidget* panel, const QDate& date)
     setTextColour(title, settings_.colour(ColourKey::CalendarMonthTitleFont));
     title->raise();
 
-    for (int n = 1; n <= 7; ++n)
-        delete childNamed<QLabel>(panel, QStringLiteral("WeekDayLabel") + QString::number(n));
+    // Weekday headings and entry markers are kept between builds and only
+    // set again; making them afresh each time would cost most of a rebuild.
     const QColor weekdayColour = settings_.colour(ColourKey::CalendarDayOfWeekFont);
     for (int n = 1; n <= 7; ++n) {
-        auto* w = new QLabel(CalendarGrid::WeekdayHeading(n - 1), panel);
-        w->setObjectName(QStringLiteral("WeekDayLabel") + QString::number(n));
-        w->setGeometry(CalendarGrid::kFirstCellX + CalendarGrid::kCellStep * (n - 1), 34, 20, 16);
-        w->setAlignment(Qt::AlignCenter);
-        w->setFont(calendarFont(8));
+        const QString name = QStringLiteral("WeekDayLabel") + QString::number(n);
+        QLabel* w = childNamed<QLabel>(panel, name);
+        if (!w) {
+            w = new QLabel(CalendarGrid::WeekdayHeading(n - 1), panel);
+            w->setObjectName(name);
+            w->setGeometry(CalendarGrid::kFirstCellX + CalendarGrid::kCellStep * (n - 1), 34, 20, 16);
+            w->setAlignment(Qt::AlignCenter);
+            w->setFont(calendarFont(8));
+            w->show();
+        }
         setTextColour(w, weekdayColour);
-        w->show();
     }
 
     const QString monthKey = DateToKey(QDate(date.year(), date.month(), 1)).left(6);
@@ -330,17 +326,29 @@ void TCalendarEntriesFrame::BuildMonthPanel(QWidget* panel, const QDate& date)
         label->show();
 
         if (CalendarGrid::DayListHas(dayList, cell.day)) {
-            auto* marker = new QLabel(panel);
-            marker->setObjectName(QStringLiteral("DayShape") + QString::number(markerCount++));
-            marker->setPixmap(CalendarEntryPicture());
+            const QString name = QStringLiteral("DayShape") + QString::number(markerCount++);
+            QLabel* marker = childNamed<QLabel>(panel, name);
+            if (!marker) {
+                marker = new QLabel(panel);
+                marker->setObjectName(name);
+                marker->setPixmap(CalendarEntryPicture());
+                marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+            }
             marker->setGeometry(x, y - 3, 24, 24);
             marker->setProperty(kHint, key);
-            marker->setAttribute(Qt::WA_TransparentForMouseEvents);
             marker->show();
             marker->stackUnder(label);
             if (!openKey.isEmpty() && key == openKey)
                 placeHighlight(label);
         }
+    }
+    // Markers left over from a month with more entries.
+    for (int n = markerCount; n <= kMaxMarkers; ++n) {
+        QLabel* spare = childNamed<QLabel>(panel, QStringLiteral("DayShape") + QString::number(n));
+        if (!spare)
+            break;
+        spare->hide();
+        spare->setProperty(kHint, QString());
     }
     panel->setProperty(kTag, 1);
 }

@@ -80,6 +80,8 @@ TPasswordForm::TPasswordForm(TDataModule1& data, Settings& settings, QWidget* pa
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    // The dialog fits whichever controls the mode shows.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
 
     TitlePaintBox = new ShadePaintBoxWidget(kShadeBottomToTop, 55, Qt::black, this);
     TitlePaintBox->setObjectName(QStringLiteral("TitlePaintBox"));
@@ -185,7 +187,7 @@ void TPasswordForm::FormShow()
     QPalette p = TitleLabel->palette();
     p.setColor(QPalette::WindowText, settings_.colour(ColourKey::BarTitlesFont));
     TitleLabel->setPalette(p);
-    adjustSize();
+    layout()->activate();
 }
 
 void TPasswordForm::showEvent(QShowEvent* event)

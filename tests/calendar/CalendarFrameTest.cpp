@@ -76,16 +76,13 @@ protected:
     }
     QString title(int panel) const { return label(panel, QStringLiteral("MonthLabel"))->text(); }
 
-    // The keys of a panel's entry markers, in their running order.
+    // The keys of a panel's entry markers in sight, in their running order.
     QStringList markerKeys(int panel) const
     {
         QStringList keys;
-        for (int n = 0;; ++n) {
-            QLabel* m = label(panel, QStringLiteral("DayShape") + QString::number(n));
-            if (!m)
-                break;
-            keys << m->property("hint").toString();
-        }
+        for (int n = 0; n <= 31; ++n)
+            if (QLabel* m = label(panel, QStringLiteral("DayShape") + QString::number(n)); m && !m->isHidden())
+                keys << m->property("hint").toString();
         return keys;
     }
 
@@ -132,7 +129,6 @@ TEST_F(CalendarFrameTest, MarksTheDaysOfTheDayList)
     frame->RefreshCalendar();
     EXPECT_EQ(markerKeys(0), (QStringList{QStringLiteral("20090101"), QStringLiteral("20090111"),
                                           QStringLiteral("20090120")}));
-    EXPECT_EQ(frame->MonthPanel(0)->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^DayShape"))).size(), 3);
 
     frame->NextMonthAction->trigger();
     EXPECT_EQ(markerKeys(0), QStringList{QStringLiteral("20090210")});
