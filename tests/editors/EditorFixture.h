@@ -1,0 +1,103 @@
+#pragma once
+// A fresh journal, the settings in force and an editing area in a shown
+// window, with "now" fixed and message boxes scripted.
+#include "core/Clock.h"
+#include "core/TestSupport.h"
+#include "editors/BaseEditorUnit.h"
+#include "editors/CustomPageControl.h"
+#include "editors/DayEditorUnit.h"
+#include "editors/EditorWorkspace.h"
+#include "editors/RichEdit.h"
+#include "panels/ShadeUnit.h"
+#include "settings/Settings.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/LbBlowfish.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QToolButton>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qlr::test {
+
+class EditorFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        paths = AppPaths::inFolder(dir.path());
+        TDataModule1::CreateJournalFile(paths.database());
+        data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
+        ASSERT_TRUE(data->OpenDatabase());
+        settings = std::make_unique<Settings>(paths.settings());
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 600);
+        workspace = new TEditorWorkspace(*data, *settings, window.get());
+        auto* layout = new QHBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(workspace->widget());
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (data)
+            data->CloseDatabase();
+    }
+
+    // The day's row as stored: (found, Entry, ModifiedDateTime).
+    struct StoredRow {
+        bool found = false;
+        QByteArray entry;
+        QString modified;
+    };
+    StoredRow row(const QString& key)
+    {
+        StoredRow r;
+        TTable& t = data->EntryTable();
+        r.found = t.Locate("sYYYYMMDD", {key});
+        if (r.found) {
+            r.entry = t.FieldByName("Entry").toByteArray();
+            r.modified = t.FieldText("ModifiedDateTime");
+        }
+        return r;
+    }
+    TDayEditorFrame* activeDay() { return qobject_cast<TDayEditorFrame*>(workspace->ActiveEditor()); }
+    void typeInto(TBaseEditorFrame* editor, const QString& text)
+    {
+        editor->RichEdit->textCursor().insertText(text);
+    }
+    // Left to right as the strip shows them.
+    QStringList keysOnScreen()
+    {
+        QList<TCustomPageControl*> tabs = workspace->tabs();
+        std::sort(tabs.begin(), tabs.end(),
+                  [](auto* a, auto* b) { return a->x() < b->x(); });
+        QStringList keys;
+        for (auto* t : tabs)
+            keys.append(t->pageKey());
+        return keys;
+    }
+    static void flushDeletes() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QTemporaryDir dir;
+    AppPaths paths;
+    TLbBlowfish current, previous;
+    std::unique_ptr<TDataModule1> data;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<QWidget> window;
+    TEditorWorkspace* workspace = nullptr;
+    FixedClock clock{QDateTime(QDate(2009, 3, 5), QTime(14, 7, 9))};
+    ScopedClock useClock{clock};
+    ScriptedMessages messages;
+};
+
+}  // namespace qlr::test
