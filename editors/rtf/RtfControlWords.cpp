@@ -122,6 +122,8 @@ const Entry kEntries[] = {
     {"wbmwidthbytes", {W::WbmWidthBytes, K::Value, 0}},
     {"objw", {W::ObjW, K::Value, 0}},
     {"objh", {W::ObjH, K::Value, 0}},
+    {"objscalex", {W::ObjScaleX, K::Value, 100}},
+    {"objscaley", {W::ObjScaleY, K::Value, 100}},
     {"fonttbl", {W::FontTbl, K::Destination}},
     {"colortbl", {W::ColorTbl, K::Destination}},
     {"pict", {W::Pict, K::Destination}},

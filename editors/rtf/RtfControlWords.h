@@ -28,7 +28,7 @@ enum class Word {
   LevelStartAt, ListId,
   // Pictures
   PngBlip, JpegBlip, DiBitmap, WBitmap, WMetafile, EmfBlip, MacPict, PmMetafile, PicW, PicH, PicWGoal,
-  PicHGoal, PicScaleX, PicScaleY, WbmBitsPixel, WbmPlanes, WbmWidthBytes, ObjW, ObjH,
+  PicHGoal, PicScaleX, PicScaleY, WbmBitsPixel, WbmPlanes, WbmWidthBytes, ObjW, ObjH, ObjScaleX, ObjScaleY,
   // Destinations
   FontTbl, ColorTbl, Pict, Object, Result, Field, FldInst, FldRslt, PnText, Pn, PnTxtA, PnTxtB,
   ListTable, List, ListLevel, ListOverrideTable, ListOverride, ListText, ShpPict, NonShpPict, ShpInst,

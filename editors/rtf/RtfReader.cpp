@@ -541,6 +541,8 @@ void RtfReader::onWord(const RtfTokenizer::Token& t) {
     case Word::WbmWidthBytes: pict_.wbmWidthBytes = std::clamp(p, 0, 1000000); break;
     case Word::ObjW: objW_ = std::clamp(p, 0, 1000000); break;
     case Word::ObjH: objH_ = std::clamp(p, 0, 1000000); break;
+    case Word::ObjScaleX: objScaleX_ = std::clamp(p, 1, 10000); break;
+    case Word::ObjScaleY: objScaleY_ = std::clamp(p, 1, 10000); break;
     case Word::FontTbl:
       setDestination(Dest::FontTable);
       fontEntry_ = -1;
@@ -567,6 +569,7 @@ void RtfReader::onWord(const RtfTokenizer::Token& t) {
         haveObjectPicture_ = false;
         objectPicture_ = DecodedPicture{};
         objW_ = objH_ = 0;
+        objScaleX_ = objScaleY_ = 100;
       } else {
         setDestination(Dest::Skip);
       }
@@ -675,6 +678,8 @@ void RtfReader::onGroupEnd(size_t endOffset) {
           PictureSource size;  // a placeholder as large as the object says it is
           size.goalW = objW_;
           size.goalH = objH_;
+          size.scaleX = objScaleX_;
+          size.scaleY = objScaleY_;
           pic = DecodePicture(size);
         }
       }

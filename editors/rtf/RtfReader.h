@@ -173,7 +173,7 @@ class RtfReader {
   int nibble_ = -1;
   DecodedPicture objectPicture_;
   bool haveObjectPicture_ = false;
-  int objW_ = 0, objH_ = 0;
+  int objW_ = 0, objH_ = 0, objScaleX_ = 100, objScaleY_ = 100;
 
   std::map<int32_t, std::vector<ListLevelDef>> lists_;  // \listid -> levels
   std::vector<ListLevelDef> listLevels_;

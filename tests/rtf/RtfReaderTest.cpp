@@ -266,7 +266,7 @@ TEST(RtfReader, BitmapsAndMetafilesThatWrapThem) {
 TEST(RtfReader, UnrenderablePicturesKeepTheirGroup) {
   const QByteArray emf = "{\\pict\\emfblip\\picwgoal1500\\pichgoal750 0100000064000000}";
   const QByteArray object =
-      "{\\object\\objemb\\objw600\\objh300{\\*\\objclass Paint}{\\*\\objdata 0105000002}"
+      "{\\object\\objemb\\objw600\\objh300\\objscalex50{\\*\\objclass Paint}{\\*\\objdata 0105000002}"
       "{\\result{\\pict\\wmetafile8\\picw10\\pich10 \\bin4 }{\\}}}}";
   const auto doc = Read(Rtf("x" + emf + "y" + object + "z\\par"));
   EXPECT_EQ(doc->toPlainText(), u"x\uFFFCy\uFFFCz"_qs);
@@ -275,7 +275,8 @@ TEST(RtfReader, UnrenderablePicturesKeepTheirGroup) {
   EXPECT_EQ(PictureFormat(*doc, 0).width(), 100);
   EXPECT_FALSE(PictureImage(*doc, 0).isNull());  // the placeholder
   EXPECT_EQ(PictureFormat(*doc, 1).property(KeptGroupProperty).toByteArray(), object);
-  EXPECT_EQ(PictureFormat(*doc, 1).width(), 40);
+  EXPECT_EQ(PictureFormat(*doc, 1).width(), 20);  // 600 twips at 50 per cent
+  EXPECT_EQ(PictureFormat(*doc, 1).height(), 20);
 }
 
 TEST(RtfReader, PlainTextMatchesTheDocument) {
