@@ -88,10 +88,6 @@ void ClearCharProperty(QTextEdit* edit, int property)
         w.setCharFormat(run.format);
     }
     w.endEditBlock();
-    // The format for text typed next follows the selection's new look.
-    QTextCharFormat current = edit->currentCharFormat();
-    current.clearProperty(property);
-    edit->setCurrentCharFormat(current);
 }
 
 void MergeChar(QTextEdit* edit, const QTextCharFormat& f)
@@ -256,30 +252,6 @@ void SetHighlight(QTextEdit* edit, ColourValue colour)
     QTextCharFormat f;
     f.setBackground(ToQColor(colour));
     MergeChar(edit, f);
-}
-
-void ChangeFontSize(QTextEdit* edit, int points)
-{
-    QTextCursor c = edit->textCursor();
-    const auto grown = [points](const QTextCharFormat& f) {
-        const double size = f.font().pointSizeF() > 0 ? f.font().pointSizeF() : 9;
-        QTextCharFormat g;
-        g.setFontPointSize(std::max(1.0, size + points));
-        return g;
-    };
-    if (!c.hasSelection()) {
-        MergeChar(edit, grown(edit->currentCharFormat()));
-        return;
-    }
-    // Each run keeps its own size relation to the others.
-    QTextCursor w(edit->document());
-    w.beginEditBlock();
-    for (const Run& run : RunsIn(edit->document(), c.selectionStart(), c.selectionEnd())) {
-        w.setPosition(run.from);
-        w.setPosition(run.to, QTextCursor::KeepAnchor);
-        w.mergeCharFormat(grown(run.format));
-    }
-    w.endEditBlock();
 }
 
 void PasteSimpleText(QTextEdit* edit)

@@ -64,9 +64,6 @@ void SetTextColour(QTextEdit* edit, ColourValue colour);
 // No highlight for the window system colour or an empty value.
 void SetHighlight(QTextEdit* edit, ColourValue colour);
 
-// Grows or shrinks the font size of the selection by whole points.
-void ChangeFontSize(QTextEdit* edit, int points);
-
 // Leaves only the clipboard's plain text on it and pastes that, so the text
 // takes the format at the insertion point. Nothing when it holds no text.
 void PasteSimpleText(QTextEdit* edit);

@@ -5,6 +5,7 @@
 #include "editors/rtf/RtfCodec.h"
 #include "settings/SettingsData.h"
 
+#include <QPainter>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -57,6 +58,16 @@ TEST(Emoticons, TwentyTwoDistinctNamedPictures)
     EXPECT_FALSE(names.contains(QString()));
     EXPECT_EQ(pixels.size(), kEmoticonCount);
     EXPECT_TRUE(EmoticonImage(kEmoticonCount).isNull());
+    if (qEnvironmentVariableIsSet("QLR_SHOTS")) {
+        const int side = 4 * kEmoticonSize;
+        QImage sheet(side * 11, side * 2, QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        for (int i = 0; i < kEmoticonCount; ++i)
+            p.drawImage(QRect((i % 11) * side, (i / 11) * side, side, side), EmoticonImage(i));
+        p.end();
+        sheet.save(QStringLiteral("/tmp/emoticons.png"));
+    }
 }
 
 TEST(Emoticons, InsertedAtTheCaretAsAnEmbeddedPicture)
@@ -117,6 +128,15 @@ TEST(RtfRoundTrip, EveryFormatAndPictureSurvivesSaveAndLoad)
 
     QTextDocument back;
     ASSERT_TRUE(rtf::ReadRtf(rtf::WriteRtf(doc), &back));
+    if (qEnvironmentVariableIsSet("QLR_SHOTS")) {
+        edit.resize(360, 200);
+        edit.grab().save(QStringLiteral("/tmp/formatted-day.png"));
+        QTextEdit reloaded;
+        reloaded.setDocument(&back);
+        reloaded.resize(360, 200);
+        reloaded.grab().save(QStringLiteral("/tmp/formatted-day-reloaded.png"));
+        reloaded.setDocument(new QTextDocument(&reloaded));
+    }
     const auto pos = [&](int block, int offset) { return back.findBlockByNumber(block).position() + offset; };
     ASSERT_EQ(back.toPlainText(), doc->toPlainText());
 

@@ -235,6 +235,29 @@ TEST(Colours, SpecialValuesSelectAutomaticColourAndNoHighlight)
     }
 }
 
+TEST(Colours, RemovingTheHighlightAcrossRunsKeepsTheirOtherFormats)
+{
+    QTextEdit edit;
+    MixedText(edit);
+    Select(edit, 0, 17);
+    SetHighlight(&edit, RgbValue(255, 255, 0));
+    SetTextColour(&edit, RgbValue(0, 0, 255));
+    Select(edit, 3, 12);  // across all three runs
+    SetHighlight(&edit, kColourNone);
+    SetTextColour(&edit, kColourNone);
+    for (int pos = 3; pos < 15; ++pos) {
+        const QTextCharFormat f = FormatAt(edit.document(), pos);
+        EXPECT_FALSE(f.hasProperty(QTextFormat::BackgroundBrush)) << pos;
+        EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush)) << pos;
+    }
+    EXPECT_EQ(StyleOf(FormatAt(edit.document(), 8)), StyleItalic);
+    EXPECT_EQ(StyleOf(FormatAt(edit.document(), 14)), StyleBold);
+    EXPECT_TRUE(FormatAt(edit.document(), 2).hasProperty(QTextFormat::BackgroundBrush));
+    EXPECT_TRUE(FormatAt(edit.document(), 15).hasProperty(QTextFormat::ForegroundBrush));
+    edit.undo();
+    EXPECT_TRUE(FormatAt(edit.document(), 8).hasProperty(QTextFormat::ForegroundBrush));
+}
+
 TEST(Colours, RemovingTheHighlightWithoutSelectionAffectsTextTypedNext)
 {
     QTextEdit edit;
@@ -245,26 +268,6 @@ TEST(Colours, RemovingTheHighlightWithoutSelectionAffectsTextTypedNext)
     edit.textCursor().insertText(QStringLiteral("b"));
     EXPECT_TRUE(FormatAt(edit.document(), 0).hasProperty(QTextFormat::BackgroundBrush));
     EXPECT_FALSE(FormatAt(edit.document(), 1).hasProperty(QTextFormat::BackgroundBrush));
-}
-
-TEST(FontSize, EachRunOfTheSelectionGrowsByOnePoint)
-{
-    QTextEdit edit;
-    QTextCursor c(edit.document());
-    QTextCharFormat small;
-    small.setFontPointSize(9);
-    QTextCharFormat large;
-    large.setFontPointSize(12);
-    c.insertText(QStringLiteral("aaa"), small);
-    c.insertText(QStringLiteral("bbb"), large);
-    Select(edit, 1, 4);
-    ChangeFontSize(&edit, 1);
-    EXPECT_DOUBLE_EQ(FormatAt(edit.document(), 0).fontPointSize(), 9);
-    EXPECT_DOUBLE_EQ(FormatAt(edit.document(), 1).fontPointSize(), 10);
-    EXPECT_DOUBLE_EQ(FormatAt(edit.document(), 4).fontPointSize(), 13);
-    EXPECT_DOUBLE_EQ(FormatAt(edit.document(), 5).fontPointSize(), 12);
-    ChangeFontSize(&edit, -2);
-    EXPECT_DOUBLE_EQ(FormatAt(edit.document(), 1).fontPointSize(), 8);
 }
 
 TEST(PasteSimpleText, PastesPlainTextInTheFormatAtTheCaretAndLeavesItOnTheClipboard)
