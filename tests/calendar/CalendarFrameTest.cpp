@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/TestSupport.h"
 #include "panels/CalendarGrid.h"
+#include "panels/CalendarPictures.h"
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
@@ -362,6 +363,36 @@ TEST_F(CalendarFrameTest, ClosedDayListsGiveNoMarkers)
     EXPECT_TRUE(markerKeys(0).isEmpty());
     EXPECT_TRUE(day(0, 5)->isVisible());
     EXPECT_TRUE(day(0, 31)->isVisible());
+}
+
+TEST(CalendarPicturesTest, AreTwentyFourSquareOnATransparentGround)
+{
+    const std::pair<const char*, QImage> pictures[] = {
+        {"entry", CalendarEntryPicture().toImage()},
+        {"highlight", CalendarHighlightPicture().toImage()},
+        {"previous", CalendarStepPicture(true).toImage()},
+        {"next", CalendarStepPicture(false).toImage()}};
+    for (const auto& [name, image] : pictures) {
+        EXPECT_EQ(image.size(), QSize(24, 24)) << name;
+        EXPECT_TRUE(image.hasAlphaChannel()) << name;
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name;
+        EXPECT_EQ(qAlpha(image.pixel(23, 23)), 0) << name;
+        int opaque = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(opaque, 20) << name;
+    }
+    // The ring leaves the number and the marker under it in sight.
+    EXPECT_EQ(qAlpha(CalendarHighlightPicture().toImage().pixel(12, 12)), 0);
+    // The two step glyphs point opposite ways.
+    // The two step glyphs point opposite ways: the tip sits in the middle column.
+    const QImage up = CalendarStepPicture(true).toImage();
+    const QImage down = CalendarStepPicture(false).toImage();
+    EXPECT_GT(qAlpha(up.pixel(12, 9)), 128);
+    EXPECT_LT(qAlpha(up.pixel(12, 15)), 64);
+    EXPECT_GT(qAlpha(down.pixel(12, 15)), 128);
+    EXPECT_LT(qAlpha(down.pixel(12, 9)), 64);
 }
 
 }  // namespace
