@@ -142,6 +142,8 @@ int FromCharset(int charset) {
   }
 }
 
+const char16_t* SingleByteTable(int cp) { return TableFor(cp).data(); }
+
 bool IsDoubleByte(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950 || cp == 1361; }
 
 void AppendSingleByte(QString& out, const char* bytes, size_t n, int cp) {

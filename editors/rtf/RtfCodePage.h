@@ -13,6 +13,8 @@ namespace codepage {
 int FromCharset(int charset);
 // Code pages whose characters take one or two bytes (Japanese, Chinese, Korean).
 bool IsDoubleByte(int cp);
+// The characters of the 256 bytes of a single-byte code page (Windows-1252 for the others).
+const char16_t* SingleByteTable(int cp);
 // Appends the characters of single-byte text in code page cp to out.
 void AppendSingleByte(QString& out, const char* bytes, size_t n, int cp);
 // Appends the characters of text in any supported code page (double-byte ones included);

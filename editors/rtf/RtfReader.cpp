@@ -191,6 +191,22 @@ void RtfReader::appendDecoded(const char* p, size_t n, int cp) {
   prepareRun();
   QString& t = *text_;
   const qsizetype old = t.size();
+  if (!codepage::IsDoubleByte(cp)) {
+    // Decode and filter in one pass: this loop carries most of every text. Single-byte code
+    // pages hold no Qt structure characters, only control characters to drop.
+    const char16_t* table = codepage::SingleByteTable(cp);
+    t.resize(old + qsizetype(n));
+    QChar* const begin = t.data() + old;
+    QChar* d = begin;
+    for (size_t i = 0; i < n; ++i) {
+      const char16_t c = table[static_cast<unsigned char>(p[i])];
+      if (c >= 0x20 && c != 0xA0) *d++ = QChar(c);
+      else if (c == 0xA0) *d++ = QChar(plain_ ? u' ' : c);
+      else if (c == u'\t') *d++ = QChar(c);
+    }
+    t.truncate(old + (d - begin));
+    return;
+  }
   codepage::Append(t, p, n, cp);
   QChar* d = t.data();
   qsizetype out = old;

@@ -1,11 +1,19 @@
 #include "editors/rtf/RtfTokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace qlr::rtf {
 
 namespace {
+
+// Bytes that end a run of plain text.
+constexpr auto kTextStop = [] {
+  std::array<bool, 256> stop{};
+  stop['\\'] = stop['{'] = stop['}'] = stop['\r'] = stop['\n'] = true;
+  return stop;
+}();
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -35,11 +43,7 @@ RtfTokenizer::Token RtfTokenizer::next() {
   }
   if (c != '\\') {
     size_t end = pos_ + 1;
-    while (end < size_) {
-      const char d = data_[end];
-      if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n') break;
-      ++end;
-    }
+    while (end < size_ && !kTextStop[static_cast<unsigned char>(data_[end])]) ++end;
     t.type = Type::Text;
     t.text = std::string_view(data_ + pos_, end - pos_);
     pos_ = end;
