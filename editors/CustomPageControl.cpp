@@ -113,7 +113,7 @@ void TCustomPageControl::paintEvent(QPaintEvent*)
         // The active tab's background picture: light at the top, easing into the page.
         QLinearGradient g(0, 0, 0, h);
         g.setColorAt(0, QColor(255, 255, 255));
-        g.setColorAt(1, QColor(226, 230, 238));
+        g.setColorAt(1, QColor(208, 217, 234));
         p.fillRect(rect(), g);
     } else {
         p.fillRect(rect(), face);
@@ -146,7 +146,7 @@ bool TCustomPageControl::eventFilter(QObject* watched, QEvent* e)
         break;
     case QEvent::MouseButtonDblClick:
         emit doubleClicked();
-        break;
+        return true;  // the tab under the label would report it again
     case QEvent::Enter:
         if (!IsActive)
             setTitleColour(QColor(0, 0, 255));

@@ -119,6 +119,20 @@ TEST_F(WorkspaceTest, CloseButtonClosesLaterAndLeavesTheActiveTab)
     EXPECT_EQ(activeKey(), "20090303");
 }
 
+TEST_F(WorkspaceTest, PressOnATitleActivatesAndDoubleClickAsksForRoom)
+{
+    openDays({1, 2});
+    TCustomPageControl* first = workspace->tabs()[0];
+    QSignalSpy room(workspace, &TEditorWorkspace::tabDoubleClicked);
+    QTest::mousePress(first->TitleCaption, Qt::RightButton);
+    EXPECT_TRUE(first->IsActive);
+    EXPECT_EQ(activeKey(), "20090301");
+    EXPECT_FALSE(workspace->tabs()[1]->IsActive);
+    QTest::mouseDClick(first->TitleCaption, Qt::LeftButton);
+    QTest::mouseDClick(first, Qt::LeftButton, {}, QPoint(first->width() - 2, 25));
+    EXPECT_EQ(room.count(), 2);
+}
+
 TEST_F(WorkspaceTest, CloseOtherAndCloseAll)
 {
     openDays({1});
