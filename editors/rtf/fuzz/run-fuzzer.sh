@@ -15,8 +15,8 @@ clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitiz
   "$here/RtfFuzzer.cpp" "$root"/editors/rtf/*.cpp \
   $qt_lib -o "$work/rtf-fuzzer"
 
-# Seeds: the shared samples when they are there, and the hand-written test fixtures.
-for f in "$root"/../shared/rtf-samples/*.rtf "$root"/tests/rtf/fixtures/*.rtf; do
+# Seeds: the shared samples when they are there, and our own seeds.
+for f in "$root"/../shared/rtf-samples/*.rtf "$here"/seeds/*.rtf; do
   [ -f "$f" ] && cp -n "$f" "$work/corpus/" || true
 done
 
