@@ -273,7 +273,9 @@ void TBaseEditorFrame::UpdateCaretPosition()
 
 void TBaseEditorFrame::InsertTimeStamp()
 {
-    RichEdit->textCursor().insertText(LongTimeText(Now().time()));
+    QTextCursor c = RichEdit->textCursor();
+    c.insertText(LongTimeText(Now().time()));
+    RichEdit->setTextCursor(c);
 }
 
 void TBaseEditorFrame::AppendEntryTimeStamp()

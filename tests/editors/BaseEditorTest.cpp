@@ -196,6 +196,7 @@ TEST_F(BaseEditorTest, TimeStampsUseTheLongTimeForm)
     edit()->setTextCursor(c);
     frame->InsertTimeStamp();
     EXPECT_EQ(edit()->toPlainText(), "one " + time + " three");
+    EXPECT_EQ(edit()->textCursor().position(), 4 + time.size());
 
     frame->AppendEntryTimeStamp();
     EXPECT_EQ(edit()->toPlainText(), "one " + time + " three\n\n" + time);
