@@ -131,8 +131,17 @@ QIcon LinesIcon(Qt::Alignment align, int indent = 0, bool bullets = false)
             x = 5;
         }
         if (indent && (i == 1 || i == 2 || i == 3))
-            x = indent > 0 ? 6 : 1;
+            x = 8;
         p.drawLine(x, y, std::min(15, x + width - (bullets ? 4 : 0)), y);
+    }
+    if (indent) {
+        // An arrow in the indent says which way the paragraph moves.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 90, 200));
+        const qreal tip = indent > 0 ? 6 : 1;
+        const qreal back = indent > 0 ? 1 : 6;
+        p.drawPolygon(QPolygonF({QPointF(tip, 8), QPointF(back, 4.5), QPointF(back, 11.5)}));
     }
     return QIcon(pm);
 }

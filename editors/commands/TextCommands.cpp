@@ -142,7 +142,8 @@ void ToggleStyle(QTextEdit* edit, int bit)
 
 bool HasBullets(const QTextEdit* edit)
 {
-    return edit->textCursor().block().textList() != nullptr;
+    const QTextBlock first = edit->document()->findBlock(edit->textCursor().selectionStart());
+    return first.textList() != nullptr;
 }
 
 void ToggleBullets(QTextEdit* edit)

@@ -234,6 +234,24 @@ TEST(EditActions, SplitButtonsRepeatTheLastColourAndNoneLeavesABlackHighlight)
     highlight->click();
     EXPECT_EQ(FormatAt(w.edit->document(), 5).background().color(), QColor(0, 0, 0));
 
+    if (qEnvironmentVariableIsSet("QLR_SHOTS")) {
+        QToolBar bar;
+        bar.addActions({w.actions.BoldAction, w.actions.ItalicAction, w.actions.UnderlineAction,
+                        w.actions.StrikeOutAction, w.actions.BulletsAction});
+        bar.addWidget(w.actions.createFontColorButton(&bar));
+        bar.addWidget(w.actions.createHighlightButton(&bar));
+        bar.addActions({w.actions.AlignLeftAction, w.actions.CenterAction,
+                        w.actions.AlignRightAction, w.actions.ShiftLeftAction,
+                        w.actions.ShiftRightAction, w.actions.FontAction});
+        bar.adjustSize();
+        bar.grab().save(QStringLiteral("/tmp/format-toolbar.png"));
+        QMenu* popup = w.actions.createEditorPopup(&w.window);
+        Submenu(popup, "Format")->adjustSize();
+        Submenu(popup, "Format")->grab().save(QStringLiteral("/tmp/format-menu.png"));
+        w.actions.HighlightPopupMenu->adjustSize();
+        w.actions.HighlightPopupMenu->grab().save(QStringLiteral("/tmp/highlight-menu.png"));
+    }
+
     // A cancelled dialog changes nothing.
     dialogs.colourAnswer.reset();
     w.actions.OtherHighlightAction->trigger();

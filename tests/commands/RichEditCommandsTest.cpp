@@ -1,0 +1,95 @@
+#include "core/Clock.h"
+#include "editors/RichEdit.h"
+#include "editors/commands/EditActions.h"
+#include "editors/commands/FindPanel.h"
+#include "editors/commands/TextCommands.h"
+
+#include "CommandsTestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace qlr;
+using qlr::test::FormatAt;
+using qlr::test::Select;
+
+namespace {
+
+struct Window {
+    QWidget window;
+    TRichEdit* edit = new TRichEdit(&window);
+    TEditActions actions{[this]() -> QTextEdit* { return edit; }, nullptr, &window};
+    TFindPanel* find = new TFindPanel([this]() -> QTextEdit* { return edit; }, &window);
+
+    Window()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(find);
+        window.addActions(actions.allActions());
+        actions.setFindPanel(find);
+        window.resize(500, 300);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        edit->setFocus();
+        QApplication::processEvents();
+    }
+    void keys(const char* sequence, QWidget* target = nullptr)
+    {
+        QTest::keySequence(target ? target : edit, QKeySequence(QString::fromLatin1(sequence)));
+    }
+};
+
+TEST(RichEditCommands, CommandKeysWinOverTheControlsOwnBindings)
+{
+    FixedClock clock(QDateTime(QDate(2009, 12, 31), QTime(10, 38, 17)));
+    ScopedClock scoped(clock);
+    Window w;
+    w.edit->setPlainText(QStringLiteral("ab"));
+    Select(*w.edit, 2, 0);
+    w.keys("Ctrl+Y");  // the control alone would take it as redo
+    EXPECT_EQ(w.edit->toPlainText(), QStringLiteral("ab10:38:17 AM"));
+    w.keys("Ctrl+Z");
+    EXPECT_EQ(w.edit->toPlainText(), QStringLiteral("ab"));
+
+    Select(*w.edit, 0, 2);
+    w.keys("Ctrl+B");
+    w.keys("Ctrl+I");
+    w.keys("Ctrl+U");
+    w.keys("Ctrl+Alt+O");
+    EXPECT_EQ(StyleOf(FormatAt(w.edit->document(), 0)),
+              StyleBold | StyleItalic | StyleUnderline | StyleStrikeOut);
+    EXPECT_TRUE(w.actions.BoldAction->isChecked());
+    w.keys("Ctrl+J");
+    EXPECT_DOUBLE_EQ(w.edit->textCursor().blockFormat().textIndent(), PointsToPx(12));
+
+    // The control keeps its own size keys.
+    const double before = FormatAt(w.edit->document(), 0).font().pointSizeF();
+    QTest::keyClick(w.edit, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(FormatAt(w.edit->document(), 0).fontPointSize(), before + 1);
+}
+
+TEST(RichEditCommands, FindKeysFromTheEditorAndTheBox)
+{
+    Window w;
+    w.edit->setPlainText(QStringLiteral("one two one"));
+    w.keys("Ctrl+F");
+    ASSERT_TRUE(w.find->isVisible());
+    EXPECT_TRUE(w.find->FindEdit->hasFocus());
+    QTest::keyClicks(w.find->FindEdit, QStringLiteral("one"));
+    EXPECT_EQ(w.edit->textCursor().selectionStart(), 0);
+    w.keys("F3", w.find->FindEdit);
+    EXPECT_EQ(w.edit->textCursor().selectionStart(), 8);
+    w.keys("F3", w.find->FindEdit);
+    EXPECT_EQ(w.edit->textCursor().selectionStart(), 0);
+    EXPECT_EQ(w.edit->textCursor().selectedText(), QStringLiteral("one"));
+    EXPECT_TRUE(w.find->FindEdit->hasFocus());
+    if (qEnvironmentVariableIsSet("QLR_SHOTS"))
+        w.window.grab().save(QStringLiteral("/tmp/richedit-find.png"));
+}
+
+}  // namespace
