@@ -88,6 +88,11 @@ void TMainForm::buildMenus()
         if (!a->isSeparator())
             enabler_->addSuspended(a);
 
+    OptionsAction = new QAction(QStringLiteral("Options"), this);
+    OptionsAction->setObjectName(QStringLiteral("OptionsAction"));
+    ToolsMenu->addAction(OptionsAction);
+    enabler_->addSuspended(OptionsAction);
+
     AboutAction = new QAction(QStringLiteral("About"), this);
     HelpMenu->addAction(AboutAction);
     AboutAction->setObjectName(QStringLiteral("AboutAction"));

@@ -72,6 +72,7 @@ public:
 
     QAction* AboutAction = nullptr;
     QAction* ExitAction = nullptr;
+    QAction* OptionsAction = nullptr;
 
     QMenu* FileMenu = nullptr;
     QMenu* EditMenu = nullptr;

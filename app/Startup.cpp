@@ -5,10 +5,14 @@
 #include "app/SplashUnit.h"
 #include "core/MessageBox.h"
 #include "app/Sounds.h"
+#include "app/hotkeys/HotKeys.h"
+#include "settings/OptionsUnit.h"
 #include "settings/Settings.h"
+#include "settings/Shortcuts.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/LbBlowfish.h"
 
+#include <QAction>
 #include <QProxyStyle>
 #include <QTimer>
 
@@ -50,7 +54,6 @@ bool QlrApplication::notify(QObject* receiver, QEvent* event)
 Startup::Startup(AppPaths paths) : paths_(std::move(paths))
 {
     settings_ = std::make_unique<Settings>(paths_.settings());
-    settings_->apply(settings_->loadFromFile());
     soundBackend_ = std::make_unique<EmbeddedSoundBackend>();
     sounds_ = std::make_unique<TSounds>(*soundBackend_, [s = settings_.get()] { return s->current().playSounds; });
 
@@ -58,9 +61,17 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     previousKey_ = std::make_unique<TLbBlowfish>();
     mainForm_ = std::make_unique<TMainForm>(
         MainServices{paths_, nullptr, nullptr, nullptr, settings_.get(), sounds_.get()});
+    hotKeys_ = std::make_unique<HotKeyRegistry>(CreateSystemHotKeyBackend());
+    QObject::connect(settings_.get(), &Settings::hotKeysChanged, mainForm_.get(),
+                     [this](int minimizeIndex, int restoreIndex) {
+                         ApplyHotKeys(*hotKeys_, minimizeIndex, restoreIndex, mainForm_.get());
+                     });
     data_ = std::make_unique<TDataModule1>(paths_, CipherKeys{*currentKey_, *previousKey_});
-    data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
     data_->setHooks({{}, [this] { mainForm_->ReleaseActions(); }});
+    // The options dialog loads the settings file and puts its values in force.
+    options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
+    options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
+    data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
     about_ = new TAboutForm(paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
     splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
                                             settings_->colour(ColourKey::BarTitlesBack));
@@ -68,6 +79,7 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     currentKey_->SetPassPhrase(data_->defaultPassPhrase());
 
     mainForm_->setServices(MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get()});
+    QObject::connect(mainForm_->OptionsAction, &QAction::triggered, options_, [this] { options_->exec(); });
 }
 
 Startup::~Startup()

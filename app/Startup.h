@@ -11,6 +11,8 @@ class TDataModule1;
 class TMainForm;
 class TSplashForm;
 class TAboutForm;
+class TOptionsForm;
+class HotKeyRegistry;
 class Settings;
 class SoundBackend;
 class TSounds;
@@ -37,6 +39,8 @@ public:
     TDataModule1& data() { return *data_; }
     TSplashForm& splash() { return *splash_; }
     Settings& settings() { return *settings_; }
+    TOptionsForm& options() { return *options_; }
+    HotKeyRegistry& hotKeys() { return *hotKeys_; }
 
 private:
     AppPaths paths_;
@@ -44,9 +48,11 @@ private:
     std::unique_ptr<SoundBackend> soundBackend_;
     std::unique_ptr<TSounds> sounds_;
     std::unique_ptr<TLbBlowfish> currentKey_, previousKey_;
+    std::unique_ptr<HotKeyRegistry> hotKeys_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<TDataModule1> data_;
-    TAboutForm* about_ = nullptr;  // a child of the main window
+    TAboutForm* about_ = nullptr;      // children of the main window
+    TOptionsForm* options_ = nullptr;
     std::unique_ptr<TSplashForm> splash_;
 };
 

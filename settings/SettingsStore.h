@@ -1,4 +1,5 @@
 #pragma once
+#include "core/DefaultPassPhrase.h"
 #include "settings/SettingsData.h"
 
 #include <QRect>
@@ -28,7 +29,6 @@ QRect PlaceMainWindow(const ViewState& state, QSize screen);
 // Section "Security": the pass phrase that enciphers entries while no
 // password is set.
 QString ReadDefaultPassPhrase(const IniFile& ini);
-inline const QString kDefaultPassPhrase = QStringLiteral("[bxPanelFrame]");
 
 // Deletes the settings file for "Restore All Defaults". A default pass
 // phrase set in the file is written back: it is no option of the dialog, and

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/AppPaths.h"
+#include "core/DefaultPassPhrase.h"
 #include "storage/Table.h"
 
 #include <QStringList>
@@ -89,7 +90,7 @@ private:
     AppPaths paths_;
     CipherKeys keys_;
     Hooks hooks_;
-    QString defaultPassPhrase_ = QStringLiteral("[bxPanelFrame]");
+    QString defaultPassPhrase_ = kDefaultPassPhrase;
     Connection connection_;
     bool ownsLockFile_ = false;
     std::unique_ptr<TTable> entryTable_, otherDocTable_, monthLookupTable_, toDoTable_,

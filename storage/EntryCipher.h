@@ -1,4 +1,6 @@
 #pragma once
+#include "core/DefaultPassPhrase.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,8 +26,6 @@ inline constexpr int kMaxStoredLength = 300000;
 // deciphering is the only sign that the key was right.
 inline const QByteArray kEntryMarker = "qlr";
 
-// Default of the pass-phrase setting, in force while no password is set.
-inline const QString kDefaultPassPhrase = QStringLiteral("[bxPanelFrame]");
 
 // Rich text -> stored form. nullopt when the text cannot be stored: over
 // kMaxStoredLength characters, or too long to encipher and not rich text (it
