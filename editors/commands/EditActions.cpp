@@ -439,6 +439,9 @@ void TEditActions::updateDefaultFontHints()
 void TEditActions::setFindPanel(TFindPanel* panel)
 {
     findPanel_ = panel;
+    // Ctrl+Y in the box is the time stamp too, not the box's redo.
+    if (panel)
+        panel->FindEdit->installEventFilter(this);
 }
 
 QToolButton* TEditActions::createFontColorButton(QWidget* parent)
@@ -577,7 +580,8 @@ void TEditActions::updateChecks(QTextEdit* edit)
 
 bool TEditActions::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QTextEdit*>(watched)) {
+    if (event->type() == QEvent::ShortcutOverride
+        && (qobject_cast<QTextEdit*>(watched) || qobject_cast<QLineEdit*>(watched))) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
         for (const QAction* a : routed_) {
             if (a->isEnabled() && a->shortcut() == pressed) {

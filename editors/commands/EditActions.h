@@ -93,9 +93,9 @@ public:
     QMenu* ColorPopupMenu = nullptr;
     QMenu* HighlightPopupMenu = nullptr;
 
-    // Keeps the editor from taking the keys of these commands for its own
-    // bindings (Ctrl+Y would redo). Installed on each editor the provider
-    // gives as the commands are updated.
+    // Keeps the editor and the find box from taking the keys of these
+    // commands for their own bindings (Ctrl+Y would redo). Installed on each
+    // editor the provider gives as the commands are updated.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The colour the button faces apply now.

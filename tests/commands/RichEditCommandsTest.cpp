@@ -88,6 +88,12 @@ TEST(RichEditCommands, FindKeysFromTheEditorAndTheBox)
     EXPECT_EQ(w.edit->textCursor().selectionStart(), 0);
     EXPECT_EQ(w.edit->textCursor().selectedText(), QStringLiteral("one"));
     EXPECT_TRUE(w.find->FindEdit->hasFocus());
+    // The time stamp key still reaches the editor from the box.
+    FixedClock clock(QDateTime(QDate(2009, 12, 31), QTime(22, 1, 2)));
+    ScopedClock scoped(clock);
+    w.keys("Ctrl+Y", w.find->FindEdit);
+    EXPECT_EQ(w.edit->toPlainText(), QStringLiteral("10:01:02 PM two one"));
+    EXPECT_EQ(w.find->FindEdit->text(), QStringLiteral("one"));
     if (qEnvironmentVariableIsSet("QLR_SHOTS"))
         w.window.grab().save(QStringLiteral("/tmp/richedit-find.png"));
 }
