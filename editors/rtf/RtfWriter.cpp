@@ -203,11 +203,6 @@ RtfWriter::Para RtfWriter::paraOf(const QTextBlock& block) const {
   p.li = Twips(left);
   p.ri = Twips(f.rightMargin());
   p.fi = Twips(f.textIndent());
-  if (p.list && p.fi == 0) {
-    // A hanging indent for the marker, as RichEdit lays out its lists.
-    p.fi = -360;
-    p.li = std::max(p.li, 360);
-  }
   p.sb = Twips(f.topMargin());
   p.sa = Twips(f.bottomMargin());
   switch (f.lineHeightType()) {

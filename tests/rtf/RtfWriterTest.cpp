@@ -180,7 +180,7 @@ TEST(RtfWriter, WritesFormatsAsControlWords) {
 TEST(RtfWriter, ListsInRichEditsPnForm) {
   const QByteArray rtf = WriteRtf(RichDocument().get());
   EXPECT_TRUE(rtf.contains("\\pard{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}"
-                           "\\fi-360\\li600 first bullet\\par\r\n{\\pntext\\f2\\'B7\\tab}second bullet"))
+                           "\\li600 first bullet\\par\r\n{\\pntext\\f2\\'B7\\tab}second bullet"))
       << rtf.constData();
   EXPECT_TRUE(rtf.contains("{\\pntext\\f0 1)\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta )}}"));
   EXPECT_TRUE(rtf.contains("{\\pntext\\f0 2)\\tab}second number"));
