@@ -476,13 +476,19 @@ QToolButton* TEditActions::createHighlightButton(QWidget* parent)
 
 QToolBar* TEditActions::createEmoticonToolBar(QWidget* parent)
 {
-    auto* bar = new QToolBar(QStringLiteral("Emoticons"), parent);
+    auto* bar = new QToolBar(QStringLiteral("Emoticon Toolbar"), parent);
     bar->setObjectName(QStringLiteral("EmoticonToolBar"));
+    fillEmoticonToolBar(bar);
+    return bar;
+}
+
+void TEditActions::fillEmoticonToolBar(QToolBar* bar)
+{
     bar->setIconSize(QSize(kEmoticonSize, kEmoticonSize));
     for (QAction* a : EmoticonActions)
         bar->addAction(a);
     emoticonToolBar_ = bar;
-    return bar;
+    updateEnabled();
 }
 
 QMenu* TEditActions::createInsertMenu(QWidget* parent)

@@ -47,8 +47,10 @@ public:
     // face applies the last chosen colour again.
     QToolButton* createFontColorButton(QWidget* parent);
     QToolButton* createHighlightButton(QWidget* parent);
-    // `EmoticonToolBar` with its 22 buttons.
+    // `EmoticonToolBar` with its 22 buttons, or the 22 buttons added to a
+    // tool bar the window made; either way the bar is enabled with the editor.
     QToolBar* createEmoticonToolBar(QWidget* parent);
+    void fillEmoticonToolBar(QToolBar* bar);
     // `EditorPopup`; `searchFor` ("Search For...") ends it when given.
     QMenu* createEditorPopup(QWidget* parent, QAction* searchFor = nullptr);
     // Fills the menu bar's Edit menu.
