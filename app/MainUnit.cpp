@@ -5,6 +5,15 @@
 #include "app/MainLayout.h"
 #include "app/SplashUnit.h"
 #include "core/Clock.h"
+#include "editors/BaseEditorUnit.h"
+#include "editors/DayEditorUnit.h"
+#include "editors/EditorWorkspace.h"
+#include "editors/RichEdit.h"
+#include "editors/commands/EditActions.h"
+#include "editors/commands/FindPanel.h"
+#include "app/Sounds.h"
+#include "panels/CalendarEntriesUnit.h"
+#include "storage/PasswordUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 
@@ -14,6 +23,10 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QApplication>
+#include <QToolBar>
+#include <QToolButton>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -66,6 +79,8 @@ void TMainForm::buildMenus()
     EditMenu->setObjectName(QStringLiteral("EditMenu"));
     ViewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    GoMenu = menuBar()->addMenu(QStringLiteral("&Go"));
+    GoMenu->setObjectName(QStringLiteral("GoMenu"));
     ToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -87,6 +102,11 @@ void TMainForm::buildMenus()
     for (QAction* a : ViewMenu->actions())
         if (!a->isSeparator())
             enabler_->addSuspended(a);
+
+    ChangePasswordAction = new QAction(QString::fromLatin1(TPasswordForm::kChangePasswordCaption), this);
+    ChangePasswordAction->setObjectName(QStringLiteral("ChangePasswordAction"));
+    ToolsMenu->addAction(ChangePasswordAction);
+    enabler_->addSuspended(ChangePasswordAction);
 
     OptionsAction = new QAction(QStringLiteral("Options"), this);
     OptionsAction->setObjectName(QStringLiteral("OptionsAction"));
@@ -168,6 +188,7 @@ bool TMainForm::StartUp()
         services_.splash->StartFadeIn();
     data->CheckReadOnly();
     placeProgressBar();
+    buildPanels();
     if (services_.settings) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize room = screen ? screen->availableSize() : QSize(1024, 768);
@@ -176,11 +197,140 @@ bool TMainForm::StartUp()
     return true;
 }
 
+void TMainForm::buildPanels()
+{
+    if (!services_.settings)
+        return;
+    calendar_ = new TCalendarEntriesFrame(*services_.data, *services_.settings, layout_->CalendarEntriesPanel);
+    layout_->CalendarEntriesPanel->layout()->addWidget(calendar_);
+    calendar_->SetDisplayedMonth(Today());
+    calendar_->RefreshCalendar();
+    connect(this, &TMainForm::dayChanged, calendar_, [this] { calendar_->RefreshCalendar(); });
+    buildEditing();
+}
+
+void TMainForm::buildEditing()
+{
+    Settings& settings = *services_.settings;
+    workspace_ = new TEditorWorkspace(*services_.data, settings, layout_->MainPanel);
+    layout_->MainPanel->layout()->addWidget(workspace_->widget());
+    auto richEdit = [this]() -> QTextEdit* {
+        TBaseEditorFrame* e = workspace_->ActiveEditor();
+        return e ? e->RichEdit : nullptr;
+    };
+    editActions_ = new TEditActions(richEdit, &settings, this);
+    findPanel_ = new TFindPanel(richEdit, layout_->MainPanel);
+    layout_->MainPanel->layout()->addWidget(findPanel_);
+    findPanel_->setSettings(&settings);
+    findPanel_->setSoundPlayer([this](const QString& name) {
+        if (services_.sounds)
+            services_.sounds->Play(name);
+    });
+    editActions_->setFindPanel(findPanel_);
+    workspace_->setEditorPopupMenu(editActions_->createEditorPopup(this));
+
+    // The commands' keys work wherever the focus is in the window.
+    addActions(editActions_->allActions());
+    const QList<QAction*> tabCommands = {workspace_->SaveAction, workspace_->CloseTabAction,
+                                         workspace_->CloseAllOtherTabsAction, workspace_->CloseAllTabsAction,
+                                         workspace_->GoToTodayAction};
+    addActions(tabCommands);
+
+    const QList<QAction*> fileItems = FileMenu->actions();
+    FileMenu->insertActions(fileItems.value(0), {workspace_->SaveAction});
+    FileMenu->insertSeparator(fileItems.value(0));
+    FileMenu->insertActions(fileItems.value(0), {workspace_->CloseTabAction, workspace_->CloseAllOtherTabsAction,
+                                                 workspace_->CloseAllTabsAction});
+    FileMenu->insertSeparator(fileItems.value(0));
+    editActions_->fillEditMenu(EditMenu);
+    GoMenu->addAction(workspace_->GoToTodayAction);
+    GoMenu->addSeparator();
+    GoMenu->addActions({calendar_->PreviousMonthAction, calendar_->NextMonthAction});
+    calendar_->SetGoToTodayAction(workspace_->GoToTodayAction);
+
+    QToolBar* bar = layout_->MainToolbar;
+    bar->addAction(workspace_->SaveAction);
+    bar->addSeparator();
+    bar->addActions({editActions_->UndoAction, editActions_->RedoAction});
+    bar->addSeparator();
+    bar->addActions({editActions_->BoldAction, editActions_->ItalicAction, editActions_->UnderlineAction,
+                     editActions_->StrikeOutAction});
+    bar->addSeparator();
+    bar->addWidget(editActions_->createFontColorButton(bar));
+    bar->addWidget(editActions_->createHighlightButton(bar));
+    bar->addSeparator();
+    bar->addActions({editActions_->BulletsAction, editActions_->AlignLeftAction, editActions_->CenterAction,
+                     editActions_->AlignRightAction});
+    bar->addSeparator();
+    bar->addActions({editActions_->FindAction, workspace_->GoToTodayAction});
+    editActions_->fillEmoticonToolBar(layout_->EmoticonToolBar);
+
+    connect(calendar_, &TCalendarEntriesFrame::OpenDay, this, &TMainForm::OpenDay);
+    calendar_->SetOpenKeyQuery([this]() -> QString {
+        auto* day = qobject_cast<TDayEditorFrame*>(workspace_->ActiveEditor());
+        return day ? day->DateKey : QString();
+    });
+    connect(workspace_, &TEditorWorkspace::dayHighlighted, calendar_,
+            [this](const QDate& d) { calendar_->HighlightDay(d); });
+    connect(workspace_, &TEditorWorkspace::dayHighlightHidden, calendar_, &TCalendarEntriesFrame::HideHighlight);
+    connect(workspace_, &TEditorWorkspace::monthDaysChanged, calendar_, [this] { calendar_->RefreshCalendar(); });
+    connect(workspace_, &TEditorWorkspace::captionSubtitleChanged, this, &TMainForm::SetCaptionSubtitle);
+    connect(workspace_, &TEditorWorkspace::statusMessage, this, &TMainForm::ShowStatusMessage);
+    connect(workspace_, &TEditorWorkspace::tabsPresenceChanged, this, [this](bool any) {
+        layout_->ShowEditors(any);
+        if (!any)
+            findPanel_->hide();
+    });
+    connect(workspace_, &TEditorWorkspace::activeEditorChanged, this, &TMainForm::followEditor);
+    connect(qApp, &QApplication::focusChanged, this, &TMainForm::ScheduleCommandUpdate);
+    UpdateCommands();
+}
+
+void TMainForm::OpenDay(const QDate& date)
+{
+    if (workspace_)
+        workspace_->OpenDay(date);
+}
+
+void TMainForm::followEditor(TBaseEditorFrame* editor)
+{
+    for (auto& c : editorConnections_)
+        disconnect(c);
+    if (editor) {
+        QTextEdit* edit = editor->RichEdit;
+        editorConnections_[0] = connect(edit, &QTextEdit::cursorPositionChanged, this, &TMainForm::ScheduleCommandUpdate);
+        editorConnections_[1] = connect(edit, &QTextEdit::undoAvailable, this, &TMainForm::ScheduleCommandUpdate);
+        editorConnections_[2] = connect(edit, &QTextEdit::redoAvailable, this, &TMainForm::ScheduleCommandUpdate);
+        editorConnections_[3] = connect(edit, &QTextEdit::currentCharFormatChanged, this, &TMainForm::ScheduleCommandUpdate);
+        editorConnections_[4] = connect(editor, &TBaseEditorFrame::modifiedChanged, this, &TMainForm::ScheduleCommandUpdate);
+    }
+    ScheduleCommandUpdate();
+}
+
+void TMainForm::ScheduleCommandUpdate()
+{
+    if (!commandUpdateTimer_) {
+        commandUpdateTimer_ = new QTimer(this);
+        commandUpdateTimer_->setSingleShot(true);
+        commandUpdateTimer_->setInterval(0);
+        connect(commandUpdateTimer_, &QTimer::timeout, this, &TMainForm::UpdateCommands);
+    }
+    commandUpdateTimer_->start();
+}
+
+void TMainForm::UpdateCommands()
+{
+    if (editActions_)
+        editActions_->updateEnabled();
+}
+
 void TMainForm::StartupTimerTimer()
 {
     StartupTimer->stop();
     UpdateDayTimeTimer->start();
     UpdateDayTimeTimerTimer();
+    if (isVisible() && workspace_ && services_.settings && services_.settings->current().showToday)
+        workspace_->GoToTodayAction->trigger();
     emit settled();
 }
 
@@ -213,6 +363,12 @@ QString TMainForm::statusText(int panel) const
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Every open text is saved first; a text that cannot be saved keeps the
+    // program open unless the user chooses to discard it.
+    if (workspace_ && !workspace_->CloseAllForExit()) {
+        event->ignore();
+        return;
+    }
     UpdateDayTimeTimer->stop();
     if (services_.settings && services_.data && services_.data->isOpen())
         services_.settings->writeViewState(layout_->CurrentViewState(services_.settings->readViewState()));

@@ -18,6 +18,11 @@ class TDataModule1;
 class TAboutForm;
 class TSplashForm;
 class TMainLayout;
+class TCalendarEntriesFrame;
+class TEditorWorkspace;
+class TBaseEditorFrame;
+class TEditActions;
+class TFindPanel;
 class TSounds;
 class Settings;
 class CommandEnabler;
@@ -73,11 +78,23 @@ public:
     QAction* AboutAction = nullptr;
     QAction* ExitAction = nullptr;
     QAction* OptionsAction = nullptr;
+    QAction* ChangePasswordAction = nullptr;
+
+    TCalendarEntriesFrame* calendar() const { return calendar_; }
+    TEditorWorkspace* workspace() const { return workspace_; }
+    TEditActions* editActions() const { return editActions_; }
+    TFindPanel* findPanel() const { return findPanel_; }
+    // Brings a day to the user: its tab, or a new one.
+    void OpenDay(const QDate& date);
+    // Re-evaluates which commands are enabled (soon, once per burst of events).
+    void ScheduleCommandUpdate();
+    void UpdateCommands();
 
     QMenu* FileMenu = nullptr;
     QMenu* EditMenu = nullptr;
     QMenu* ViewMenu = nullptr;
     QMenu* ToolsMenu = nullptr;
+    QMenu* GoMenu = nullptr;
     QMenu* HelpMenu = nullptr;
 
 signals:
@@ -95,9 +112,18 @@ private:
     void placeProgressBar();
 
     void applyColours();
+    void buildPanels();
+    void buildEditing();
+    void followEditor(TBaseEditorFrame* editor);
 
     MainServices services_;
     TMainLayout* layout_ = nullptr;
+    TCalendarEntriesFrame* calendar_ = nullptr;
+    TEditorWorkspace* workspace_ = nullptr;
+    TEditActions* editActions_ = nullptr;
+    TFindPanel* findPanel_ = nullptr;
+    QTimer* commandUpdateTimer_ = nullptr;
+    QMetaObject::Connection editorConnections_[5];
     std::unique_ptr<CommandEnabler> enabler_;
     QString programTitle_;
     QString subtitle_;

@@ -7,6 +7,7 @@
 #include "app/Sounds.h"
 #include "app/hotkeys/HotKeys.h"
 #include "settings/OptionsUnit.h"
+#include "storage/PasswordUnit.h"
 #include "settings/Settings.h"
 #include "settings/Shortcuts.h"
 #include "storage/DatabaseUnit.h"
@@ -67,19 +68,22 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
                          ApplyHotKeys(*hotKeys_, minimizeIndex, restoreIndex, mainForm_.get());
                      });
     data_ = std::make_unique<TDataModule1>(paths_, CipherKeys{*currentKey_, *previousKey_});
-    data_->setHooks({{}, [this] { mainForm_->ReleaseActions(); }});
     // The options dialog loads the settings file and puts its values in force.
     options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
     options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
     data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
+    // Derives the key in force from the default pass phrase; asks for the
+    // password at start when the journal has one.
+    password_ = new TPasswordForm(*data_, *settings_, mainForm_.get());
+    data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); }});
     about_ = new TAboutForm(paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
     splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
                                             settings_->colour(ColourKey::BarTitlesBack));
-    // The journal opens with no prompt unless a password was set.
-    currentKey_->SetPassPhrase(data_->defaultPassPhrase());
 
     mainForm_->setServices(MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get()});
     QObject::connect(mainForm_->OptionsAction, &QAction::triggered, options_, [this] { options_->exec(); });
+    QObject::connect(mainForm_->ChangePasswordAction, &QAction::triggered, password_,
+                     [this] { password_->ChangePassword(); });
 }
 
 Startup::~Startup()

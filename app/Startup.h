@@ -12,6 +12,7 @@ class TMainForm;
 class TSplashForm;
 class TAboutForm;
 class TOptionsForm;
+class TPasswordForm;
 class HotKeyRegistry;
 class Settings;
 class SoundBackend;
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<TDataModule1> data_;
     TAboutForm* about_ = nullptr;      // children of the main window
     TOptionsForm* options_ = nullptr;
+    TPasswordForm* password_ = nullptr;
     std::unique_ptr<TSplashForm> splash_;
 };
 
