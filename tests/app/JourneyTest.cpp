@@ -1,0 +1,116 @@
+// A day's entry from the user's side: start, write, save, close, reopen.
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "core/Clock.h"
+#include "core/TestSupport.h"
+#include "editors/BaseEditorUnit.h"
+#include "editors/EditorWorkspace.h"
+#include "editors/RichEdit.h"
+#include "editors/commands/EditActions.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+using namespace qlr;
+
+namespace {
+
+class JourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        paths = AppPaths::inFolder(dir.path());
+        TDataModule1::CreateJournalFile(paths.database());
+        QFile ini(paths.settings());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[OnStartup]\nShowSplash=0\n");
+    }
+    QTextEdit* activeText(Startup& s)
+    {
+        TBaseEditorFrame* e = s.mainForm().workspace()->ActiveEditor();
+        return e ? e->RichEdit : nullptr;
+    }
+
+    QTemporaryDir dir;
+    AppPaths paths;
+    FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(21, 30))};
+    ScopedClock useClock{clock};
+    test::ScriptedMessages messages;
+};
+
+}  // namespace
+
+TEST_F(JourneyTest, TodaysEntryIsWrittenSavedAndFoundAgainWithItsFormats)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    form.StartupTimerTimer();  // the settling phase opens today's entry
+    QTextEdit* text = activeText(s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(form.windowTitle(), "Quillary: January  5, 2009 - Monday");
+    EXPECT_EQ(s.data().MonthDays("200901"), ";05;");
+
+    text->setFocus();
+    form.UpdateCommands();
+    ASSERT_TRUE(form.editActions()->BoldAction->isEnabled());
+    form.editActions()->BoldAction->trigger();
+    text->insertPlainText("Dear diary");
+    ASSERT_EQ(text->textCursor().charFormat().fontWeight(), QFont::Bold);
+    form.UpdateCommands();
+    ASSERT_TRUE(form.workspace()->SaveAction->isEnabled());
+    form.workspace()->SaveAction->trigger();
+    EXPECT_FALSE(form.workspace()->ActiveEditor()->fbIsModified());
+    form.workspace()->CloseTabAction->trigger();
+    EXPECT_EQ(form.workspace()->ActiveEditor(), nullptr);
+    EXPECT_EQ(form.windowTitle(), "Quillary");
+
+    form.OpenDay(QDate(2009, 1, 5));
+    text = activeText(s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), "Dear diary");
+    QTextCursor at(text->document());
+    at.setPosition(3);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(JourneyTest, ClosingTheWindowSavesEveryModifiedDayBeforeTheViewState)
+{
+    {
+        Startup s(paths);
+        ASSERT_TRUE(s.Run());
+        s.mainForm().OpenDay(QDate(2009, 1, 3));
+        activeText(s)->insertPlainText("third");
+        s.mainForm().OpenDay(QDate(2009, 1, 4));
+        activeText(s)->insertPlainText("fourth");
+        s.mainForm().close();
+    }
+    EXPECT_FALSE(QFile::exists(paths.lockFile()));
+    Startup again(paths);
+    ASSERT_TRUE(again.Run());
+    for (const auto& [day, words] : {std::pair{3, "third"}, std::pair{4, "fourth"}}) {
+        again.mainForm().OpenDay(QDate(2009, 1, day));
+        ASSERT_NE(activeText(again), nullptr);
+        EXPECT_EQ(activeText(again)->toPlainText(), words);
+    }
+    EXPECT_EQ(again.data().MonthDays("200901"), ";03;04;");
+    again.mainForm().close();
+}
+
+TEST_F(JourneyTest, WithNoTabEveryEditingCommandIsDisabled)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    s.mainForm().UpdateCommands();
+    for (QAction* a : s.mainForm().editActions()->allActions())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(s.mainForm().workspace()->SaveAction->isEnabled());
+    EXPECT_FALSE(s.mainForm().workspace()->CloseTabAction->isEnabled());
+}
