@@ -2,6 +2,7 @@
 
 #include "app/AboutUnit.h"
 #include "app/CommandEnabling.h"
+#include "app/Icons.h"
 #include "app/MainLayout.h"
 #include "app/SplashUnit.h"
 #include "core/Clock.h"
@@ -247,6 +248,12 @@ void TMainForm::buildEditing()
     GoMenu->addSeparator();
     GoMenu->addActions({calendar_->PreviousMonthAction, calendar_->NextMonthAction});
     calendar_->SetGoToTodayAction(workspace_->GoToTodayAction);
+
+    for (auto [action, icon] : {std::pair{workspace_->SaveAction, SaveIcon()},
+                                std::pair{editActions_->FindAction, FindIcon()},
+                                std::pair{workspace_->GoToTodayAction, TodayIcon()}})
+        if (action->icon().isNull())
+            action->setIcon(icon);
 
     QToolBar* bar = layout_->MainToolbar;
     bar->addAction(workspace_->SaveAction);

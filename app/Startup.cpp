@@ -72,13 +72,14 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
     options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
     data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
+    about_ = new TAboutForm(paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
+    splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
+                                            settings_->colour(ColourKey::BarTitlesBack));
+
     // Derives the key in force from the default pass phrase; asks for the
     // password at start when the journal has one.
     password_ = new TPasswordForm(*data_, *settings_, mainForm_.get());
     data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); }});
-    about_ = new TAboutForm(paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
-    splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
-                                            settings_->colour(ColourKey::BarTitlesBack));
 
     mainForm_->setServices(MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get()});
     QObject::connect(mainForm_->OptionsAction, &QAction::triggered, options_, [this] { options_->exec(); });
