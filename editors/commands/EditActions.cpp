@@ -1,6 +1,6 @@
 #include "editors/commands/EditActions.h"
 
-#include "editors/commands/EditDialogs.h"
+#include "settings/Choosers.h"
 #include "editors/commands/FindPanel.h"
 #include "editors/commands/TextCommands.h"
 #include "settings/Settings.h"
@@ -357,7 +357,7 @@ void TEditActions::buildColourActions()
             const QTextCharFormat f = SelectionCharFormat(e);
             const QColor initial = f.hasProperty(QTextFormat::ForegroundBrush)
                 ? f.foreground().color() : QColor(Qt::black);
-            if (const auto c = ChooseEditorColour(window_, initial))
+            if (const auto c = ChooseColour(window_, initial))
                 SetTextColour(e, FromQColor(*c));
         });
     });
@@ -370,7 +370,7 @@ void TEditActions::buildColourActions()
             const QTextCharFormat f = SelectionCharFormat(e);
             const QColor initial = f.hasProperty(QTextFormat::BackgroundBrush)
                 ? f.background().color() : QColor(Qt::white);
-            if (const auto c = ChooseEditorColour(window_, initial))
+            if (const auto c = ChooseColour(window_, initial))
                 SetHighlight(e, FromQColor(*c));
         });
     });
@@ -416,7 +416,7 @@ QWidget* TEditActions::clipboardTarget(QTextEdit* edit) const
 
 void TEditActions::fontActionExecute(QTextEdit* edit)
 {
-    if (const auto chosen = ChooseEditorFont(window_, SelectionFont(edit)))
+    if (const auto chosen = ChooseFont(window_, SelectionFont(edit)))
         ApplyFont(edit, *chosen);
 }
 

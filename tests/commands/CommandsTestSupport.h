@@ -1,5 +1,5 @@
 #pragma once
-#include "editors/commands/EditDialogs.h"
+#include "settings/Choosers.h"
 
 #include <QList>
 #include <QTextCursor>
@@ -27,10 +27,10 @@ inline QTextCharFormat FormatAt(const QTextDocument* doc, int pos)
 }
 
 // Answers the font and colour dialogs from a script and records what they were shown.
-class ScriptedEditDialogs final : public EditDialogSeam {
+class ScriptedEditDialogs final : public ChooserSeam {
 public:
-    ScriptedEditDialogs() { SetEditDialogSeam(this); }
-    ~ScriptedEditDialogs() override { SetEditDialogSeam(nullptr); }
+    ScriptedEditDialogs() { SetChooserSeam(this); }
+    ~ScriptedEditDialogs() override { SetChooserSeam(nullptr); }
     ScriptedEditDialogs(const ScriptedEditDialogs&) = delete;
     ScriptedEditDialogs& operator=(const ScriptedEditDialogs&) = delete;
 
