@@ -16,29 +16,20 @@
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
+#include "AppFolderFixture.h"
+
 using namespace qlr;
 
 namespace {
 
-class JourneyTest : public ::testing::Test {
+class JourneyTest : public test::AppFolderFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::inFolder(dir.path());
-        TDataModule1::CreateJournalFile(paths.database());
-        QFile ini(paths.settings());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[OnStartup]\nShowSplash=0\n");
-    }
     QTextEdit* activeText(Startup& s)
     {
         TBaseEditorFrame* e = s.mainForm().workspace()->ActiveEditor();
         return e ? e->RichEdit : nullptr;
     }
 
-    QTemporaryDir dir;
-    AppPaths paths;
     FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(21, 30))};
     ScopedClock useClock{clock};
     test::ScriptedMessages messages;

@@ -11,24 +11,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "AppFolderFixture.h"
+
 using namespace qlr;
 
 namespace {
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public test::AppFolderFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::inFolder(dir.path());
-        TDataModule1::CreateJournalFile(paths.database());
-        // No splash in these tests: it only delays.
-        QFile ini(paths.settings());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[OnStartup]\nShowSplash=0\n");
-    }
-    QTemporaryDir dir;
-    AppPaths paths;
     test::ScriptedMessages messages;
 };
 
