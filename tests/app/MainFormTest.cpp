@@ -32,6 +32,7 @@ TEST_F(MainFormTest, StartsOnAnEmptyJournalAndLocksItWhileRunning)
         EXPECT_EQ(messages.count(), 0);
         EXPECT_TRUE(s.mainForm().isVisible());
         EXPECT_EQ(s.mainForm().windowTitle(), "Quillary");
+        EXPECT_TRUE(s.mainForm().OptionsAction->isEnabled());
         EXPECT_TRUE(QFile::exists(paths.lockFile()));
         s.mainForm().StartupTimerTimer();
         EXPECT_TRUE(s.mainForm().UpdateDayTimeTimer->isActive());
@@ -53,6 +54,7 @@ TEST_F(MainFormTest, MissingJournalEndsBeforeAnyWindowShows)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Could Not Launch Quillary");
     EXPECT_FALSE(s.mainForm().isVisible());
+    EXPECT_FALSE(s.mainForm().OptionsAction->isEnabled());  // no command runs without the journal
     s.mainForm().close();
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), settingsBefore);

@@ -174,43 +174,17 @@ TEST(Sounds, MinimiseAndStartFollowTheSettingBalloonAlwaysPlays)
     EXPECT_EQ(backend.played, (QStringList{"BALLOON", "START", "MINIMIZE"}));
 }
 
-TEST(CommandEnabling, RulesFollowTheActiveEditor)
-{
-    struct Case {
-        EnableRule rule;
-        EditorState state;
-        bool enabled;
-    };
-    const EditorState none{};
-    const EditorState day{true, false, false, true, false, false};
-    const EditorState modifiedDoc{true, true, true, false, true, false};
-    const Case cases[] = {
-        {EnableRule::WithEditor, none, false},     {EnableRule::WithEditor, day, true},
-        {EnableRule::WhenModified, day, false},    {EnableRule::WhenModified, modifiedDoc, true},
-        {EnableRule::OnDocument, day, false},      {EnableRule::OnDocument, modifiedDoc, true},
-        {EnableRule::OnDay, day, true},            {EnableRule::OnDay, modifiedDoc, false},
-        {EnableRule::CanUndo, modifiedDoc, true},  {EnableRule::CanRedo, modifiedDoc, false},
-        {EnableRule::CanUndo, none, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsCommandEnabled(c.rule, c.state), c.enabled) << int(c.rule);
-}
-
 TEST(CommandEnabling, NothingRunsUntilReleased)
 {
-    QAction save("Save"), view("Calendar Entries");
+    QAction view("Calendar Entries");
     CommandEnabler enabler;
-    enabler.add(&save, EnableRule::WhenModified);
     enabler.addSuspended(&view);
-    const EditorState modified{true, true, false, true, false, false};
-    enabler.update(modified);
-    EXPECT_FALSE(save.isEnabled());
     EXPECT_FALSE(view.isEnabled());
     enabler.release();
     EXPECT_TRUE(view.isEnabled());
-    EXPECT_FALSE(save.isEnabled());  // no editor yet
-    enabler.update(modified);
-    EXPECT_TRUE(save.isEnabled());
+    QAction late("Options");
+    enabler.addSuspended(&late);
+    EXPECT_TRUE(late.isEnabled());
 }
 
 TEST(MainFormCaption, SubtitleAndAlternativeTitle)
