@@ -87,6 +87,16 @@ void TMainForm::buildMenus()
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
 
+    // Opens the new-document dialog once documents are part of the program.
+    NewAction = new QAction(QStringLiteral("New Document Entry"), this);
+    NewAction->setObjectName(QStringLiteral("NewAction"));
+    NewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    NewAction->setToolTip(QStringLiteral("Create a New Document"));
+    NewAction->setStatusTip(QStringLiteral("Create a New Document"));
+    FileMenu->addAction(NewAction);
+    enabler_->addSuspended(NewAction);
+    FileMenu->addSeparator();
+
     ExitAction = new QAction(QStringLiteral("E&xit"), this);
     ExitAction->setObjectName(QStringLiteral("ExitAction"));
     connect(ExitAction, &QAction::triggered, this, &QWidget::close);
@@ -234,7 +244,7 @@ void TMainForm::buildEditing()
     addActions(editActions_->allActions());
     const QList<QAction*> tabCommands = {workspace_->SaveAction, workspace_->CloseTabAction,
                                          workspace_->CloseAllOtherTabsAction, workspace_->CloseAllTabsAction,
-                                         workspace_->GoToTodayAction};
+                                         workspace_->GoToTodayAction, workspace_->DeleteEntryAction};
     addActions(tabCommands);
 
     const QList<QAction*> fileItems = FileMenu->actions();
@@ -242,6 +252,8 @@ void TMainForm::buildEditing()
     FileMenu->insertSeparator(fileItems.value(0));
     FileMenu->insertActions(fileItems.value(0), {workspace_->CloseTabAction, workspace_->CloseAllOtherTabsAction,
                                                  workspace_->CloseAllTabsAction});
+    FileMenu->insertSeparator(fileItems.value(0));
+    FileMenu->insertAction(fileItems.value(0), workspace_->DeleteEntryAction);
     FileMenu->insertSeparator(fileItems.value(0));
     editActions_->fillEditMenu(EditMenu);
     GoMenu->addAction(workspace_->GoToTodayAction);

@@ -79,6 +79,7 @@ public:
     QAction* ExitAction = nullptr;
     QAction* OptionsAction = nullptr;
     QAction* ChangePasswordAction = nullptr;
+    QAction* NewAction = nullptr;
 
     TCalendarEntriesFrame* calendar() const { return calendar_; }
     TEditorWorkspace* workspace() const { return workspace_; }

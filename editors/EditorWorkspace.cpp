@@ -81,6 +81,9 @@ TEditorWorkspace::TEditorWorkspace(TDataModule1& data, Settings& settings, QWidg
     GoToTodayAction = action(QStringLiteral("Go To Today's Entry"), QKeySequence(Qt::CTRL | Qt::Key_T));
     GoToTodayAction->setObjectName(QStringLiteral("GoToTodayAction"));
     connect(GoToTodayAction, &QAction::triggered, this, [this] { OpenDay(Today()); });
+    DeleteEntryAction = action(QStringLiteral("Delete Entry"), QKeySequence());
+    DeleteEntryAction->setObjectName(QStringLiteral("DeleteEntryAction"));
+    connect(DeleteEntryAction, &QAction::triggered, this, &TEditorWorkspace::DeleteEntryActionExecute);
 
     tabPopup_ = new QMenu(area_);
     tabPopup_->setObjectName(QStringLiteral("TabPopupMenu"));
@@ -448,6 +451,19 @@ void TEditorWorkspace::DeleteDay()
     CloseActiveTab();
 }
 
+void TEditorWorkspace::DeleteEntryActionExecute()
+{
+    TBaseEditorFrame* editor = ActiveEditor();
+    if (!editor)
+        return;
+    const MsgAnswer answer = ShowMessage({kConfirmDeleteCaption, kConfirmDeleteText + editor->title(),
+                                          MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No},
+                                         area_);
+    if (answer != MsgAnswer::Yes)
+        return;
+    DeleteDay();
+}
+
 void TEditorWorkspace::CloseTabTimerTimer()
 {
     closeTabTimer_->stop();
@@ -482,6 +498,7 @@ void TEditorWorkspace::updateActions()
     CloseTabAction->setEnabled(any);
     CloseAllOtherTabsAction->setEnabled(any);
     CloseAllTabsAction->setEnabled(any);
+    DeleteEntryAction->setEnabled(editor != nullptr);
 }
 
 bool TEditorWorkspace::eventFilter(QObject* watched, QEvent* e)

@@ -87,6 +87,11 @@ public:
     QAction* CloseAllOtherTabsAction = nullptr;  // "Close Other Tabs"
     QAction* CloseAllTabsAction = nullptr;       // "Close All Tabs"
     QAction* GoToTodayAction = nullptr;          // "Go To Today's Entry", Ctrl+T
+    QAction* DeleteEntryAction = nullptr;        // "Delete Entry", after a confirmation
+
+    // Delete Entry: asks "Confirm Delete Entry" and deletes the active entry
+    // by its type, then closes its tab.
+    void DeleteEntryActionExecute();
 
     // The deferred closing of tabs whose close button was clicked.
     void CloseTabTimerTimer();
@@ -138,5 +143,7 @@ private:
 };
 
 inline const QString kUnsavedOnExitCaption = QStringLiteral("Unsaved Changes");
+inline const QString kConfirmDeleteCaption = QStringLiteral("Confirm Delete Entry");
+inline const QString kConfirmDeleteText = QStringLiteral("Are you sure you want to delete this entry?     \r\n");
 
 }  // namespace qlr

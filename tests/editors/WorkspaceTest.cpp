@@ -266,3 +266,29 @@ TEST_F(WorkspaceTest, ExitWithEverythingSavedAsksNothing)
     EXPECT_EQ(messages.count(), 0);
     EXPECT_FALSE(row("20090302").entry.isEmpty());
 }
+
+TEST_F(WorkspaceTest, DeleteEntryAsksFirstThenDeletesTheDayAndClosesItsTab)
+{
+    workspace->OpenDay(QDate(2009, 3, 5));
+    typeInto(workspace->ActiveEditor(), "gone soon");
+    ASSERT_TRUE(workspace->SaveActiveEditor());
+    ASSERT_TRUE(row("20090305").found);
+
+    messages.answer(MsgAnswer::No);
+    workspace->DeleteEntryAction->trigger();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Confirm Delete Entry");
+    EXPECT_EQ(messages.last().text, "Are you sure you want to delete this entry?     \r\n"
+                                    + workspace->ActiveEditor()->title());
+    EXPECT_EQ(messages.last().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(messages.last().icon, MsgIcon::Question);
+    EXPECT_TRUE(row("20090305").found);
+    EXPECT_TRUE(workspace->hasTabs());
+
+    messages.answer(MsgAnswer::Yes);
+    workspace->DeleteEntryAction->trigger();
+    EXPECT_FALSE(row("20090305").found);
+    EXPECT_FALSE(workspace->hasTabs());
+    EXPECT_FALSE(data->MonthDays("200903").contains("05"));
+    EXPECT_FALSE(workspace->DeleteEntryAction->isEnabled());
+}
