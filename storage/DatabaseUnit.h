@@ -56,7 +56,7 @@ public:
     int CountSavedItems();
     void AddDayToMonthLookup(const QString& dateKey);
     void RemoveDayFromMonthLookup(const QString& dateKey);
-    // Day digits ("05") of a month that have an entry row, read from MonthLookup.
+    // The day list of a month (";05;17;": the days that have an entry row).
     QString MonthDays(const QString& monthKey);
 
     // Derives the current key from the pass phrase and tests it on stored texts.

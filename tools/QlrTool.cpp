@@ -253,16 +253,13 @@ QByteArray htmlWithPictures(QTextDocument& doc)
 
 QByteArray render(const QByteArray& rich, const QString& format)
 {
-    if (format == QLatin1String("rtf"))
+    if (format == QLatin1String("rtf") || rich.isEmpty())
         return rich;
+    // The codec gives the text with every paragraph ended, as the file wants it.
+    if (format == QLatin1String("txt"))
+        return rtf::PlainTextOfRtf(rich).toUtf8();
     QTextDocument doc;
     rtf::ReadRtf(rich, &doc);
-    if (format == QLatin1String("txt")) {
-        QByteArray text = doc.toPlainText().toUtf8();
-        if (!text.isEmpty() && !text.endsWith('\n'))
-            text += '\n';
-        return text;
-    }
     return htmlWithPictures(doc);
 }
 
