@@ -1,13 +1,17 @@
 #include "app/MainUnit.h"
 
 #include "app/AboutUnit.h"
+#include "app/BusyIndicator.h"
 #include "app/CommandEnabling.h"
 #include "app/Icons.h"
 #include "app/MainLayout.h"
 #include "app/SplashUnit.h"
 #include "core/Clock.h"
+#include "core/FileDialog.h"
+#include "core/MessageBox.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/DayEditorUnit.h"
+#include "editors/EditorTexts.h"
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"
 #include "editors/commands/EditActions.h"
@@ -17,6 +21,8 @@
 #include "storage/PasswordUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
+#include "storage/JournalMaintenance.h"
+#include "storage/LegacyImportUnit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -61,6 +67,8 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
 
     buildMenus();
     buildStatusBar();
+    busy_ = std::make_unique<TBusyIndicator>(ProgressBar);
+    buildMaintenanceCommands();
     if (services_.settings) {
         connect(services_.settings, &Settings::coloursChanged, this, &TMainForm::applyColours);
         connect(services_.settings, &Settings::titleChanged, this, &TMainForm::SetProgramTitle);
@@ -131,6 +139,66 @@ void TMainForm::buildMenus()
         if (services_.about)
             services_.about->exec();
     });
+}
+
+void TMainForm::buildMaintenanceCommands()
+{
+    auto make = [this](QAction*& action, const char* name, const QString& caption, const QString& hint,
+                       void (TMainForm::*execute)()) {
+        action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setStatusTip(hint);
+        action->setToolTip(hint);
+        connect(action, &QAction::triggered, this, execute);
+        enabler_->addSuspended(action);
+    };
+    make(ImportEntriesAction, "ImportEntriesAction", QStringLiteral("Import Entries From Previous Version..."),
+         QStringLiteral("Import the entries and documents of a previous version's database"),
+         &TMainForm::ImportEntriesActionExecute);
+    make(BackupEntriesAction, "BackupEntriesAction", QStringLiteral("Backup Entries"),
+         QStringLiteral("Copy the journal database beside itself"), &TMainForm::BackupEntriesActionExecute);
+    make(CompactDatabaseAction, "CompactDatabaseAction", QStringLiteral("Compact Database"),
+         QStringLiteral("Reclaim the free space in the journal database"), &TMainForm::CompactDatabaseActionExecute);
+
+    // Before Exit: import with the file commands; backup and compaction with the tools.
+    FileMenu->insertAction(ExitAction, ImportEntriesAction);
+    FileMenu->insertSeparator(ExitAction);
+    QAction* firstTool = ToolsMenu->actions().value(0);
+    ToolsMenu->insertActions(firstTool, {BackupEntriesAction, CompactDatabaseAction});
+    ToolsMenu->insertSeparator(firstTool);
+}
+
+void TMainForm::BackupEntriesActionExecute()
+{
+    if (!services_.data || !services_.data->isOpen())
+        return;
+    const QDateTime now = Now();
+    BackupEntries(*services_.data, now, LongTimeText(now.time()), *busy_);
+}
+
+void TMainForm::CompactDatabaseActionExecute()
+{
+    if (!services_.data || !services_.data->isOpen())
+        return;
+    CompactDatabaseCommand(*services_.data, *busy_);
+    if (calendar_)
+        calendar_->RefreshCalendar();
+}
+
+void TMainForm::ImportEntriesActionExecute()
+{
+    if (!services_.data || !services_.data->isOpen())
+        return;
+    const QString file = GetOpenFileName(this, QStringLiteral("Select Quillary Database"), QString(),
+                                         QStringLiteral("QLR Database (*.mdb *.MDB)"));
+    if (file.isEmpty())
+        return;
+    const std::optional<LegacyImportCounts> counts = ImportLegacyFile(*services_.data, file, *busy_);
+    // Whatever was imported before a failure stays, so the panels show it either way.
+    if (calendar_)
+        calendar_->RefreshCalendar();
+    if (counts)
+        ShowInfo(QStringLiteral("Import Statistics"), ImportStatisticsText(*counts), this);
 }
 
 void TMainForm::buildStatusBar()

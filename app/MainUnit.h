@@ -80,6 +80,14 @@ public:
     QAction* OptionsAction = nullptr;
     QAction* ChangePasswordAction = nullptr;
     QAction* NewAction = nullptr;
+    QAction* BackupEntriesAction = nullptr;
+    QAction* CompactDatabaseAction = nullptr;
+    QAction* ImportEntriesAction = nullptr;
+
+    // The journal's maintenance commands.
+    void BackupEntriesActionExecute();
+    void CompactDatabaseActionExecute();
+    void ImportEntriesActionExecute();
 
     TCalendarEntriesFrame* calendar() const { return calendar_; }
     TEditorWorkspace* workspace() const { return workspace_; }
@@ -109,6 +117,7 @@ protected:
 
 private:
     void buildMenus();
+    void buildMaintenanceCommands();
     void buildStatusBar();
     void placeProgressBar();
 
@@ -132,6 +141,7 @@ private:
     QLabel* statusPanel0_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
     QProgressBar* ProgressBar = nullptr;
+    std::unique_ptr<class TBusyIndicator> busy_;
 };
 
 }  // namespace qlr

@@ -65,11 +65,6 @@ QString DocumentTabTitle(const QString& pageKey)
     return cut < 0 ? pageKey : pageKey.left(cut);
 }
 
-QString StoredDateTimeText(const QDateTime& at)
-{
-    return at.toString(QLatin1String(kStoredDateTimeFormat));
-}
-
 QString LastModifiedText(const QDateTime& at, const QLocale& locale)
 {
     if (!at.isValid())

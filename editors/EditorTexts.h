@@ -1,5 +1,7 @@
 #pragma once
 // The texts the editors show, worked out without any window.
+#include "storage/DateKeys.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -23,9 +25,6 @@ QString DayTabTitle(const QString& dateKey, const QDate& today, bool relativeTit
 // The title of a document's tab: the page key up to its first "__".
 QString DocumentTabTitle(const QString& pageKey);
 
-// The form ModifiedDateTime is stored in.
-inline constexpr char kStoredDateTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
-QString StoredDateTimeText(const QDateTime& at);
 
 // A stored ModifiedDateTime as shown after "Last Mod: ": the locale's short
 // date and time, the time left out at exactly midnight. Empty stays empty; a

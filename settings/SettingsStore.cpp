@@ -200,6 +200,13 @@ QString ReadDefaultPassPhrase(const IniFile& ini)
                           kDefaultPassPhrase);
 }
 
+QString ReadLegacyDatabasePassword(const IniFile& ini)
+{
+    // The previous edition's files were all made with this password.
+    return ini.readString(QStringLiteral("Security"), QStringLiteral("LegacyDatabasePassword"),
+                          QStringLiteral("%Qv71!Rb_905kw&@218x"));
+}
+
 bool DeleteSettingsFile(IniFile& ini)
 {
     const QString section = QStringLiteral("Security");

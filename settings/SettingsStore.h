@@ -30,6 +30,11 @@ QRect PlaceMainWindow(const ViewState& state, QSize screen);
 // password is set.
 QString ReadDefaultPassPhrase(const IniFile& ini);
 
+// Section "Security": the database password of the previous edition's
+// journal files. Only an engine that enforces it needs it; the import reads
+// those files without it.
+QString ReadLegacyDatabasePassword(const IniFile& ini);
+
 // Deletes the settings file for "Restore All Defaults". A default pass
 // phrase set in the file is written back: it is no option of the dialog, and
 // losing it would leave the journal's texts unreadable at the next start.

@@ -158,6 +158,26 @@ void TDataModule1::CloseDatabase()
     }
 }
 
+void TDataModule1::CloseConnection()
+{
+    for (TTable* t : {entryTable_.get(), otherDocTable_.get(), monthLookupTable_.get(),
+                      toDoTable_.get(), passwordTable_.get()})
+        t->Close();
+    connection_.close();
+}
+
+void TDataModule1::ReopenTables()
+{
+    if (!connection_.isOpen())
+        connection_.open(paths_.database());
+    entryTable_->Open();
+    entryTable_->SetSort(QStringLiteral("sYYYYMMDD"));
+    otherDocTable_->Open();
+    otherDocTable_->SetSort(QStringLiteral("Name"));
+    monthLookupTable_->Open();
+    toDoTable_->Open();
+}
+
 QStringList TDataModule1::FillDocumentList()
 {
     QStringList list;

@@ -11,6 +11,8 @@
 namespace qlr {
 
 class TLbBlowfish;
+class BusyWork;
+struct CompactResult;
 
 // The two cipher objects the main window owns: the key in force and the one
 // used only while re-enciphering under a new pass phrase.
@@ -51,6 +53,17 @@ public:
     // Closes the tables and the connection and removes QLR.ldb.
     void CloseDatabase();
     bool isOpen() const { return connection_.isOpen(); }
+    // Closes the tables and the connection for a moment; the journal stays
+    // marked as open (QLR.ldb).
+    void CloseConnection();
+    // Opens the connection again with Entry, OtherDocs, MonthLookup and ToDo
+    // as OpenDatabase leaves them. Throws DbError.
+    void ReopenTables();
+    // Rewrites the journal at `path` without its free space: a compacted copy
+    // beside it (path + "x") takes the journal's place in one atomic rename,
+    // so a failure or a kill at any point leaves a whole journal. The tables
+    // are open again afterwards whatever happened.
+    CompactResult CompactJournalDatabase(const QString& path, BusyWork& work);
 
     QStringList FillDocumentList();
     int CountSavedItems();

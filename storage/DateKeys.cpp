@@ -79,4 +79,9 @@ QString KeyToLongDate(const QString& key)
          + QString::number(d.year());
 }
 
+QString StoredDateTimeText(const QDateTime& at)
+{
+    return at.toString(QLatin1String(kStoredDateTimeFormat));
+}
+
 }  // namespace qlr

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace qlr {
@@ -23,5 +24,9 @@ inline QString DayDigitsOf(const QString& key) { return key.mid(6, 2); }
 // The English names the date titles use whatever the locale.
 QString MonthName(int month);      // 1..12
 QString WeekdayName(int dayOfWeek);  // Qt numbering: 1 = Monday .. 7 = Sunday
+
+// The form ModifiedDateTime is stored in.
+inline constexpr char kStoredDateTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+QString StoredDateTimeText(const QDateTime& at);
 
 }  // namespace qlr

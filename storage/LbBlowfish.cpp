@@ -219,6 +219,12 @@ void TLbBlowfish::SetKey(const Key& key)
     std::memcpy(&mask_, bytes, 8);
 }
 
+void TLbBlowfish::SetBlockMask(const std::array<std::uint8_t, 8>& mask)
+{
+    key_ = Key{};
+    std::memcpy(&mask_, mask.data(), 8);
+}
+
 void TLbBlowfish::EncryptBlock(std::uint8_t* block8) const
 {
     std::uint64_t v;

@@ -21,6 +21,9 @@ public:
 
     void SetKey(const Key& key);
     void SetPassPhrase(const QString& passPhrase);
+    // Installs a block mask found some other way (the previous edition's
+    // texts); key() is then all zero, as no key is known.
+    void SetBlockMask(const std::array<std::uint8_t, 8>& mask);
     const Key& key() const { return key_; }
 
     // In place on 8 bytes. Both directions are the same XOR.

@@ -2,8 +2,11 @@
 #include "app/Startup.h"
 #include "core/Clock.h"
 #include "core/TestSupport.h"
+#include "panels/CalendarEntriesUnit.h"
 #include "storage/DatabaseUnit.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -100,4 +103,41 @@ TEST_F(MainFormTest, ProgressBarSitsInsideTheStatusBar)
     EXPECT_EQ(g.top(), 1);
     EXPECT_EQ(g.width(), form.width() - 230);
     EXPECT_EQ(g.height(), form.statusBar()->height() - 2);
+}
+
+TEST_F(MainFormTest, MaintenanceCommandsRunFromTheirMenus)
+{
+    test::ScriptedFileDialogs files;
+    FixedClock clock(QDateTime(QDate(2009, 12, 31), QTime(10, 38, 17)));
+    ScopedClock use(clock);
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    EXPECT_TRUE(form.FileMenu->actions().contains(form.ImportEntriesAction));
+    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.BackupEntriesAction));
+    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.CompactDatabaseAction));
+
+    form.BackupEntriesAction->trigger();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Backup Entries");
+    EXPECT_EQ(QDir(paths.folder).entryList({"20091231*QLR.db"}).size(), 1);
+
+    form.CompactDatabaseAction->trigger();
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.last().caption, "Compact Complete");
+    EXPECT_TRUE(s.mainForm().calendar()->isVisible());
+
+    form.ImportEntriesAction->trigger();  // cancelled: nothing happens
+    EXPECT_EQ(files.captions, QStringList{"Select Quillary Database"});
+    EXPECT_EQ(messages.count(), 2);
+
+    files.answer(paths.folder + "missing.mdb");
+    form.ImportEntriesAction->trigger();
+    ASSERT_EQ(messages.count(), 3);
+    EXPECT_TRUE(messages.last().text.startsWith("error importing legacy data: "));
+
+    // Every command gave the cursor and the status bar back.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(form.progressBar()->isVisible());
+    form.close();
 }

@@ -1,0 +1,232 @@
+#include "storage/JournalMaintenance.h"
+
+#include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
+#include "storage/Table.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qlr {
+
+MsgAnswer ShowMessageDuringWork(BusyWork& work, const MessageRequest& request)
+{
+    work.end();
+    const MsgAnswer a = ShowMessage(request);
+    work.begin();
+    return a;
+}
+
+// ---- Backup -----------------------------------------------------------------
+
+QString BackupFileName(const QDate& today, const QString& longTimeText)
+{
+    QString time = longTimeText;
+    time.remove(QLatin1Char(':'));
+    time.remove(QLatin1Char(' '));
+    // Some locales put a no-break space before AM/PM; it is a blank too.
+    time.remove(QChar(0x00A0));
+    time.remove(QChar(0x202F));
+    return DateToKey(today) + time + kDatabaseName;
+}
+
+void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work)
+{
+    if (!source.isOpen())
+        throw DbError("the journal is not open");
+    // Creating the file ourselves, exclusively, is what makes "never
+    // overwrite" hold even against a file that appears meanwhile.
+    {
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DbError((target + QStringLiteral(": ") + file.errorString()).toStdString());
+    }
+    bool copied = false;
+    auto removePartial = qScopeGuard([&] {
+        if (!copied) {
+            QFile::remove(target);
+            QFile::remove(target + QStringLiteral("-journal"));
+        }
+    });
+
+    sqlite3* dest = nullptr;
+    auto closeDest = qScopeGuard([&] { sqlite3_close_v2(dest); });
+    if (sqlite3_open_v2(target.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw DbError(dest ? sqlite3_errmsg(dest) : "cannot open the backup file");
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle(), "main");
+    if (!backup)
+        throw DbError(sqlite3_errmsg(dest));
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, 512);
+        const int total = sqlite3_backup_pagecount(backup);
+        work.progress(total - sqlite3_backup_remaining(backup), total);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw DbError(sqlite3_errstr(rc));
+    if (sqlite3_errcode(dest) != SQLITE_OK)
+        throw DbError(sqlite3_errmsg(dest));
+    copied = true;
+}
+
+bool BackupEntries(TDataModule1& data, const QDateTime& now, const QString& longTimeText, BusyWork& work)
+{
+    const QString source = data.paths().database();
+    const QString target = data.paths().folder + BackupFileName(now.date(), longTimeText);
+    const QString blanks(11, QLatin1Char(' '));
+    BusyScope busy(work);
+    try {
+        BackupDatabaseTo(data.connection(), target, work);
+    } catch (const DbError&) {
+        busy.end();
+        ShowInfo(QStringLiteral("Backup Entries Error"),
+                 QStringLiteral("Could not copy: ") + source + CRLF + QStringLiteral("To: ") + target + blanks);
+        return false;
+    }
+    busy.end();
+    ShowInfo(QStringLiteral("Backup Entries"), QStringLiteral("Backed up entries to:") + CRLF + target + blanks);
+    return true;
+}
+
+// ---- Compaction -------------------------------------------------------------
+
+namespace {
+
+qint64 fileSize(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() ? fi.size() : 0;
+}
+
+// Data and the directory entry on disk before the rename relies on them.
+bool syncPath(const QString& path, bool directory)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Halves to even, as the sizes and the decrease are reported.
+double roundHalfEven(double v)
+{
+    return std::nearbyint(v);
+}
+
+QString shortest(double v, const QLocale& locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (v == 0)
+        v = 0;  // no "-0"
+    return l.toString(v, 'g', 15);
+}
+
+}  // namespace
+
+QString CompactCompleteText(qint64 oldSize, qint64 newSize, const QLocale& locale)
+{
+    const double oldMb = roundHalfEven(double(oldSize) / 10000.0) / 100.0;
+    const double newMb = roundHalfEven(double(newSize) / 10000.0) / 100.0;
+    // A file whose size could not be read has no decrease to speak of.
+    const double percent = oldSize > 0 ? roundHalfEven((1.0 - double(newSize) / double(oldSize)) * 1000.0) / 10.0 : 0.0;
+    return QStringLiteral("Compacted ") + shortest(oldMb, locale) + QStringLiteral(" MB") + QStringLiteral(" to ")
+         + shortest(newMb, locale) + QStringLiteral(" MB") + QStringLiteral(" - decreased by ")
+         + shortest(percent, locale) + QStringLiteral("%") + QStringLiteral(".      ");
+}
+
+CompactResult TDataModule1::CompactJournalDatabase(const QString& path, BusyWork& work)
+{
+    CompactResult result;
+    result.oldSize = fileSize(path);
+    const QString workFile = path + QStringLiteral("x");
+
+    // A work file left by an interrupted compaction is only a stale copy.
+    QFile::remove(workFile);
+
+    // The copy runs on its own connection in a worker thread so that the
+    // window stays painted; this connection stays idle meanwhile.
+    std::atomic<bool> finished{false};
+    std::string vacuumError;
+    std::thread worker([&] {
+        try {
+            Connection c;
+            c.open(path, true);
+            c.exec(QStringLiteral("VACUUM INTO ?"), {workFile});
+        } catch (const DbError& e) {
+            vacuumError = e.what();
+        }
+        finished = true;
+    });
+    while (!finished) {
+        work.progress(std::min(fileSize(workFile), result.oldSize), result.oldSize);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    worker.join();
+
+    if (!vacuumError.empty()) {
+        result.error = QString::fromStdString(vacuumError);
+    } else if (!syncPath(workFile, false)) {
+        result.error = QStringLiteral("cannot write ") + workFile + QStringLiteral(": ") + errnoText();
+    } else {
+        CloseConnection();
+        // One rename replaces the journal: before it the old file is whole,
+        // after it the new one is.
+        if (std::rename(QFile::encodeName(workFile).constData(), QFile::encodeName(path).constData()) != 0)
+            result.error = QStringLiteral("cannot replace ") + path + QStringLiteral(": ") + errnoText();
+        else
+            syncPath(QFileInfo(path).absolutePath(), true);
+    }
+    if (!result.error.isEmpty())
+        QFile::remove(workFile);
+    work.progress(result.oldSize, result.oldSize);
+    result.newSize = fileSize(path);
+    try {
+        ReopenTables();
+    } catch (const DbError& e) {
+        if (result.error.isEmpty())
+            result.error = QString::fromStdString(e.what());
+    }
+    return result;
+}
+
+CompactResult CompactDatabaseCommand(TDataModule1& data, BusyWork& work)
+{
+    const QString path = data.paths().database();
+    CompactResult r;
+    {
+        BusyScope busy(work);
+        r = data.CompactJournalDatabase(path, work);
+    }
+    if (r.error.isEmpty())
+        ShowInfo(QStringLiteral("Compact Complete"), CompactCompleteText(r.oldSize, r.newSize));
+    else
+        ShowError(QStringLiteral("Compact Database Error"),
+                  QStringLiteral("Could not compact ") + path + QStringLiteral(".") + CRLF + CRLF + r.error);
+    return r;
+}
+
+}  // namespace qlr

@@ -1,0 +1,428 @@
+#include "storage/LegacyImportUnit.h"
+
+#include "core/Clock.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
+#include "storage/EntryCipher.h"
+#include "storage/LbBlowfish.h"
+#include "storage/MdbReader.h"
+
+#include <QElapsedTimer>
+
+#include <cstring>
+#include <functional>
+
+namespace qlr {
+
+namespace {
+
+const QString kImportedDocs = QStringLiteral("Imported Docs");
+const QString kExistsCaption = QStringLiteral("Entry Already Exists");
+const QString kExistsText = QStringLiteral("This entry could not be imported because it already exists.          ");
+
+// Code points 0x80..0x9F of the Western Windows code page.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString valueText(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QDateTime valueDate(const QVariant& v)
+{
+    return v.isNull() ? QDateTime() : JetDateTime(v.toDouble());
+}
+
+int requireColumn(const MdbTableReader& t, const QString& table, const QString& column)
+{
+    const int i = t.columnIndex(column);
+    if (i < 0)
+        throw LegacyError(("table " + table + " has no column " + column).toStdString());
+    return i;
+}
+
+// ---- the legacy mask --------------------------------------------------------
+
+// Bytes that make up most of any rich text: control words, digits, groups,
+// blanks and line ends.
+bool commonRtfByte(std::uint8_t b)
+{
+    return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '\\' || b == ' ' || b == '{' || b == '}'
+        || b == '\r' || b == '\n' || b == ';';
+}
+
+std::optional<QByteArray> decodeBlocks(const QByteArray& base64)
+{
+    auto r = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!r || r.decoded.isEmpty() || r.decoded.size() % 8 != 0)
+        return std::nullopt;
+    return r.decoded;
+}
+
+// Bytes c..6 zero and the count c in byte 7 at most 7, under the mask.
+bool wellFormedFinal(const std::uint8_t* f, const std::array<std::uint8_t, 8>& m)
+{
+    const int c = f[7] ^ m[7];
+    if (c > 7)
+        return false;
+    for (int j = c; j < 7; ++j)
+        if ((f[j] ^ m[j]) != 0)
+            return false;
+    return true;
+}
+
+// ---- writes -----------------------------------------------------------------
+
+// One row's writes happen together or not at all, inside the batch around them.
+template <class F>
+void inSavepoint(Connection& c, F&& writes)
+{
+    c.exec(QStringLiteral("SAVEPOINT legacy_row"));
+    try {
+        writes();
+        c.exec(QStringLiteral("RELEASE legacy_row"));
+    } catch (...) {
+        c.exec(QStringLiteral("ROLLBACK TO legacy_row"));
+        c.exec(QStringLiteral("RELEASE legacy_row"));
+        throw;
+    }
+}
+
+// Rows are committed in batches: one commit per row would make a large
+// import crawl, and a row's failure only undoes its own savepoint.
+class Batch {
+public:
+    explicit Batch(Connection& c) : c_(c) {}
+    ~Batch()
+    {
+        try {
+            commit();
+        } catch (const DbError&) {
+            c_.rollback();
+        }
+    }
+    void open()
+    {
+        if (!open_) {
+            c_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            open_ = true;
+            timer_.start();
+        }
+    }
+    void commit()
+    {
+        if (open_) {
+            open_ = false;
+            c_.exec(QStringLiteral("COMMIT"));
+        }
+    }
+    void commitWhenDue()
+    {
+        if (open_ && timer_.elapsed() > 500)
+            commit();
+    }
+
+private:
+    Connection& c_;
+    bool open_ = false;
+    QElapsedTimer timer_;
+};
+
+struct RowFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QByteArray importedText(const QByteArray& legacy, const TLbBlowfish& legacyKey, const TLbBlowfish& current)
+{
+    if (legacy.isEmpty())
+        return {};
+    // The whole deciphered text goes on: legacy texts carry no marker.
+    const QByteArray rich = IsLegacyCipherText(legacy) ? legacyKey.DecryptString(legacy) : legacy;
+    const std::optional<QByteArray> stored = EncipherText(rich, current);
+    if (!stored)
+        throw RowFailure("the text is too long to store");
+    return *stored;
+}
+
+}  // namespace
+
+// ---- reading ----------------------------------------------------------------
+
+QByteArray LegacyTextBytes(const QString& text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        char b = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b = char(u);
+        } else {
+            for (int k = 0; k < 32; ++k)
+                if (kCp1252High[k] == u) {
+                    b = char(0x80 + k);
+                    break;
+                }
+        }
+        out[i] = b;
+    }
+    return out;
+}
+
+LegacyJournal ReadLegacyJournal(const QString& path, BusyWork& work)
+{
+    MdbFile file(path);
+    std::unique_ptr<MdbTableReader> docs = file.openTable(QStringLiteral("OtherDocs"));
+    std::unique_ptr<MdbTableReader> entries = file.openTable(QStringLiteral("Entry"));
+    const QString d = QStringLiteral("OtherDocs"), e = QStringLiteral("Entry");
+    const int dName = requireColumn(*docs, d, QStringLiteral("Name"));
+    const int dCategory = requireColumn(*docs, d, QStringLiteral("Category"));
+    const int dText = requireColumn(*docs, d, QStringLiteral("Entry"));
+    const int dModified = requireColumn(*docs, d, QStringLiteral("ModifiedDateTime"));
+    const int eKey = requireColumn(*entries, e, QStringLiteral("sYYYYMMDD"));
+    const int eText = requireColumn(*entries, e, QStringLiteral("Entry"));
+    const int eModified = requireColumn(*entries, e, QStringLiteral("ModifiedDateTime"));
+
+    const qint64 total = docs->rowCount() + entries->rowCount();
+    qint64 done = 0;
+    LegacyJournal j;
+    QVariantList row;
+    while (docs->next(row)) {
+        j.documents.push_back({valueText(row[dName]), valueText(row[dCategory]),
+                               LegacyTextBytes(valueText(row[dText])), valueDate(row[dModified])});
+        work.progress(++done, total);
+    }
+    while (entries->next(row)) {
+        j.entries.push_back({valueText(row[eKey]), LegacyTextBytes(valueText(row[eText])),
+                             valueDate(row[eModified])});
+        work.progress(++done, total);
+    }
+    return j;
+}
+
+// ---- the legacy mask --------------------------------------------------------
+
+bool IsLegacyCipherText(const QByteArray& stored)
+{
+    return !stored.isEmpty() && !stored.startsWith("{\\rtf");
+}
+
+std::optional<std::array<std::uint8_t, 8>> DeriveLegacyMask(const LegacyJournal& journal)
+{
+    std::vector<QByteArray> blocks;
+    auto collect = [&](const QByteArray& text) {
+        if (!IsLegacyCipherText(text))
+            return true;
+        std::optional<QByteArray> b = decodeBlocks(text);
+        if (!b)
+            return false;
+        blocks.push_back(std::move(*b));
+        return true;
+    };
+    for (const LegacyDocument& d : journal.documents)
+        if (!collect(d.text))
+            return std::nullopt;
+    for (const LegacyEntry& e : journal.entries)
+        if (!collect(e.text))
+            return std::nullopt;
+    std::array<std::uint8_t, 8> m{};
+    if (blocks.empty())
+        return m;  // nothing is enciphered: any mask will do
+
+    static const char kStart[] = "{\\rtf1";
+    const auto* first = reinterpret_cast<const std::uint8_t*>(blocks.front().constData());
+    for (int j = 0; j < 6; ++j)
+        m[j] = first[j] ^ std::uint8_t(kStart[j]);
+    for (const QByteArray& b : blocks)
+        for (int j = 0; j < 5; ++j)
+            if ((std::uint8_t(b[j]) ^ m[j]) != std::uint8_t(kStart[j]))
+                return std::nullopt;
+
+    // Bytes 6 and 7: every pair that leaves every final block well formed...
+    std::vector<std::uint16_t> candidates(65536);
+    for (int i = 0; i < 65536; ++i)
+        candidates[i] = std::uint16_t(i);
+    for (const QByteArray& b : blocks) {
+        const auto* f = reinterpret_cast<const std::uint8_t*>(b.constData() + b.size() - 8);
+        std::vector<std::uint16_t> kept;
+        for (std::uint16_t c : candidates) {
+            m[6] = std::uint8_t(c >> 8);
+            m[7] = std::uint8_t(c);
+            if (wellFormedFinal(f, m))
+                kept.push_back(c);
+        }
+        candidates.swap(kept);
+        if (candidates.empty())
+            return std::nullopt;
+    }
+    // ...and of those, the one under which those bytes read most like rich text.
+    std::array<qint64, 256> at6{}, at7{};
+    for (const QByteArray& b : blocks) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData());
+        for (qsizetype off = 0; off + 8 < b.size(); off += 8) {
+            ++at6[p[off + 6]];
+            ++at7[p[off + 7]];
+        }
+    }
+    qint64 bestScore = -1;
+    std::uint16_t best = candidates.front();
+    for (std::uint16_t c : candidates) {
+        qint64 score = 0;
+        for (int v = 0; v < 256; ++v)
+            score += at6[v] * commonRtfByte(std::uint8_t(v ^ (c >> 8))) + at7[v] * commonRtfByte(std::uint8_t(v ^ c));
+        if (score > bestScore) {
+            bestScore = score;
+            best = c;
+        }
+    }
+    m[6] = std::uint8_t(best >> 8);
+    m[7] = std::uint8_t(best);
+    return m;
+}
+
+// ---- import -----------------------------------------------------------------
+
+LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal, const TLbBlowfish& legacyKey,
+                                    BusyWork& work)
+{
+    LegacyImportCounts n;
+    Connection& db = data.connection();
+    const TLbBlowfish& current = data.keys().current;
+    const qint64 total = qint64(journal.documents.size() + journal.entries.size());
+    qint64 done = 0;
+    Batch batch(db);
+    auto tell = [&](const MessageRequest& r) {
+        batch.commit();  // nothing waits uncommitted behind a message
+        ShowMessageDuringWork(work, r);
+    };
+    const QDateTime now = Now();
+    auto modifiedText = [&](const QDateTime& legacy) {
+        return StoredDateTimeText(legacy.isValid() ? legacy : now);
+    };
+
+    for (const LegacyDocument& d : journal.documents) {
+        work.progress(++done, total);
+        // Where the previous edition filed its imports, then where this row
+        // would go: either one makes it a document the journal has already.
+        QString foundIn;
+        bool found = false;
+        for (const QString& category : {kImportedDocs, d.category}) {
+            found = !db.query(QStringLiteral("SELECT Name, Category FROM OtherDocs WHERE Name = ? AND Category = ?"),
+                              {d.name, category})
+                         .empty();
+            if (found) {
+                foundIn = category;
+                break;
+            }
+        }
+        if (found) {
+            tell({kExistsCaption,
+                  kExistsText + CRLF + CRLF + QStringLiteral("Name: ") + d.name + CRLF + QStringLiteral("Category: ")
+                      + foundIn,
+                  MsgIcon::Information});
+            ++n.documentsFailed;
+            ++n.documentsExisting;
+            continue;
+        }
+        try {
+            const QByteArray text = importedText(d.text, legacyKey, current);
+            batch.open();
+            inSavepoint(db, [&] {
+                db.exec(QStringLiteral("INSERT INTO OtherDocs (Name, Category, Entry, ModifiedDateTime) "
+                                       "VALUES (?, ?, ?, ?)"),
+                        {d.name, d.category, text, modifiedText(d.modified)});
+            });
+            ++n.documentsImported;
+        } catch (const std::runtime_error&) {
+            ++n.documentsFailed;
+            tell({QStringLiteral("Import Error"),
+                  QStringLiteral("Error importing this document: ") + d.name + QStringLiteral(".     ") + CRLF
+                      + QStringLiteral("Document was not imported."),
+                  MsgIcon::None});
+        }
+        batch.commitWhenDue();
+    }
+
+    for (const LegacyEntry& e : journal.entries) {
+        work.progress(++done, total);
+        const QString key = e.key.trimmed();
+        const bool validKey = key.size() == 8 && KeyToDate(key).isValid() && DateToKey(KeyToDate(key)) == key;
+        if (validKey
+            && !db.query(QStringLiteral("SELECT sYYYYMMDD FROM Entry WHERE sYYYYMMDD = ?"), {key.toLongLong()})
+                    .empty()) {
+            tell({kExistsCaption, kExistsText + CRLF + CRLF + QStringLiteral("Entry: ") + KeyToLongDate(key),
+                  MsgIcon::Information});
+            ++n.entriesFailed;
+            ++n.entriesExisting;
+            continue;
+        }
+        try {
+            if (!validKey)
+                throw RowFailure("not a day");
+            const QByteArray text = importedText(e.text, legacyKey, current);
+            batch.open();
+            inSavepoint(db, [&] {
+                db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry, ModifiedDateTime) VALUES (?, ?, ?)"),
+                        {key.toLongLong(), text, modifiedText(e.modified)});
+                data.AddDayToMonthLookup(key);
+            });
+            ++n.entriesImported;
+        } catch (const std::runtime_error&) {
+            ++n.entriesFailed;
+            tell({QStringLiteral("Import Error"),
+                  QStringLiteral("Error importing this journal entry: ") + e.key + QStringLiteral(".     ") + CRLF
+                      + QStringLiteral("Document was not imported."),
+                  MsgIcon::None});
+        }
+        batch.commitWhenDue();
+    }
+    batch.commit();
+    return n;
+}
+
+QString ImportStatisticsText(const LegacyImportCounts& n)
+{
+    const QString blanks(17, QLatin1Char(' '));
+    return QStringLiteral("Number of Calendar Entries Imported: ") + QString::number(n.entriesImported) + CRLF
+         + QStringLiteral("Number of Other Documents Imported: ") + QString::number(n.documentsImported) + blanks
+         + CRLF + CRLF + QStringLiteral("Number of Calendar Entries Failed: ") + QString::number(n.entriesFailed)
+         + CRLF + QStringLiteral("Number of Other Documents Failed: ") + QString::number(n.documentsFailed) + blanks;
+}
+
+namespace {
+
+std::optional<LegacyImportCounts> importOrSay(const std::function<LegacyJournal()>& read, TDataModule1& data,
+                                              BusyWork& work)
+{
+    BusyScope busy(work);
+    try {
+        const LegacyJournal journal = read();
+        const std::optional<std::array<std::uint8_t, 8>> mask = DeriveLegacyMask(journal);
+        if (!mask)
+            throw LegacyError("the enciphered texts of the legacy database could not be read; nothing was imported.");
+        TLbBlowfish legacyKey;
+        legacyKey.SetBlockMask(*mask);
+        return ImportLegacyRows(data, journal, legacyKey, work);
+    } catch (const std::runtime_error& e) {
+        busy.end();
+        ShowError(QStringLiteral("Import Error"),
+                  QStringLiteral("error importing legacy data: ") + QString::fromStdString(e.what()));
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal, BusyWork& work)
+{
+    return importOrSay([&] { return journal; }, data, work);
+}
+
+std::optional<LegacyImportCounts> ImportLegacyFile(TDataModule1& data, const QString& path, BusyWork& work)
+{
+    return importOrSay([&] { return ReadLegacyJournal(path, work); }, data, work);
+}
+
+}  // namespace qlr

@@ -1,0 +1,92 @@
+#pragma once
+#include "storage/BusyWork.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qlr {
+
+class TDataModule1;
+class TLbBlowfish;
+
+// The rows of a previous edition's journal, as the import needs them. Texts
+// are the stored forms in the 8-bit code page the texts were written in;
+// `modified` is invalid where the legacy row holds no date that can be read.
+struct LegacyDocument {
+    QString name;
+    QString category;
+    QByteArray text;
+    QDateTime modified;
+};
+
+struct LegacyEntry {
+    QString key;  // sYYYYMMDD as the legacy file holds it
+    QByteArray text;
+    QDateTime modified;
+};
+
+struct LegacyJournal {
+    std::vector<LegacyDocument> documents;
+    std::vector<LegacyEntry> entries;
+};
+
+// Reads tables OtherDocs and Entry of a legacy Jet file, in table order.
+// The database password (a setting) guards only the engine's access; the
+// file is read without it. Throws LegacyError (a missing file or table).
+LegacyJournal ReadLegacyJournal(const QString& path, BusyWork& work);
+
+// The legacy texts' cipher is an XOR with one 8-byte block mask, and every
+// legacy text is rich text beginning "{\rtf1". The first block of a cipher
+// text gives six mask bytes; the zero padding and byte count of every final
+// block, and what rich text looks like, give the other two. The mask is
+// accepted only when every cipher text then begins "{\rtf" and ends in a
+// well-formed block. nullopt: no mask fits, the texts cannot be read.
+std::optional<std::array<std::uint8_t, 8>> DeriveLegacyMask(const LegacyJournal& journal);
+
+// Whether a legacy stored form is cipher text (neither empty nor rich text).
+bool IsLegacyCipherText(const QByteArray& stored);
+
+// A text as the legacy file stores it (UTF-16 from the engine) turned back
+// into the Windows Western code page the previous edition wrote it in.
+QByteArray LegacyTextBytes(const QString& text);
+
+struct LegacyImportCounts {
+    int entriesImported = 0;
+    int documentsImported = 0;
+    // Failures include rows that already existed.
+    int entriesFailed = 0;
+    int documentsFailed = 0;
+    int entriesExisting = 0;
+    int documentsExisting = 0;
+};
+
+// Imports the documents, then the journal entries, each row on its own: a
+// row that exists already or fails is reported and counted, and the rows
+// before it stay. Texts are deciphered under `legacyKey` and stored under the
+// journal's current key. Throws DbError only when the journal itself cannot
+// be written at all.
+LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal,
+                                    const TLbBlowfish& legacyKey, BusyWork& work);
+
+// "Number of Calendar Entries Imported: ..." as the import's last message.
+QString ImportStatisticsText(const LegacyImportCounts& counts);
+
+// The import of rows already read: derive the legacy key, import. Any error
+// outside the rows ends it with "error importing legacy data: " and the
+// reason; nullopt then.
+std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal,
+                                                      BusyWork& work);
+
+// The import command after the file was chosen: read, derive the key,
+// import. Any error outside the rows ends it with "error importing legacy
+// data: " and the reason; nullopt then. The statistics are the caller's to
+// show, once the panels show the new rows.
+std::optional<LegacyImportCounts> ImportLegacyFile(TDataModule1& data, const QString& path, BusyWork& work);
+
+}  // namespace qlr
