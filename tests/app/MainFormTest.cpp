@@ -2,7 +2,6 @@
 #include "app/Startup.h"
 #include "core/Clock.h"
 #include "core/TestSupport.h"
-#include "panels/CalendarEntriesUnit.h"
 #include "storage/DatabaseUnit.h"
 
 #include <QApplication>
@@ -126,7 +125,9 @@ TEST_F(MainFormTest, MaintenanceCommandsRunFromTheirMenus)
     form.CompactDatabaseAction->trigger();
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().caption, "Compact Complete");
-    EXPECT_TRUE(s.mainForm().calendar()->isVisible());
+    // The journal is open again behind the window: today's entry still saves.
+    EXPECT_TRUE(s.data().EntryTable().Active());
+    EXPECT_TRUE(s.data().MonthLookupTable().Active());
 
     form.ImportEntriesAction->trigger();  // cancelled: nothing happens
     EXPECT_EQ(files.captions, QStringList{"Select Quillary Database"});
