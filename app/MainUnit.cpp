@@ -152,7 +152,7 @@ void TMainForm::buildMaintenanceCommands()
         connect(action, &QAction::triggered, this, execute);
         enabler_->addSuspended(action);
     };
-    make(ImportEntriesAction, "ImportEntriesAction", QStringLiteral("Import Entries From Previous Version..."),
+    make(ImportEntriesAction, "ImportEntriesAction", QStringLiteral("Import Entries From Previous Version"),
          QStringLiteral("Import the entries and documents of a previous version's database"),
          &TMainForm::ImportEntriesActionExecute);
     make(BackupEntriesAction, "BackupEntriesAction", QStringLiteral("Backup Entries"),
