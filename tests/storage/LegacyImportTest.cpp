@@ -177,14 +177,19 @@ TEST(MdbReader, LongMemoReadsWhole)
 TEST(MdbReader, WhatCannotBeReadIsSaidPlainly)
 {
     QTemporaryDir dir;
-    const QString notJet = dir.filePath("notes.mdb");
-    QFile f(notJet);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(8192, 'x'));
-    f.close();
     EXPECT_THROW(MdbFile(dir.filePath("missing.mdb")), LegacyError);
-    EXPECT_THROW(MdbFile{notJet}, LegacyError);
     const QString empty = kSamples + "/empty.mdb";
+    QFile sample(empty);
+    const QByteArray jetStart = sample.open(QIODevice::ReadOnly) ? sample.read(5000) : QByteArray();
+    const QByteArray cases[] = {QByteArray(8192, 'x'), QByteArray(), jetStart};
+    for (const QByteArray& bytes : cases) {
+        const QString path = dir.filePath("chosen.mdb");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_THROW(MdbFile{path}, LegacyError) << bytes.size() << " bytes";
+    }
     if (QFileInfo::exists(empty)) {
         MdbFile file(empty);
         EXPECT_TRUE(file.tableNames().isEmpty());
