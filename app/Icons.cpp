@@ -61,7 +61,45 @@ QIcon drawnToday()
     return QIcon(pm);
 }
 
+// A closed journal with a ribbon and a quill, drawn at the sizes panels,
+// title bars and trays ask for.
+QPixmap drawnProgram(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(245, 240, 225));
+    p.drawRoundedRect(QRectF(8, 4, 21, 26), 2, 2);  // the pages' edge
+    p.setPen(QPen(QColor(35, 45, 60), 1.2));
+    p.setBrush(QColor(69, 85, 105));
+    p.drawRoundedRect(QRectF(4, 2.5, 22, 26), 2.5, 2.5);  // the cover
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 60, 50));
+    p.drawPolygon(QPolygonF({QPointF(19, 2.5), QPointF(23, 2.5), QPointF(23, 31), QPointF(21, 29), QPointF(19, 31)}));
+    QPainterPath quill;
+    quill.moveTo(7, 25);
+    quill.cubicTo(10, 16, 14, 9, 21, 5);
+    quill.cubicTo(19, 12, 15, 18, 8, 24);
+    quill.closeSubpath();
+    p.setBrush(QColor(250, 250, 250));
+    p.drawPath(quill);
+    p.setPen(QPen(QColor(250, 250, 250), 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(7, 25), QPointF(5.5, 28));
+    return pm;
+}
+
 }  // namespace
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64})
+        icon.addPixmap(drawnProgram(size));
+    return icon;
+}
 
 QIcon SaveIcon()
 {

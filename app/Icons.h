@@ -8,5 +8,7 @@ namespace qlr {
 QIcon SaveIcon();
 QIcon FindIcon();
 QIcon TodayIcon();
+// The program's own icon: the windows' icon and the tray icon.
+QIcon ProgramIcon();
 
 }  // namespace qlr

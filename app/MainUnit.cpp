@@ -6,6 +6,8 @@
 #include "app/Icons.h"
 #include "app/MainLayout.h"
 #include "app/SplashUnit.h"
+#include "app/TrayIcon.h"
+#include "app/hotkeys/HotKeys.h"
 #include "core/Clock.h"
 #include "core/FileDialog.h"
 #include "core/MessageBox.h"
@@ -20,12 +22,15 @@
 #include "panels/CalendarEntriesUnit.h"
 #include "storage/PasswordUnit.h"
 #include "settings/Settings.h"
+#include "settings/Shortcuts.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/JournalMaintenance.h"
 #include "storage/LegacyImportUnit.h"
+#include "update/UninstallUnit.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -48,7 +53,10 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
     enabler_ = std::make_unique<CommandEnabler>();
     layout_ = new TMainLayout(this, services_.sounds);
     SetProgramTitle(QStringLiteral("Quillary"));
+    setWindowIcon(ProgramIcon());
     rememberedDate_ = Today();
+    tray_ = new TTrayIcon(this, [this] { return services_.settings && services_.settings->current().useSystemTray; },
+                          this);
 
     auto makeTimer = [this](int interval, bool singleShot) {
         auto* t = new QTimer(this);
@@ -131,6 +139,17 @@ void TMainForm::buildMenus()
     OptionsAction->setObjectName(QStringLiteral("OptionsAction"));
     ToolsMenu->addAction(OptionsAction);
     enabler_->addSuspended(OptionsAction);
+
+    ToolsMenu->addSeparator();
+    CreateDesktopShortcutAction = new QAction(QStringLiteral("Create Desktop Shortcut"), this);
+    CreateDesktopShortcutAction->setObjectName(QStringLiteral("CreateDesktopShortcutAction"));
+    connect(CreateDesktopShortcutAction, &QAction::triggered, this, &TMainForm::CreateDesktopShortcutActionExecute);
+    ToolsMenu->addAction(CreateDesktopShortcutAction);
+    UninstallAction = new QAction(QStringLiteral("Uninstall Quillary"), this);
+    UninstallAction->setObjectName(QStringLiteral("UninstallAction"));
+    connect(UninstallAction, &QAction::triggered, this, &TMainForm::UninstallActionExecute);
+    ToolsMenu->addAction(UninstallAction);
+    enabler_->addSuspended(UninstallAction);
 
     AboutAction = new QAction(QStringLiteral("About"), this);
     HelpMenu->addAction(AboutAction);
@@ -228,6 +247,59 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     placeProgressBar();
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        tray_->MainWindowMinimized();
+}
+
+void TMainForm::bringToFront()
+{
+    tray_->ShowJournal();
+}
+
+void TMainForm::HotKeyPressed(int id)
+{
+    // Before the journal is open (the password prompt) the window stays as it is.
+    if (!services_.data || !services_.data->isOpen())
+        return;
+    if (id == kMinimizeHotKeyId) {
+        if (isMinimized() || isMaximized()) {
+            setWindowState(Qt::WindowNoState);
+            bringToFront();
+        } else {
+            showMinimized();
+        }
+    } else if (id == kRestoreHotKeyId) {
+        if (isMinimized())
+            setWindowState(Qt::WindowNoState);
+        bringToFront();
+    }
+}
+
+void TMainForm::CreateDesktopShortcutActionExecute()
+{
+    const DesktopShortcuts shortcuts = DesktopShortcuts::forUser(services_.paths);
+    if (!shortcuts.createOrRemove(kShortcutDesktop, false))
+        ShowWarning(QStringLiteral("Create Shortcut"),
+                    QStringLiteral("The desktop shortcut could not be created:") + CRLF + CRLF
+                        + shortcuts.pathFor(kShortcutDesktop),
+                    this);
+}
+
+void TMainForm::UninstallActionExecute()
+{
+    TUninstall uninstall({services_.paths, QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                          DesktopShortcuts::forUser(services_.paths),
+                          [this] { return services_.data ? services_.data->CountSavedItems() : -1; }});
+    if (!uninstall.Execute(this))
+        return;
+    // The journal is about to go: nothing is saved, the program just ends.
+    hide();
+    QCoreApplication::quit();
 }
 
 void TMainForm::SetProgramTitle(const QString& title)

@@ -26,6 +26,7 @@ class TFindPanel;
 class TSounds;
 class Settings;
 class CommandEnabler;
+class TTrayIcon;
 
 // What the main window is given to work with; it owns none of it.
 struct MainServices {
@@ -88,6 +89,18 @@ public:
     void BackupEntriesActionExecute();
     void CompactDatabaseActionExecute();
     void ImportEntriesActionExecute();
+    QAction* CreateDesktopShortcutAction = nullptr;
+    QAction* UninstallAction = nullptr;
+
+    TTrayIcon* tray() const { return tray_; }
+    // A system-wide hot key was pressed: 2 minimises (or brings a minimised or
+    // maximised window back to normal), 3 shows the window.
+    void HotKeyPressed(int id);
+    // The desktop shortcut, made once; an existing one is left as it is.
+    void CreateDesktopShortcutActionExecute();
+    // Asks twice, then hands the program's folder to the removal script and
+    // ends the program.
+    void UninstallActionExecute();
 
     TCalendarEntriesFrame* calendar() const { return calendar_; }
     TEditorWorkspace* workspace() const { return workspace_; }
@@ -114,12 +127,14 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildMenus();
     void buildMaintenanceCommands();
     void buildStatusBar();
     void placeProgressBar();
+    void bringToFront();
 
     void applyColours();
     void buildPanels();
@@ -132,6 +147,7 @@ private:
     TEditorWorkspace* workspace_ = nullptr;
     TEditActions* editActions_ = nullptr;
     TFindPanel* findPanel_ = nullptr;
+    TTrayIcon* tray_ = nullptr;
     QTimer* commandUpdateTimer_ = nullptr;
     QMetaObject::Connection editorConnections_[5];
     std::unique_ptr<CommandEnabler> enabler_;

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/AboutUnit.h"
+#include "app/Icons.h"
 #include "app/MainUnit.h"
 #include "app/SplashUnit.h"
 #include "core/MessageBox.h"
@@ -39,6 +40,7 @@ public:
 QlrApplication::QlrApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("QLR_2009"));
+    setWindowIcon(ProgramIcon());
     setStyle(new HintTimingStyle);
 }
 
@@ -67,6 +69,7 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
                      [this](int minimizeIndex, int restoreIndex) {
                          ApplyHotKeys(*hotKeys_, minimizeIndex, restoreIndex, mainForm_.get());
                      });
+    QObject::connect(hotKeys_.get(), &HotKeyRegistry::hotKeyPressed, mainForm_.get(), &TMainForm::HotKeyPressed);
     data_ = std::make_unique<TDataModule1>(paths_, CipherKeys{*currentKey_, *previousKey_});
     // The options dialog loads the settings file and puts its values in force.
     options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
