@@ -143,10 +143,12 @@ void TMainForm::buildMenus()
     ToolsMenu->addSeparator();
     CreateDesktopShortcutAction = new QAction(QStringLiteral("Create Desktop Shortcut"), this);
     CreateDesktopShortcutAction->setObjectName(QStringLiteral("CreateDesktopShortcutAction"));
+    CreateDesktopShortcutAction->setStatusTip(QStringLiteral("Put a shortcut to Quillary on the desktop"));
     connect(CreateDesktopShortcutAction, &QAction::triggered, this, &TMainForm::CreateDesktopShortcutActionExecute);
     ToolsMenu->addAction(CreateDesktopShortcutAction);
     UninstallAction = new QAction(QStringLiteral("Uninstall Quillary"), this);
     UninstallAction->setObjectName(QStringLiteral("UninstallAction"));
+    UninstallAction->setStatusTip(QStringLiteral("Remove Quillary and its journal from this computer"));
     connect(UninstallAction, &QAction::triggered, this, &TMainForm::UninstallActionExecute);
     ToolsMenu->addAction(UninstallAction);
     enabler_->addSuspended(UninstallAction);

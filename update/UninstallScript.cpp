@@ -33,9 +33,11 @@ UninstallScript::UninstallScript(QString folder, QString programName, int waitSe
 
 QStringList UninstallScript::fileMasks() const
 {
-    return {QStringLiteral("*QLR.db"), QStringLiteral("*.adm"),  programName_,
-            QStringLiteral("QLR.ini"), QStringLiteral("QLR.pdf"), QStringLiteral("*.adu"),
-            QStringLiteral("*.adl"),   QStringLiteral("Spell.cfg")};
+    // Hunspell dictionaries the user put beside the program go with it.
+    return {QStringLiteral("*QLR.db"), QStringLiteral("*.adm"),     programName_,
+            QStringLiteral("QLR.ini"), QStringLiteral("QLR.pdf"),   QStringLiteral("*.adu"),
+            QStringLiteral("*.adl"),   QStringLiteral("Spell.cfg"), QStringLiteral("*.aff"),
+            QStringLiteral("*.dic")};
 }
 
 QString UninstallScript::text() const

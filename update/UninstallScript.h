@@ -16,8 +16,9 @@ public:
     UninstallScript(QString folder, QString programName, int waitSeconds = 3);
 
     // What is removed, in order; "*" stands for any run of characters: the
-    // journal and every backup ending in QLR.db, the spell checker's files,
-    // the program, the settings and the user guide.
+    // journal and every backup ending in QLR.db, the spell checker's files
+    // (its settings and dictionaries), the program, the settings and the
+    // user guide.
     QStringList fileMasks() const;
     QString text() const;
 

@@ -32,7 +32,9 @@ QString expectedScript(const QString& quotedFolderStart)
            "rm -f -- " + f + "QLR.pdf'\n"
            "rm -f -- " + f + "'*.adu\n"
            "rm -f -- " + f + "'*.adl\n"
-           "rm -f -- " + f + "Spell.cfg'\n";
+           "rm -f -- " + f + "Spell.cfg'\n"
+           "rm -f -- " + f + "'*.aff\n"
+           "rm -f -- " + f + "'*.dic\n";
 }
 
 TEST(UninstallScriptTest, EveryPathIsQuotedAndOnlyTheMasksAreLeftToTheShell)
@@ -84,9 +86,10 @@ TEST(UninstallScriptTest, RunRemovesExactlyTheProgramsFilesInItsFolder)
     const QString name = QStringLiteral("My 'Journal' \"2024\" $HOME `x` *");
     const QString folder = root.path() + '/' + name + '/';
     const QStringList removed = {"QLR.db", "2024-05-01 QLR.db", "backupQLR.db", "en_GB.adm", "QLR",
-                                 "QLR.ini", "QLR.pdf", "user.adu", "words.adl", "Spell.cfg"};
+                                 "QLR.ini", "QLR.pdf", "user.adu", "words.adl", "Spell.cfg", "en_GB.aff", "en_GB.dic"};
     const QStringList kept = {"QLR.ldb", "QLR.db.bak", "QLR.dbx", "splash.jpg", "update.dat", "QLR.exe",
-                              "sub/QLR.db", "sub/QLR.ini", "dirQLR.db/keep"};
+                              "sub/QLR.db", "sub/QLR.ini", "dirQLR.db/keep",
+                              "dictionaries/en_GB.dic"};
     for (const QString& f : removed + kept)
         touch(folder + f);
     // Neighbours a badly quoted path would reach.
