@@ -492,6 +492,7 @@ void TMainForm::StartupTimerTimer()
     UpdateDayTimeTimerTimer();
     if (isVisible() && workspace_ && services_.settings && services_.settings->current().showToday)
         workspace_->GoToTodayAction->trigger();
+    AutoUpdateTimer->start();
     emit settled();
 }
 
@@ -524,6 +525,10 @@ QString TMainForm::statusText(int panel) const
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    if (exitQuestion_ && !exitQuestion_()) {
+        event->ignore();
+        return;
+    }
     // Every open text is saved first; a text that cannot be saved keeps the
     // program open unless the user chooses to discard it.
     if (workspace_ && !workspace_->CloseAllForExit()) {

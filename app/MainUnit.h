@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -64,6 +65,9 @@ public:
     CommandEnabler& enabler() const { return *enabler_; }
     // Lets commands run once the journal is open.
     void ReleaseActions();
+
+    // Asked before the window closes; false keeps the program open.
+    void setExitQuestion(std::function<bool()> question) { exitQuestion_ = std::move(question); }
 
     // A text in status panel 0, cleared five seconds later.
     void ShowStatusMessage(const QString& text);
@@ -158,6 +162,7 @@ private:
     QLabel* statusPanel1_ = nullptr;
     QProgressBar* ProgressBar = nullptr;
     std::unique_ptr<class TBusyIndicator> busy_;
+    std::function<bool()> exitQuestion_;
 };
 
 }  // namespace qlr

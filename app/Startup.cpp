@@ -6,6 +6,7 @@
 #include "app/SplashUnit.h"
 #include "core/MessageBox.h"
 #include "app/Sounds.h"
+#include "editors/EditorWorkspace.h"
 #include "app/hotkeys/HotKeys.h"
 #include "settings/OptionsUnit.h"
 #include "storage/PasswordUnit.h"
@@ -13,8 +14,13 @@
 #include "settings/Shortcuts.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/LbBlowfish.h"
+#include "update/Signature.h"
+#include "update/UpdateUnit.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QTimer>
 
@@ -57,6 +63,12 @@ bool QlrApplication::notify(QObject* receiver, QEvent* event)
 Startup::Startup(AppPaths paths) : paths_(std::move(paths))
 {
     settings_ = std::make_unique<Settings>(paths_.settings());
+    // A finished download is put in place before anything else starts.
+    const UpdateFiles updateFiles{paths_.folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
+    const UpdateEndpoints endpoints =
+        EndpointsFor(ReadUpdateServers(settings_->file()), HasDevSwitch(QCoreApplication::arguments()));
+    endedForUpdate_ = ApplyPendingUpdate(updateFiles, settings_->loadFromFile(), endpoints, {}) ==
+                      ApplyOutcome::Started;
     soundBackend_ = std::make_unique<EmbeddedSoundBackend>();
     sounds_ = std::make_unique<TSounds>(*soundBackend_, [s = settings_.get()] { return s->current().playSounds; });
 
@@ -84,6 +96,20 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     password_ = new TPasswordForm(*data_, *settings_, mainForm_.get());
     data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); }});
 
+    updater_ = new TUpdater(mainForm_.get(), *settings_, *options_, endpoints, updateFiles, ReleasePublicKey());
+    updater_->setHooks({[this] { return !mainForm_->workspace() || mainForm_->workspace()->CloseAllForExit(); }, {}});
+    QObject::connect(mainForm_->AutoUpdateTimer, &QTimer::timeout, updater_, [this] {
+        mainForm_->AutoUpdateTimer->stop();
+        updater_->AutoUpdateTimerTimer();
+    });
+    QObject::connect(updater_, &TUpdater::applicationEndRequested, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    mainForm_->setExitQuestion([this] { return updater_->ConfirmExit(); });
+    mainForm_->HelpMenu->insertActions(mainForm_->AboutAction,
+                                       {updater_->UserGuideAction, updater_->CheckForUpdatesAction});
+    mainForm_->HelpMenu->insertSeparator(mainForm_->AboutAction);
+    mainForm_->addActions({updater_->UserGuideAction, updater_->CheckForUpdatesAction});
+
     mainForm_->setServices(MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get()});
     QObject::connect(mainForm_->OptionsAction, &QAction::triggered, options_, [this] { options_->exec(); });
     QObject::connect(mainForm_->ChangePasswordAction, &QAction::triggered, password_,
@@ -100,6 +126,8 @@ Startup::~Startup()
 
 bool Startup::Run()
 {
+    if (endedForUpdate_)
+        return false;
     if (!mainForm_->StartUp())
         return false;
     mainForm_->show();

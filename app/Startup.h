@@ -17,6 +17,7 @@ class HotKeyRegistry;
 class Settings;
 class SoundBackend;
 class TSounds;
+class TUpdater;
 
 // The application object: a database error that no command catches is shown
 // in a message box instead of ending the program.
@@ -35,6 +36,9 @@ public:
 
     // Opens the journal and shows the main window; false: the program ends.
     bool Run();
+    // A downloaded update was handed to its script at start: the program
+    // ends without showing its window.
+    bool endedForUpdate() const { return endedForUpdate_; }
 
     TMainForm& mainForm() { return *mainForm_; }
     TDataModule1& data() { return *data_; }
@@ -42,6 +46,7 @@ public:
     Settings& settings() { return *settings_; }
     TOptionsForm& options() { return *options_; }
     HotKeyRegistry& hotKeys() { return *hotKeys_; }
+    TUpdater& updater() { return *updater_; }
 
 private:
     AppPaths paths_;
@@ -55,6 +60,8 @@ private:
     TAboutForm* about_ = nullptr;      // children of the main window
     TOptionsForm* options_ = nullptr;
     TPasswordForm* password_ = nullptr;
+    TUpdater* updater_ = nullptr;
+    bool endedForUpdate_ = false;
     std::unique_ptr<TSplashForm> splash_;
 };
 

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     qlr::QlrApplication app(argc, argv);
     qlr::Startup startup(qlr::AppPaths::fromApplication());
     if (!startup.Run())
-        return 1;
+        return startup.endedForUpdate() ? 0 : 1;
     closeOnTerminationSignals(&app, &startup.mainForm());
     return app.exec();
 }

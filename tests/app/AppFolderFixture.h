@@ -1,6 +1,6 @@
 #pragma once
 // A program folder with a fresh journal and a settings file that skips the
-// splash (it only delays tests).
+// splash (it only delays tests) and the first-run questions.
 #include "core/AppPaths.h"
 #include "core/TestSupport.h"
 #include "storage/DatabaseUnit.h"
@@ -20,7 +20,7 @@ protected:
         TDataModule1::CreateJournalFile(paths.database());
         QFile ini(paths.settings());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[OnStartup]\nShowSplash=0\n");
+        ini.write("[OnStartup]\nShowSplash=0\n[Updates]\nFrequency=1\n");
     }
 
     QTemporaryDir dir;

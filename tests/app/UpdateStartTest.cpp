@@ -1,0 +1,82 @@
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "update/UpdateFiles.h"
+#include "update/UpdateUnit.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "AppFolderFixture.h"
+
+using namespace qlr;
+
+namespace {
+
+class UpdateStartTest : public test::AppFolderFixture {
+protected:
+    void SetUp() override
+    {
+        AppFolderFixture::SetUp();
+        // No browser in tests: the change log stays closed.
+        QFile ini(paths.settings());
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("ShowLog=0\n");
+        SetScriptStarter([this](const QString& script, const QString&) {
+            started << script;
+            return true;
+        });
+    }
+    void TearDown() override { SetScriptStarter({}); }
+
+    void touch(const QString& name)
+    {
+        QFile f(paths.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+    test::ScriptedMessages messages;
+    QStringList started;
+};
+
+}  // namespace
+
+TEST_F(UpdateStartTest, AFinishedDownloadIsHandedToItsScriptAndTheProgramEnds)
+{
+    touch("update.dat");
+    touch("update.done");
+    Startup s(paths);
+    EXPECT_TRUE(s.endedForUpdate());
+    EXPECT_FALSE(s.Run());
+    EXPECT_FALSE(s.mainForm().isVisible());
+    EXPECT_EQ(started, QStringList{paths.file("update.bat")});
+    EXPECT_TRUE(QFile::exists(paths.file("update.bat")));
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(UpdateStartTest, AnUnfinishedDownloadIsDiscardedAndTheProgramStarts)
+{
+    touch("update.dat");
+    Startup s(paths);
+    EXPECT_FALSE(s.endedForUpdate());
+    ASSERT_TRUE(s.Run());
+    EXPECT_FALSE(QFile::exists(paths.file("update.dat")));
+    EXPECT_TRUE(started.isEmpty());
+    s.mainForm().close();
+}
+
+TEST_F(UpdateStartTest, HelpMenuCarriesTheUpdateCommandsAndTheCheckTimerStarts)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    const QList<QAction*> help = s.mainForm().HelpMenu->actions();
+    EXPECT_TRUE(help.contains(s.updater().CheckForUpdatesAction));
+    EXPECT_TRUE(help.contains(s.updater().UserGuideAction));
+    s.mainForm().StartupTimerTimer();
+    EXPECT_TRUE(s.mainForm().AutoUpdateTimer->isActive());
+    EXPECT_EQ(s.mainForm().AutoUpdateTimer->interval(), 3000);
+    s.mainForm().close();
+}

@@ -1,0 +1,123 @@
+#include "update/Signature.h"
+#include "update/UpdateEndpoints.h"
+#include "update/UpdateRules.h"
+#include "settings/IniFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qlr;
+
+TEST(VersionFile, PrefixAndVersionAsTheServerWroteThem)
+{
+    struct Case {
+        QByteArray body;
+        bool usable;
+        QString version;
+        bool offered;
+    } cases[] = {
+        {"QLR 5.0.8", true, "5.0.8", false},
+        {"QLR 5.0.8\r\n", true, "5.0.8\r\n", true},  // line ends count
+        {"QLR 5.0.8\n", true, "5.0.8\n", true},
+        {"QLR_5.0.8", true, "5.0.8", false},        // any separator
+        {"QLR 5.0.7", true, "5.0.7", true},         // older is offered too
+        {"5.0.9", false, "", false},
+        {"qlr 5.0.9", false, "", false},
+        {"", false, "", false},
+    };
+    for (const Case& c : cases) {
+        const VersionFileInfo info = ReadVersionFile(VersionBodyText(c.body));
+        EXPECT_EQ(info.usable, c.usable) << c.body.constData();
+        EXPECT_EQ(info.version, c.version) << c.body.constData();
+        EXPECT_EQ(info.usable && IsOtherVersion(info.version), c.offered) << c.body.constData();
+    }
+}
+
+TEST(VersionFile, EachChunkEndsAtItsFirstZeroByte)
+{
+    QByteArray raw = "QLR 5.0.8";
+    raw += '\0';
+    raw += "junk";
+    raw += QByteArray(1025 - raw.size(), 'x');
+    raw += "tail";
+    EXPECT_EQ(VersionBodyText(raw), "QLR 5.0.8tail");
+}
+
+TEST(AutoCheck, DayArithmeticPerFrequency)
+{
+    const QDateTime now(QDate(2026, 3, 20), QTime(12, 0, 0));
+    auto ago = [&](int days, int hours) { return CheckTimeText(now.addDays(-days).addSecs(-hours * 3600)); };
+    struct Case {
+        int frequency;
+        QString last;
+        AutoCheckPlan plan;
+    } cases[] = {
+        {FrequencyWeekly, ago(7, 5), AutoCheckPlan::Skip},
+        {FrequencyWeekly, ago(8, 0), AutoCheckPlan::Check},
+        {FrequencyDaily, ago(1, 23), AutoCheckPlan::Skip},
+        {FrequencyDaily, ago(2, 0), AutoCheckPlan::Check},
+        {FrequencyMonthly, ago(30, 20), AutoCheckPlan::Skip},
+        {FrequencyMonthly, ago(31, 0), AutoCheckPlan::Check},
+        {FrequencyWeekly, "Never", AutoCheckPlan::CheckUnreadable},
+        {FrequencyWeekly, "", AutoCheckPlan::CheckUnreadable},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlanAutoCheck(c.frequency, c.last, now), c.plan) << c.frequency << " " << c.last.toStdString();
+}
+
+TEST(AutoCheck, CheckTimeReadsBack)
+{
+    const QDateTime at(QDate(2009, 12, 31), QTime(22, 38, 17));
+    const QString text = CheckTimeText(at);
+    EXPECT_TRUE(text.startsWith("12/31/2009 ")) << text.toStdString();
+    EXPECT_EQ(ParseCheckTime(text), at);
+    EXPECT_EQ(ParseCheckTime("12/31/2009 22:38:17"), at);
+}
+
+TEST(Endpoints, RealServerAndTestServerUnderQlr)
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("QLR.ini"));
+    const UpdateServers defaults = ReadUpdateServers(ini);
+    EXPECT_TRUE(defaults.server.startsWith("https://"));
+    const UpdateEndpoints real = EndpointsFor(defaults, false);
+    EXPECT_EQ(real.versionFile.path(), "/download/update.version");
+    EXPECT_EQ(real.changeLog.path(), "/index.php");
+    EXPECT_EQ(real.changeLog.query(), "GoTo=updatelog");
+
+    ini.writeString("Updates", "TestServerAddress", "http://127.0.0.1:8123/");
+    const UpdateEndpoints dev = EndpointsFor(ReadUpdateServers(ini), true);
+    EXPECT_EQ(dev.versionFile.toString(), "http://127.0.0.1:8123/qlr/download/update.version");
+    EXPECT_EQ(dev.program.toString(), "http://127.0.0.1:8123/qlr/download/update.dat");
+    EXPECT_EQ(dev.signature.toString(), "http://127.0.0.1:8123/qlr/download/update.dat.sig");
+    EXPECT_EQ(dev.userGuide.toString(), "http://127.0.0.1:8123/qlr/download/QLR.pdf");
+}
+
+TEST(Endpoints, DevSwitchAmongTheFirstTenParameters)
+{
+    EXPECT_TRUE(HasDevSwitch({"QLR", "-dev"}));
+    EXPECT_TRUE(HasDevSwitch({"QLR", "x", "-DEV"}));
+    EXPECT_FALSE(HasDevSwitch({"-dev"}));  // the program itself
+    EXPECT_FALSE(HasDevSwitch({"QLR", "--dev"}));
+    QStringList eleventh = {"QLR"};
+    for (int i = 0; i < 10; ++i)
+        eleventh << "x";
+    EXPECT_FALSE(HasDevSwitch(eleventh + QStringList{"-dev"}));
+    EXPECT_TRUE(HasDevSwitch(eleventh.mid(0, 10) + QStringList{"-dev"}));
+}
+
+TEST(Signature, VerifiesOnlyTheSignedBytesUnderTheRightKey)
+{
+    const SigningKeyPair keys = GenerateSigningKeyPair();
+    const SigningKeyPair other = GenerateSigningKeyPair();
+    const QByteArray payload = "new program";
+    const QByteArray signature = SignDetached(payload, keys.secretKey);
+    ASSERT_EQ(signature.size(), kSignatureBytes);
+    EXPECT_TRUE(VerifyDetached(payload, signature, keys.publicKey));
+    EXPECT_FALSE(VerifyDetached("new programme", signature, keys.publicKey));
+    EXPECT_FALSE(VerifyDetached(payload, signature, other.publicKey));
+    EXPECT_FALSE(VerifyDetached(payload, signature.left(63), keys.publicKey));
+    EXPECT_FALSE(VerifyDetached(payload, signature, QByteArray()));
+    EXPECT_TRUE(SignDetached(payload, keys.publicKey).isEmpty());
+    EXPECT_EQ(ReleasePublicKey().size(), kSignPublicKeyBytes);
+}

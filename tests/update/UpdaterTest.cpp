@@ -1,0 +1,372 @@
+#include "core/TestSupport.h"
+#include "settings/IniFile.h"
+#include "settings/OptionsUnit.h"
+#include "settings/Settings.h"
+#include "settings/Shortcuts.h"
+#include "update/Signature.h"
+#include "update/UpdateRules.h"
+#include "update/UpdateUnit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "LoopbackServer.h"
+
+using namespace qlr;
+using test::Answer;
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A main window with the updater, a settings file, a desktop folder and a
+// loopback server that plays the test server ("-dev").
+class UpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.address().contains(":"));
+        QFile ini(dir.filePath("QLR.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(iniText);
+        ini.close();
+        settings = std::make_unique<Settings>(dir.filePath("QLR.ini"));
+        window.setCentralWidget(new QWidget);
+        new QVBoxLayout(window.centralWidget());
+        options = new TOptionsForm(*settings, DesktopShortcuts({dir.filePath("Desktop"), dir.filePath("autostart"),
+                                                                dir.filePath("QLR"), dir.path() + "/"}),
+                                   &window);
+        files = UpdateFiles{dir.path() + "/", "QLR"};
+        updater = new TUpdater(&window, *settings, *options, EndpointsFor({"https://unused", server.address()}, true),
+                               files, keys.publicKey);
+    }
+
+    void serveRelease(const QByteArray& program, const QByteArray& signature)
+    {
+        server.serve("/qlr/download/update.version", {200, "QLR 5.1.0"});
+        server.serve("/qlr/download/update.dat", {200, program});
+        server.serve("/qlr/download/update.dat.sig", {200, signature});
+        server.serve("/qlr/download/QLR.pdf", {200, "%PDF guide"});
+    }
+
+    // Runs the event loop until the check has been answered.
+    void check()
+    {
+        QSignalSpy done(updater, &TUpdater::checkFinished);
+        updater->CheckForUpdatesActionExecute();
+        ASSERT_TRUE(done.wait(5000));
+    }
+
+    bool waitForDownloadEnd()
+    {
+        return QTest::qWaitFor([this] { return !updater->downloading(); }, 10000);
+    }
+
+    QByteArray iniText = "[Updates]\nFrequency=1\nAutoCheck=1\n";
+    QTemporaryDir dir;
+    test::LoopbackServer server;
+    test::ScriptedMessages messages;
+    SigningKeyPair keys = GenerateSigningKeyPair();
+    QMainWindow window;
+    std::unique_ptr<Settings> settings;
+    TOptionsForm* options = nullptr;
+    TUpdater* updater = nullptr;
+    UpdateFiles files;
+};
+
+}  // namespace
+
+TEST_F(UpdaterTest, ManualCheckSaysWhatTheVersionFileHolds)
+{
+    struct Case {
+        Answer answer;
+        QString caption;
+        QString text;
+        MsgIcon icon;
+    } cases[] = {
+        {{200, "QLR 5.0.8"}, "Check For Updates", "There are no new updates.     ", MsgIcon::Information},
+        {{200, "QLR 5.0.8\r\n"}, "Download Update 5.0.8",
+         "An update for Quillary is available.     \r\n\r\nDo you want to download the update?", MsgIcon::Question},
+        {{200, "QLR 4.9.0"}, "Download Update 4.9.0",
+         "An update for Quillary is available.     \r\n\r\nDo you want to download the update?", MsgIcon::Question},
+        {{200, "5.0.9"}, "Check For Updates",
+         "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
+        {{404, "QLR 5.0.9"}, "Check For Updates",
+         "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
+        {{200, "", 0, false, true}, "Quillary",
+         "Unable to check for updates.     \r\n\r\n(Perhaps you are not connected to the internet or your firewall "
+         "is blocking the connection.)",
+         MsgIcon::Error},
+    };
+    for (const Case& c : cases) {
+        server.serve("/qlr/download/update.version", c.answer);
+        messages.answer(MsgAnswer::No);
+        const int before = messages.count();
+        check();
+        ASSERT_EQ(messages.count(), before + 1) << c.text.toStdString();
+        EXPECT_EQ(messages.last().caption, c.caption);
+        EXPECT_EQ(messages.last().text, c.text);
+        EXPECT_EQ(messages.last().icon, c.icon);
+    }
+    EXPECT_FALSE(updater->downloading());
+    EXPECT_TRUE(updater->CheckForUpdatesAction->isEnabled());
+    EXPECT_EQ(server.agents().value(0), kVersionCheckAgent);
+}
+
+TEST_F(UpdaterTest, ACheckRecordsItsTimeFirstEvenWhenTheServerIsAway)
+{
+    server.serve("/qlr/download/update.version", {200, "", 0, false, true});
+    check();
+    const QString last = IniFile(dir.filePath("QLR.ini")).readString("Updates", "LastUpdateDate", "Never");
+    EXPECT_NE(last, "Never");
+    EXPECT_EQ(settings->current().lastUpdateDate, last);
+}
+
+TEST_F(UpdaterTest, SignedDownloadIsMarkedDoneAndOffersTheRestart)
+{
+    const QByteArray program(300000, 'p');
+    serveRelease(program, SignDetached(program, keys.secretKey));
+    messages.answer(MsgAnswer::Yes);  // download
+    messages.answer(MsgAnswer::No);   // restart later
+    check();
+    EXPECT_TRUE(updater->downloading());
+    EXPECT_TRUE(updater->DownloadUpdatePanel->isVisibleTo(&window));
+    ASSERT_TRUE(waitForDownloadEnd());
+    QTest::qWait(20);
+
+    EXPECT_EQ(ReadFile(files.program()), program);
+    EXPECT_EQ(ReadFile(files.userGuide()), "%PDF guide");
+    EXPECT_TRUE(QFile::exists(files.done()));
+    EXPECT_FALSE(updater->DownloadUpdatePanel->isVisibleTo(&window));
+    EXPECT_FALSE(updater->ApplyUpdateThenShutdownTimer->isActive());
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.last().caption, "Download Complete");
+    EXPECT_EQ(messages.last().text,
+              "Quillary will be updated the next time the program is started.    \r\n\r\nDo you want to restart the "
+              "program now?");
+    EXPECT_EQ(server.requested().mid(1), (QStringList{"/qlr/download/update.dat", "/qlr/download/update.dat.sig",
+                                                      "/qlr/download/QLR.pdf"}));
+    EXPECT_EQ(server.agents().value(1), "QLR");
+}
+
+TEST_F(UpdaterTest, AFailedDownloadLeavesNoMarkerAndNoPartialFile)
+{
+    const QByteArray program(50000, 'p');
+    const QByteArray good = SignDetached(program, keys.secretKey);
+    const SigningKeyPair stranger = GenerateSigningKeyPair();
+    struct Case {
+        const char* name;
+        Answer programAnswer;
+        Answer signatureAnswer;
+        Answer guideAnswer;
+        QString reason;
+    } cases[] = {
+        {"signed by another key", {200, program}, {200, SignDetached(program, stranger.secretKey)}, {200, "g"},
+         "signature"},
+        {"signature of other bytes", {200, program + "x"}, {200, good}, {200, "g"}, "signature"},
+        {"no signature", {200, program}, {404, "none"}, {200, "g"}, "404"},
+        {"program missing", {404, "none"}, {200, good}, {200, "g"}, "404"},
+        {"wrong status", {203, program}, {200, good}, {200, "g"}, "203"},
+        {"cut short", {200, program, 1000}, {200, good}, {200, "g"}, ""},
+        {"guide missing", {200, program}, {200, good}, {500, "oops"}, "500"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(files.userGuide());
+        server.serve("/qlr/download/update.version", {200, "QLR 5.1.0"});
+        server.serve("/qlr/download/update.dat", c.programAnswer);
+        server.serve("/qlr/download/update.dat.sig", c.signatureAnswer);
+        server.serve("/qlr/download/QLR.pdf", c.guideAnswer);
+        const int before = messages.count();
+        messages.answer(MsgAnswer::Yes);
+        check();
+        ASSERT_TRUE(waitForDownloadEnd()) << c.name;
+        QTest::qWait(20);
+        EXPECT_FALSE(QFile::exists(files.done())) << c.name;
+        EXPECT_FALSE(QFile::exists(files.program())) << c.name;
+        EXPECT_FALSE(QFile::exists(files.userGuide())) << c.name;
+        EXPECT_FALSE(updater->DownloadUpdatePanel->isVisibleTo(&window)) << c.name;
+        ASSERT_EQ(messages.count(), before + 2) << c.name;
+        EXPECT_EQ(messages.last().caption, "Download Update") << c.name;
+        EXPECT_EQ(messages.last().icon, MsgIcon::Warning) << c.name;
+        EXPECT_TRUE(messages.last().text.startsWith("The update could not be downloaded")) << c.name;
+        EXPECT_TRUE(messages.last().text.contains(c.reason)) << c.name << " " << messages.last().text.toStdString();
+    }
+}
+
+TEST_F(UpdaterTest, ProgressFollowsTheFileAndExitDuringDownloadAsksFirst)
+{
+    // The server sends part of the program and then holds the line.
+    server.serve("/qlr/download/update.version", {200, "QLR 5.1.0"});
+    server.serve("/qlr/download/update.dat", {200, QByteArray(70000, 'p'), 100000, true});
+    messages.answer(MsgAnswer::Yes);
+    check();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo(files.program()).size() == 70000; }, 5000));
+    updater->DownloadUpdateTimerTimer();
+    QProgressBar* gauge = updater->DownloadUpdatePanel->DownloadUpdateGauge;
+    EXPECT_EQ(gauge->value(), 70000);
+    EXPECT_EQ(gauge->maximum(), 170000);  // the size the server announced
+    EXPECT_EQ(updater->DownloadUpdatePanel->DownloadUpdateLabel->text(), "Downloading Update");
+    EXPECT_EQ(updater->DownloadUpdatePanel->height(), 33);
+    EXPECT_EQ(gauge->width(), 208);
+
+    messages.answer(MsgAnswer::No);
+    EXPECT_FALSE(updater->ConfirmExit());
+    EXPECT_EQ(messages.last().caption, "Exit Program");
+    EXPECT_EQ(messages.last().text, "The update has not finished downloading.      \r\nClosing the program now will "
+                                    "abort the download.    \r\n\r\nAre you sure you want to exit?");
+    EXPECT_EQ(messages.last().icon, MsgIcon::Question);
+    messages.answer(MsgAnswer::Yes);
+    EXPECT_TRUE(updater->ConfirmExit());
+
+    // Ending the program stops the thread, which removes its partial file.
+    delete updater;
+    updater = nullptr;
+    EXPECT_FALSE(QFile::exists(files.program()));
+    EXPECT_FALSE(QFile::exists(files.done()));
+}
+
+TEST_F(UpdaterTest, NoExitQuestionWhileIdle)
+{
+    EXPECT_TRUE(updater->ConfirmExit());
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(UpdaterTest, RestartNowClosesTheTabsAppliesAndEnds)
+{
+    const QByteArray program = "new program";
+    serveRelease(program, SignDetached(program, keys.secretKey));
+    QStringList started;
+    SetScriptStarter([&](const QString& script, const QString&) {
+        started << script;
+        return true;
+    });
+    bool tabsClosed = false;
+    updater->setHooks({[&] { return tabsClosed = true; }, {}});
+    QFile ini(dir.filePath("QLR.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("ShowLog=0\nBackupEntries=0\n");
+    ini.close();
+    settings->apply(settings->loadFromFile());
+    options->show();  // reloads its controls from the file
+    options->hide();
+    QSignalSpy ended(updater, &TUpdater::applicationEndRequested);
+    messages.answer(MsgAnswer::Yes);
+    messages.answer(MsgAnswer::Yes);
+    check();
+    ASSERT_TRUE(waitForDownloadEnd());
+    ASSERT_TRUE(ended.wait(3000));
+    SetScriptStarter({});
+    EXPECT_TRUE(tabsClosed);
+    EXPECT_EQ(started, QStringList{files.script()});
+    EXPECT_TRUE(QFile::exists(files.script()));
+    EXPECT_EQ(window.height(), 1);
+}
+
+TEST_F(UpdaterTest, ATextThatStaysOpenPutsTheUpdateOffToTheNextStart)
+{
+    QFile(files.program()).open(QIODevice::WriteOnly);
+    QFile(files.done()).open(QIODevice::WriteOnly);
+    updater->setHooks({[] { return false; }, {}});
+    QSignalSpy ended(updater, &TUpdater::applicationEndRequested);
+    updater->ApplyUpdateThenShutdownTimerTimer();
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_TRUE(QFile::exists(files.program()));
+    EXPECT_TRUE(QFile::exists(files.done()));
+    EXPECT_FALSE(QFile::exists(files.script()));
+}
+
+TEST_F(UpdaterTest, AutomaticCheckTriesOnceMoreBeforeShowingTheError)
+{
+    server.serve("/qlr/download/update.version", {200, "", 0, false, true});
+    QFile ini(dir.filePath("QLR.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Updates]\nFrequency=0\nAutoCheck=1\nLastUpdateDate=01/01/2020 10:00:00 AM\n");
+    ini.close();
+    settings->apply(settings->loadFromFile());
+    options->show();
+    options->hide();
+    QSignalSpy done(updater, &TUpdater::checkFinished);
+    updater->AutoUpdateTimerTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() == 2; }, 5000));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_TRUE(messages.last().text.startsWith("Unable to check for updates."));
+}
+
+TEST_F(UpdaterTest, AutomaticCheckRunsOnlyWhenDue)
+{
+    server.serve("/qlr/download/update.version", {200, "QLR 5.0.8"});
+    struct Case {
+        QByteArray updates;
+        int requests;
+    } cases[] = {
+        {"Frequency=1\nAutoCheck=1\nLastUpdateDate=Never\n", 1},
+        {"Frequency=1\nAutoCheck=0\nLastUpdateDate=Never\n", 0},
+        {"Frequency=1\nAutoCheck=1\nLastUpdateDate=" + CheckTimeText(QDateTime::currentDateTime()).toUtf8() + "\n", 0},
+    };
+    for (const Case& c : cases) {
+        QFile ini(dir.filePath("QLR.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Updates]\n" + c.updates);
+        ini.close();
+        settings->apply(settings->loadFromFile());
+        options->show();  // reloads its controls from the file
+        options->hide();
+        const qsizetype before = server.requested().size();
+        updater->AutoUpdateTimerTimer();
+        QTest::qWait(300);
+        EXPECT_EQ(server.requested().size() - before, c.requests) << c.updates.constData();
+    }
+    EXPECT_EQ(messages.count(), 0);  // a silent check says nothing when up to date
+}
+
+class FirstRunTest : public UpdaterTest {
+protected:
+    void SetUp() override
+    {
+        iniText = "[OnStartup]\nShowSplash=0\n";
+        UpdaterTest::SetUp();
+        server.serve("/qlr/download/update.version", {200, "QLR 5.0.8"});
+    }
+};
+
+TEST_F(FirstRunTest, AsksForTheShortcutAndTheAutomaticCheck)
+{
+    for (const bool yes : {false, true}) {
+        QFile::remove(dir.filePath("QLR.ini"));
+        settings->apply(settings->loadFromFile());
+        options->show();
+        options->hide();
+        messages.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
+        messages.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
+        const int before = messages.count();
+        updater->AutoUpdateTimerTimer();
+        QTest::qWait(300);
+        ASSERT_EQ(messages.count(), before + 2);
+        EXPECT_EQ(messages.shown()[before].request.caption, "Create Shortcut");
+        EXPECT_EQ(messages.shown()[before].request.text, "Would you like to put a shortcut to this program on your desktop?");
+        EXPECT_EQ(messages.last().caption, "Auto Update");
+        EXPECT_EQ(messages.last().text, "Would you like this program to auto check for updates periodically?");
+        EXPECT_EQ(QFile::exists(dir.filePath("Desktop/Quillary.desktop")), yes);
+        const IniFile ini(dir.filePath("QLR.ini"));
+        EXPECT_EQ(ini.readInteger("Updates", "Frequency", -1), 1);
+        EXPECT_EQ(ini.readBool("Updates", "AutoCheck", !yes), yes);
+        EXPECT_EQ(server.requested().size(), yes ? 1 : 0);
+        QFile::remove(dir.filePath("Desktop/Quillary.desktop"));
+    }
+}

@@ -1,0 +1,150 @@
+#include "update/DownloadUpdateThread.h"
+
+#include "update/Signature.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace qlr {
+namespace {
+
+// One GET, blocking this thread; `sink` takes the body as it arrives and
+// returns false to stop. Returns an empty text on success, else why not.
+QString Fetch(QNetworkAccessManager& network, const DownloadJob& job, const QUrl& url, QThread& thread,
+              const std::function<bool(const QByteArray&)>& sink, const std::function<void(qint64)>& sizeKnown = {})
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, job.agent);
+    request.setTransferTimeout(job.transferTimeoutMs);
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+
+    QString failure;
+    qint64 received = 0;
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (sizeKnown && length > 0)
+            sizeKnown(length);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        const QByteArray chunk = reply->readAll();
+        received += chunk.size();
+        if (failure.isEmpty() && !sink(chunk)) {
+            failure = QStringLiteral("The file could not be written.");
+            reply->abort();
+        }
+    });
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The program may end while a download runs: stop at once when asked.
+    QTimer interruption;
+    QObject::connect(&interruption, &QTimer::timeout, &loop, [&] {
+        if (thread.isInterruptionRequested()) {
+            if (failure.isEmpty())
+                failure = QStringLiteral("The download was stopped.");
+            reply->abort();
+        }
+    });
+    interruption.start(50);
+    if (!reply->isFinished())
+        loop.exec();
+
+    if (!failure.isEmpty())
+        return failure;
+    const QByteArray rest = reply->readAll();
+    received += rest.size();
+    if (!rest.isEmpty() && !sink(rest))
+        return QStringLiteral("The file could not be written.");
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && status == 0)
+        return reply->errorString();
+    if (status != 200)
+        return QStringLiteral("The server answered %1 for %2.").arg(status).arg(url.path());
+    if (reply->error() != QNetworkReply::NoError)
+        return reply->errorString();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() != received)
+        return QStringLiteral("The download of %1 was cut short.").arg(url.path());
+    return {};
+}
+
+}  // namespace
+
+TDownloadUpdateThread::TDownloadUpdateThread(DownloadJob job, QObject* parent)
+    : QThread(parent), job_(std::move(job))
+{
+}
+
+TDownloadUpdateThread::~TDownloadUpdateThread()
+{
+    requestInterruption();
+    wait();
+}
+
+void TDownloadUpdateThread::run()
+{
+    QNetworkAccessManager network;
+    const UpdateFiles& files = job_.files;
+    QFile::remove(files.done());
+
+    auto fail = [&](const QString& reason) {
+        QFile::remove(files.program());
+        QFile::remove(files.done());
+        emit downloadFailed(reason);
+    };
+
+    QFile program(files.program());
+    if (!program.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("%1 could not be written.").arg(files.program()));
+    // Flushed as it arrives, so the window sees the file grow.
+    QString failure = Fetch(
+        network, job_, job_.program, *this,
+        [&program](const QByteArray& chunk) { return program.write(chunk) == chunk.size() && program.flush(); },
+        [this](qint64 bytes) { emit programSizeKnown(bytes); });
+    program.close();
+    if (!failure.isEmpty())
+        return fail(failure);
+
+    QByteArray signature;
+    failure = Fetch(network, job_, job_.signature, *this, [&signature](const QByteArray& chunk) {
+        signature += chunk;
+        return signature.size() <= 4096;
+    });
+    if (!failure.isEmpty())
+        return fail(failure);
+
+    if (!program.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1 could not be read.").arg(files.program()));
+    const bool genuine = VerifyDetached(program.readAll(), signature, job_.publicKey);
+    program.close();
+    if (!genuine)
+        return fail(QStringLiteral("The downloaded program does not carry a valid signature."));
+
+    // The user guide replaces the old one only once it has arrived whole.
+    QSaveFile guide(files.userGuide());
+    if (!guide.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("%1 could not be written.").arg(files.userGuide()));
+    failure = Fetch(network, job_, job_.userGuide, *this,
+                    [&guide](const QByteArray& chunk) { return guide.write(chunk) == chunk.size(); });
+    if (!failure.isEmpty()) {
+        guide.cancelWriting();
+        return fail(failure);
+    }
+    if (!guide.commit())
+        return fail(QStringLiteral("%1 could not be written.").arg(files.userGuide()));
+
+    QFile done(files.done());
+    if (!done.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("%1 could not be written.").arg(files.done()));
+    done.close();
+    emit downloadFinished();
+}
+
+}  // namespace qlr

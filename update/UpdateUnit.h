@@ -1,0 +1,110 @@
+#pragma once
+#include "update/UpdateEndpoints.h"
+#include "update/UpdateFiles.h"
+#include "update/VersionCheck.h"
+
+#include <QByteArray>
+#include <QFrame>
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMainWindow;
+class QProgressBar;
+class QTimer;
+
+namespace qlr {
+
+class Settings;
+class TOptionsForm;
+class TDownloadUpdateThread;
+struct SettingsData;
+
+// The strip at the bottom of the main window while an update downloads.
+class TDownloadUpdatePanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TDownloadUpdatePanel(QWidget* parent = nullptr);
+    QLabel* DownloadUpdateLabel = nullptr;
+    QProgressBar* DownloadUpdateGauge = nullptr;
+};
+
+// The apply step with the program's own hooks: the journal backup, the change
+// log in the browser, and a message when the script cannot be started.
+ApplyOutcome ApplyPendingUpdate(const UpdateFiles& files, const SettingsData& settings,
+                                const UpdateEndpoints& endpoints, const std::function<void()>& backup,
+                                QWidget* parent = nullptr);
+
+// The program's updates: the first-run questions, the automatic and the
+// manual check, the download with its progress panel, and applying the update
+// with a restart.
+class TUpdater : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<bool()> closeAllTabs;  // false: a text stays open, nothing is applied
+        std::function<void()> backupEntries;
+    };
+
+    // The panel goes at the bottom of the window's central area.
+    TUpdater(QMainWindow* mainWindow, Settings& settings, TOptionsForm& options, UpdateEndpoints endpoints,
+             UpdateFiles files, QByteArray publicKey);
+    ~TUpdater() override;
+
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    // The first-run questions and the automatic check: one tick of the main
+    // window's AutoUpdateTimer, three seconds after start-up.
+    void AutoUpdateTimerTimer();
+    void CheckForUpdatesActionExecute();
+    void UserGuideActionExecute();
+
+    // Closing the program while a download runs asks first; false: stay.
+    bool ConfirmExit();
+    bool downloading() const;
+
+    void DownloadUpdateTimerTimer();
+    void CloseDownloadUpdatePanelTimerTimer();
+    void ApplyUpdateThenShutdownTimerTimer();
+
+    const UpdateEndpoints& endpoints() const { return endpoints_; }
+
+    QAction* CheckForUpdatesAction = nullptr;
+    QAction* UserGuideAction = nullptr;
+    TDownloadUpdatePanel* DownloadUpdatePanel = nullptr;
+    QTimer* DownloadUpdateTimer = nullptr;
+    QTimer* CloseDownloadUpdatePanelTimer = nullptr;
+    QTimer* ApplyUpdateThenShutdownTimer = nullptr;
+
+    // The expected size of "update.dat" until the server tells its own.
+    static constexpr int kExpectedProgramSize = 2005344;
+
+signals:
+    // The update's script runs: the program must end now.
+    void applicationEndRequested();
+    // A check finished (whatever its outcome); for tests and the status bar.
+    void checkFinished();
+
+private:
+    enum class CheckMode { Manual, Silent, SilentWithRetry };
+    void startCheck(CheckMode mode);
+    void checkResult(const CheckResult& result);
+    void startDownload();
+    void downloadFinished();
+    void downloadFailed(const QString& reason);
+
+    QMainWindow* window_;
+    Settings& settings_;
+    TOptionsForm& options_;
+    const UpdateEndpoints endpoints_;
+    const UpdateFiles files_;
+    const QByteArray publicKey_;
+    Hooks hooks_;
+    TVersionCheck* check_ = nullptr;
+    CheckMode mode_ = CheckMode::Manual;
+    TDownloadUpdateThread* thread_ = nullptr;
+};
+
+}  // namespace qlr

@@ -1,0 +1,49 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace qlr {
+
+struct CheckResult {
+    enum Kind {
+        Unreachable,   // no answer from the server: `error` says why
+        Unusable,      // an answer that is no version file (no "QLR", or an HTTP error)
+        UpToDate,      // the program's own version
+        OtherVersion,  // `version` is offered
+    };
+    Kind kind = Unreachable;
+    QString version;
+    QString error;
+};
+
+// Fetches the version file without blocking the window and says what it holds.
+class TVersionCheck : public QObject {
+    Q_OBJECT
+public:
+    explicit TVersionCheck(QObject* parent = nullptr);
+    ~TVersionCheck() override;
+
+    // One fetch at a time; false while one runs.
+    bool start(const QUrl& versionFile);
+    bool running() const { return reply_ != nullptr; }
+
+    static CheckResult resultOf(int httpStatus, const QByteArray& body);
+
+signals:
+    void finished(const qlr::CheckResult& result);
+
+private:
+    void replyFinished();
+
+    QNetworkAccessManager* network_ = nullptr;
+    QNetworkReply* reply_ = nullptr;
+};
+
+// The agent string of the version check.
+inline const QString kVersionCheckAgent = QStringLiteral("Quillary Update Check");
+
+}  // namespace qlr
