@@ -14,11 +14,16 @@
 #include "settings/Shortcuts.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/LbBlowfish.h"
+#include "storage/JournalMaintenance.h"
+#include "storage/Table.h"
+#include "editors/commands/TextCommands.h"
+#include "core/Clock.h"
 #include "update/Signature.h"
 #include "update/UpdateUnit.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProxyStyle>
@@ -40,6 +45,28 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, ret);
     }
 };
+
+// The backup before an update is put in place at start, before the journal is
+// opened: the same copy and messages as the "Backup Entries" command.
+void BackupBeforeUpdate(const AppPaths& paths)
+{
+    if (!QFile::exists(paths.database()))
+        return;
+    const QDateTime now = Now();
+    const QString target = paths.folder + BackupFileName(now.date(), LongTimeText(now.time()));
+    const QString blanks(11, QLatin1Char(' '));
+    try {
+        Connection journal;
+        journal.open(paths.database(), true);
+        BusyWork quiet;
+        BackupDatabaseTo(journal, target, quiet);
+    } catch (const DbError&) {
+        ShowInfo(QStringLiteral("Backup Entries Error"),
+                 QStringLiteral("Could not copy: ") + paths.database() + CRLF + QStringLiteral("To: ") + target + blanks);
+        return;
+    }
+    ShowInfo(QStringLiteral("Backup Entries"), QStringLiteral("Backed up entries to:") + CRLF + target + blanks);
+}
 
 }  // namespace
 
@@ -67,8 +94,8 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     const UpdateFiles updateFiles{paths_.folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
     const UpdateEndpoints endpoints =
         EndpointsFor(ReadUpdateServers(settings_->file()), HasDevSwitch(QCoreApplication::arguments()));
-    endedForUpdate_ = ApplyPendingUpdate(updateFiles, settings_->loadFromFile(), endpoints, {}) ==
-                      ApplyOutcome::Started;
+    endedForUpdate_ = ApplyPendingUpdate(updateFiles, settings_->loadFromFile(), endpoints,
+                                         [this] { BackupBeforeUpdate(paths_); }) == ApplyOutcome::Started;
     soundBackend_ = std::make_unique<EmbeddedSoundBackend>();
     sounds_ = std::make_unique<TSounds>(*soundBackend_, [s = settings_.get()] { return s->current().playSounds; });
 
@@ -97,7 +124,8 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); }});
 
     updater_ = new TUpdater(mainForm_.get(), *settings_, *options_, endpoints, updateFiles, ReleasePublicKey());
-    updater_->setHooks({[this] { return !mainForm_->workspace() || mainForm_->workspace()->CloseAllForExit(); }, {}});
+    updater_->setHooks({[this] { return !mainForm_->workspace() || mainForm_->workspace()->CloseAllForExit(); },
+                        [this] { mainForm_->BackupEntriesActionExecute(); }});
     QObject::connect(mainForm_->AutoUpdateTimer, &QTimer::timeout, updater_, [this] {
         mainForm_->AutoUpdateTimer->stop();
         updater_->AutoUpdateTimerTimer();

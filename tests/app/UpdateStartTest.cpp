@@ -4,6 +4,7 @@
 #include "update/UpdateUnit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTimer>
@@ -54,7 +55,11 @@ TEST_F(UpdateStartTest, AFinishedDownloadIsHandedToItsScriptAndTheProgramEnds)
     EXPECT_FALSE(s.mainForm().isVisible());
     EXPECT_EQ(started, QStringList{paths.file("update.bat")});
     EXPECT_TRUE(QFile::exists(paths.file("update.bat")));
-    EXPECT_EQ(messages.count(), 0);
+    // The journal was backed up first.
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Backup Entries");
+    const QStringList backups = QDir(paths.folder).entryList({"*QLR.db"}, QDir::Files);
+    EXPECT_EQ(backups.size(), 2) << backups.join(",").toStdString();
 }
 
 TEST_F(UpdateStartTest, AnUnfinishedDownloadIsDiscardedAndTheProgramStarts)
