@@ -91,6 +91,42 @@ QPixmap drawnProgram(int size)
     return pm;
 }
 
+// A printer with a sheet coming out; the preview adds a magnifier.
+void paintPrinter(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 2.5, 9, 6));
+    p.setBrush(QColor(150, 155, 165));
+    p.drawRoundedRect(QRectF(2.5, 7.5, 15, 7), 1.5, 1.5);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 12.5, 9, 5));
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.drawLine(QPointF(7, 14.5), QPointF(13, 14.5));
+}
+
+QIcon drawnPrint()
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    paintPrinter(p);
+    return QIcon(pm);
+}
+
+QIcon drawnPrintPreview()
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    paintPrinter(p);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    p.setBrush(QColor(200, 225, 250, 220));
+    p.drawEllipse(QRectF(9.5, 9.5, 6.5, 6.5));
+    p.setPen(QPen(QColor(60, 40, 20), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(15.5, 15.5), QPointF(18.5, 18.5));
+    return QIcon(pm);
+}
+
 }  // namespace
 
 QIcon ProgramIcon()
@@ -114,6 +150,16 @@ QIcon FindIcon()
 QIcon TodayIcon()
 {
     return QIcon::fromTheme(QStringLiteral("go-home"), drawnToday());
+}
+
+QIcon PrintIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("document-print"), drawnPrint());
+}
+
+QIcon PrintPreviewIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("document-print-preview"), drawnPrintPreview());
 }
 
 }  // namespace qlr

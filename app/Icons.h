@@ -10,5 +10,7 @@ QIcon FindIcon();
 QIcon TodayIcon();
 // The program's own icon: the windows' icon and the tray icon.
 QIcon ProgramIcon();
+QIcon PrintIcon();
+QIcon PrintPreviewIcon();
 
 }  // namespace qlr

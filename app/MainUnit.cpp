@@ -20,6 +20,8 @@
 #include "editors/commands/FindPanel.h"
 #include "app/Sounds.h"
 #include "panels/CalendarEntriesUnit.h"
+#include "print/PrintActions.h"
+#include "print/PrintPreviewUnit.h"
 #include "storage/PasswordUnit.h"
 #include "settings/Settings.h"
 #include "settings/Shortcuts.h"
@@ -380,6 +382,10 @@ void TMainForm::buildEditing()
             services_.sounds->Play(name);
     });
     editActions_->setFindPanel(findPanel_);
+    if (!services_.printPreview)
+        services_.printPreview = new TPrintPreviewForm(this);
+    printActions_ = new TPrintActions([this] { return workspace_->ActiveEditor(); },
+                                      [this] { return subtitle_; }, *services_.printPreview, this);
     workspace_->setEditorPopupMenu(editActions_->createEditorPopup(this));
 
     // The commands' keys work wherever the focus is in the window.
@@ -388,6 +394,7 @@ void TMainForm::buildEditing()
                                          workspace_->CloseAllOtherTabsAction, workspace_->CloseAllTabsAction,
                                          workspace_->GoToTodayAction, workspace_->DeleteEntryAction};
     addActions(tabCommands);
+    addActions(printActions_->allActions());
 
     const QList<QAction*> fileItems = FileMenu->actions();
     FileMenu->insertActions(fileItems.value(0), {workspace_->SaveAction});
@@ -397,6 +404,8 @@ void TMainForm::buildEditing()
     FileMenu->insertSeparator(fileItems.value(0));
     FileMenu->insertAction(fileItems.value(0), workspace_->DeleteEntryAction);
     FileMenu->insertSeparator(fileItems.value(0));
+    FileMenu->insertActions(fileItems.value(0), printActions_->allActions());
+    FileMenu->insertSeparator(fileItems.value(0));
     editActions_->fillEditMenu(EditMenu);
     GoMenu->addAction(workspace_->GoToTodayAction);
     GoMenu->addSeparator();
@@ -405,12 +414,15 @@ void TMainForm::buildEditing()
 
     for (auto [action, icon] : {std::pair{workspace_->SaveAction, SaveIcon()},
                                 std::pair{editActions_->FindAction, FindIcon()},
-                                std::pair{workspace_->GoToTodayAction, TodayIcon()}})
+                                std::pair{workspace_->GoToTodayAction, TodayIcon()},
+                                std::pair{printActions_->PrintAction, PrintIcon()},
+                                std::pair{printActions_->PrintPreviewAction, PrintPreviewIcon()}})
         if (action->icon().isNull())
             action->setIcon(icon);
 
     QToolBar* bar = layout_->MainToolbar;
     bar->addAction(workspace_->SaveAction);
+    bar->addActions({printActions_->PrintAction, printActions_->PrintPreviewAction});
     bar->addSeparator();
     bar->addActions({editActions_->UndoAction, editActions_->RedoAction});
     bar->addSeparator();
@@ -483,6 +495,8 @@ void TMainForm::UpdateCommands()
 {
     if (editActions_)
         editActions_->updateEnabled();
+    if (printActions_)
+        printActions_->updateEnabled();
 }
 
 void TMainForm::StartupTimerTimer()

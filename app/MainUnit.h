@@ -28,6 +28,8 @@ class TSounds;
 class Settings;
 class CommandEnabler;
 class TTrayIcon;
+class TPrintPreviewForm;
+class TPrintActions;
 
 // What the main window is given to work with; it owns none of it.
 struct MainServices {
@@ -37,6 +39,7 @@ struct MainServices {
     TSplashForm* splash = nullptr;
     Settings* settings = nullptr;
     TSounds* sounds = nullptr;
+    TPrintPreviewForm* printPreview = nullptr;
 };
 
 class TMainForm : public QMainWindow {
@@ -60,6 +63,7 @@ public:
     const QString& programTitle() const { return programTitle_; }
     // The caption: the program title, then ": " and the sub-title if any.
     void SetCaptionSubtitle(const QString& subtitle);
+    const QString& captionSubtitle() const { return subtitle_; }
 
     TMainLayout& layout() const { return *layout_; }
     CommandEnabler& enabler() const { return *enabler_; }
@@ -110,6 +114,7 @@ public:
     TEditorWorkspace* workspace() const { return workspace_; }
     TEditActions* editActions() const { return editActions_; }
     TFindPanel* findPanel() const { return findPanel_; }
+    TPrintActions* printActions() const { return printActions_; }
     // Brings a day to the user: its tab, or a new one.
     void OpenDay(const QDate& date);
     // Re-evaluates which commands are enabled (soon, once per burst of events).
@@ -152,6 +157,7 @@ private:
     TEditActions* editActions_ = nullptr;
     TFindPanel* findPanel_ = nullptr;
     TTrayIcon* tray_ = nullptr;
+    TPrintActions* printActions_ = nullptr;
     QTimer* commandUpdateTimer_ = nullptr;
     QMetaObject::Connection editorConnections_[5];
     std::unique_ptr<CommandEnabler> enabler_;

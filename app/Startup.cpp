@@ -5,6 +5,7 @@
 #include "app/MainUnit.h"
 #include "app/SplashUnit.h"
 #include "core/MessageBox.h"
+#include "print/PrintPreviewUnit.h"
 #include "app/Sounds.h"
 #include "editors/EditorWorkspace.h"
 #include "app/hotkeys/HotKeys.h"
@@ -123,6 +124,7 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     password_ = new TPasswordForm(*data_, *settings_, mainForm_.get());
     data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); }});
 
+    printPreview_ = new TPrintPreviewForm(mainForm_.get());
     updater_ = new TUpdater(mainForm_.get(), *settings_, *options_, endpoints, updateFiles, ReleasePublicKey());
     updater_->setHooks({[this] { return !mainForm_->workspace() || mainForm_->workspace()->CloseAllForExit(); },
                         [this] { mainForm_->BackupEntriesActionExecute(); }});
@@ -138,7 +140,8 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     mainForm_->HelpMenu->insertSeparator(mainForm_->AboutAction);
     mainForm_->addActions({updater_->UserGuideAction, updater_->CheckForUpdatesAction});
 
-    mainForm_->setServices(MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get()});
+    mainForm_->setServices(
+        MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get(), printPreview_});
     QObject::connect(mainForm_->OptionsAction, &QAction::triggered, options_, [this] { options_->exec(); });
     QObject::connect(mainForm_->ChangePasswordAction, &QAction::triggered, password_,
                      [this] { password_->ChangePassword(); });

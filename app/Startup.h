@@ -13,6 +13,7 @@ class TSplashForm;
 class TAboutForm;
 class TOptionsForm;
 class TPasswordForm;
+class TPrintPreviewForm;
 class HotKeyRegistry;
 class Settings;
 class SoundBackend;
@@ -60,6 +61,7 @@ private:
     TAboutForm* about_ = nullptr;      // children of the main window
     TOptionsForm* options_ = nullptr;
     TPasswordForm* password_ = nullptr;
+    TPrintPreviewForm* printPreview_ = nullptr;
     TUpdater* updater_ = nullptr;
     bool endedForUpdate_ = false;
     std::unique_ptr<TSplashForm> splash_;

@@ -1,5 +1,7 @@
 #include "core/TestSupport.h"
 
+#include <QPrinter>
+
 namespace qlr::test {
 
 MsgAnswer ScriptedMessages::show(QWidget*, const MessageRequest& request)
@@ -26,6 +28,24 @@ QString ScriptedFileDialogs::saveFile(QWidget*, const QString& caption, const QS
 {
     captions.append(caption);
     return next();
+}
+
+bool ScriptedPrintDialogs::exec(QWidget*, QPrinter& printer, int pageCount)
+{
+    offeredPageCounts.append(pageCount);
+    const Answer a = script_.isEmpty() ? Answer{} : script_.takeFirst();
+    if (!a.accept)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(a.pdfFile);
+    if (a.fromPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(a.fromPage, a.toPage);
+    } else {
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setFromTo(0, 0);
+    }
+    return true;
 }
 
 }  // namespace qlr::test

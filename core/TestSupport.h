@@ -2,6 +2,7 @@
 // Scripted stand-ins for the seams; tests install them and assert what was shown.
 #include "core/FileDialog.h"
 #include "core/MessageBox.h"
+#include "core/PrintDialog.h"
 
 #include <QList>
 #include <QStringList>
@@ -51,6 +52,31 @@ public:
 private:
     QString next();
     QStringList script_;
+};
+
+// Answers print dialogs from a script: each answer either cancels or sends
+// the output to a PDF file, optionally with a page range. Records the page
+// count each dialog offered.
+class ScriptedPrintDialogs final : public PrintDialogSeam {
+public:
+    struct Answer {
+        bool accept = false;
+        QString pdfFile;
+        int fromPage = 0;  // 0: all pages
+        int toPage = 0;
+    };
+    ScriptedPrintDialogs() { SetPrintDialogSeam(this); }
+    ~ScriptedPrintDialogs() override { SetPrintDialogSeam(nullptr); }
+    ScriptedPrintDialogs(const ScriptedPrintDialogs&) = delete;
+    ScriptedPrintDialogs& operator=(const ScriptedPrintDialogs&) = delete;
+
+    void answer(const Answer& a) { script_.append(a); }
+    bool exec(QWidget* parent, QPrinter& printer, int pageCount) override;
+
+    QList<int> offeredPageCounts;
+
+private:
+    QList<Answer> script_;
 };
 
 }  // namespace qlr::test

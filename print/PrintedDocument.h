@@ -1,0 +1,61 @@
+#pragma once
+// The printed form of a text: a copy with a title paragraph in front, laid
+// out on a printer's pages. No window is needed; the preview, the print
+// command and any later printing of several texts share these.
+#include <QMarginsF>
+#include <QString>
+#include <QTextCharFormat>
+
+#include <memory>
+
+class QPainter;
+class QPaintDevice;
+class QPrinter;
+class QTextDocument;
+
+namespace qlr {
+
+// Verdana, 12 point, bold, underlined, on no background.
+QTextCharFormat TitleParagraphFormat();
+
+// Puts a paragraph holding `title` in the title format in front of the text.
+// The text keeps its own paragraph and character formats.
+void InsertTitleParagraph(QTextDocument* doc, const QString& title);
+
+// A copy of `text` (pictures included) with the title paragraph in front;
+// `text` itself is left alone.
+std::unique_ptr<QTextDocument> MakePrintedDocument(const QTextDocument& text, const QString& title);
+
+// Page margins in points: half an inch on each side, or the device's own
+// unprintable margin where that is larger.
+QMarginsF PrintMargins(const QMarginsF& deviceMinimumPoints);
+
+// Gives the printer its margins and lays the document out on the printer's
+// printable area, measured with the printer's own resolution.
+void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer);
+
+// Draws page `index` (from 0) of a laid-out document with the painter's
+// origin at the page's printable top-left, in the layout's device pixels.
+void PaintPage(QPainter& painter, QTextDocument* doc, int index);
+
+// Prints the document as laid out on `printer` (LayOutOnPrinter): the
+// printer's page range (all pages unless one is chosen) and its copies.
+// Returns an empty text, or what failed.
+QString PrintPages(QTextDocument* doc, QPrinter* printer);
+
+// Remembers the device and page size a document is laid out for and puts
+// them back when it goes out of scope, whatever happened meanwhile.
+class ReferenceDeviceGuard {
+public:
+    explicit ReferenceDeviceGuard(QTextDocument* doc);
+    ~ReferenceDeviceGuard();
+    ReferenceDeviceGuard(const ReferenceDeviceGuard&) = delete;
+    ReferenceDeviceGuard& operator=(const ReferenceDeviceGuard&) = delete;
+
+private:
+    QTextDocument* doc_;
+    QPaintDevice* device_;
+    QSizeF pageSize_;
+};
+
+}  // namespace qlr
