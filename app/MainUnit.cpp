@@ -193,10 +193,9 @@ void TMainForm::buildMaintenanceCommands()
 
 void TMainForm::BackupEntriesActionExecute()
 {
-    if (!services_.data || !services_.data->isOpen())
-        return;
     const QDateTime now = Now();
-    BackupEntries(*services_.data, now, LongTimeText(now.time()), *busy_);
+    BackupEntries(services_.paths, services_.data ? &services_.data->connection() : nullptr, now,
+                  LongTimeText(now.time()), *busy_);
 }
 
 void TMainForm::CompactDatabaseActionExecute()

@@ -54,19 +54,8 @@ void BackupBeforeUpdate(const AppPaths& paths)
     if (!QFile::exists(paths.database()))
         return;
     const QDateTime now = Now();
-    const QString target = paths.folder + BackupFileName(now.date(), LongTimeText(now.time()));
-    const QString blanks(11, QLatin1Char(' '));
-    try {
-        Connection journal;
-        journal.open(paths.database(), true);
-        BusyWork quiet;
-        BackupDatabaseTo(journal, target, quiet);
-    } catch (const DbError&) {
-        ShowInfo(QStringLiteral("Backup Entries Error"),
-                 QStringLiteral("Could not copy: ") + paths.database() + CRLF + QStringLiteral("To: ") + target + blanks);
-        return;
-    }
-    ShowInfo(QStringLiteral("Backup Entries"), QStringLiteral("Backed up entries to:") + CRLF + target + blanks);
+    BusyWork quiet;
+    BackupEntries(paths, nullptr, now, LongTimeText(now.time()), quiet);
 }
 
 }  // namespace

@@ -85,14 +85,20 @@ void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work)
     copied = true;
 }
 
-bool BackupEntries(TDataModule1& data, const QDateTime& now, const QString& longTimeText, BusyWork& work)
+bool BackupEntries(const AppPaths& paths, Connection* open, const QDateTime& now, const QString& longTimeText,
+                   BusyWork& work)
 {
-    const QString source = data.paths().database();
-    const QString target = data.paths().folder + BackupFileName(now.date(), longTimeText);
+    const QString source = paths.database();
+    const QString target = paths.folder + BackupFileName(now.date(), longTimeText);
     const QString blanks(11, QLatin1Char(' '));
     BusyScope busy(work);
     try {
-        BackupDatabaseTo(data.connection(), target, work);
+        Connection own;
+        if (!open || !open->isOpen()) {
+            own.open(source, true);
+            open = &own;
+        }
+        BackupDatabaseTo(*open, target, work);
     } catch (const DbError&) {
         busy.end();
         ShowInfo(QStringLiteral("Backup Entries Error"),

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/AppPaths.h"
 #include "storage/BusyWork.h"
 
 #include <QDate>
@@ -22,7 +23,9 @@ void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work)
 
 // The "Backup Entries" command: copies the journal beside itself under the
 // backup name made from `now` and shows the outcome. True when copied.
-bool BackupEntries(TDataModule1& data, const QDateTime& now, const QString& longTimeText,
+// `open` is the program's connection to the journal; without one (before the
+// journal is opened) a read-only connection of its own is used.
+bool BackupEntries(const AppPaths& paths, Connection* open, const QDateTime& now, const QString& longTimeText,
                    BusyWork& work);
 
 // The sizes a compaction reports, in bytes; `error` is empty on success.

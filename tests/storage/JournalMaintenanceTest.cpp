@@ -78,7 +78,7 @@ TEST_F(MaintenanceTest, BackupOfTheOpenJournalIsAWholeJournalAndSaysWhere)
 {
     fill(50, 3000);
     const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, 17));
-    ASSERT_TRUE(BackupEntries(*data, now, "10:38:17 AM", work));
+    ASSERT_TRUE(BackupEntries(paths, &data->connection(), now, "10:38:17 AM", work));
     const QString target = paths.folder + "20091231103817AMQLR.db";
     EXPECT_EQ(rows(target), 50);
     ASSERT_EQ(messages.count(), 1);
@@ -94,10 +94,10 @@ TEST_F(MaintenanceTest, BackupOfTheOpenJournalIsAWholeJournalAndSaysWhere)
 TEST_F(MaintenanceTest, SecondBackupInTheSameSecondIsRefusedAndOverwritesNothing)
 {
     const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, 17));
-    ASSERT_TRUE(BackupEntries(*data, now, "10:38:17 AM", work));
+    ASSERT_TRUE(BackupEntries(paths, &data->connection(), now, "10:38:17 AM", work));
     const QString target = paths.folder + "20091231103817AMQLR.db";
     fill(3, 10);  // the journal moves on; the first copy must stay as it was
-    EXPECT_FALSE(BackupEntries(*data, now, "10:38:17 AM", work));
+    EXPECT_FALSE(BackupEntries(paths, &data->connection(), now, "10:38:17 AM", work));
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().caption, "Backup Entries Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Information);
