@@ -309,8 +309,9 @@ void TUpdater::ApplyUpdateThenShutdownTimerTimer()
     if (ApplyPendingUpdate(files_, settings_.current(), endpoints_, hooks_.backupEntries, window_) !=
         ApplyOutcome::Started)
         return;
-    window_->resize(1, 1);
-    window_->move(window_->x(), -100);
+    // Out of sight while the program ends; its size and place stay as they
+    // were, so the view state kept for the next start is the user's own.
+    window_->hide();
     emit applicationEndRequested();
 }
 

@@ -265,6 +265,7 @@ TEST_F(UpdaterTest, RestartNowClosesTheTabsAppliesAndEnds)
     options->show();  // reloads its controls from the file
     options->hide();
     QSignalSpy ended(updater, &TUpdater::applicationEndRequested);
+    window.show();
     messages.answer(MsgAnswer::Yes);
     messages.answer(MsgAnswer::Yes);
     check();
@@ -274,7 +275,7 @@ TEST_F(UpdaterTest, RestartNowClosesTheTabsAppliesAndEnds)
     EXPECT_TRUE(tabsClosed);
     EXPECT_EQ(started, QStringList{files.script()});
     EXPECT_TRUE(QFile::exists(files.script()));
-    EXPECT_EQ(window.height(), 1);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(UpdaterTest, ATextThatStaysOpenPutsTheUpdateOffToTheNextStart)

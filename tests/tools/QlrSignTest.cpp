@@ -1,0 +1,58 @@
+#include "update/Signature.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+int RunSign(const QStringList& args, QString* output = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral(QLRSIGN_PATH), args);
+    if (!p.waitForFinished(10000))
+        return -1;
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The releaser's round: a key pair, a signature the program accepts, and a
+// payload changed afterwards that it refuses.
+TEST(QlrSign, SignsWhatTheProgramVerifies)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("release.key"), pub = dir.filePath("release.pub");
+    const QString payload = dir.filePath("update.dat");
+    ASSERT_EQ(RunSign({"keygen", secret, pub}), 0);
+    EXPECT_EQ(QFileInfo(secret).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_NE(RunSign({"keygen", secret, dir.filePath("other.pub")}), 0);  // an existing key is never replaced
+
+    QFile f(payload);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("new program");
+    f.close();
+    ASSERT_EQ(RunSign({"sign", secret, payload}), 0);
+    const QByteArray signature = Read(payload + ".sig");
+    const QByteArray publicKey = QByteArray::fromBase64(Read(pub).trimmed());
+    EXPECT_TRUE(qlr::VerifyDetached("new program", signature, publicKey));
+    EXPECT_EQ(RunSign({"verify", pub, payload}), 0);
+
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("!");
+    f.close();
+    QString said;
+    EXPECT_NE(RunSign({"verify", pub, payload}, &said), 0);
+    EXPECT_TRUE(said.contains("does not match")) << said.toStdString();
+    EXPECT_NE(RunSign({"sign", pub, payload}), 0);  // a public key cannot sign
+}
