@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTextDocument>
 
@@ -67,6 +68,9 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget* parent)
     layout->addWidget(StatusBar);
 
     connect(PrintButton, &QPushButton::clicked, this, &TPrintPreviewForm::PrintButtonClick);
+    // The main window's print key works here too.
+    auto* printKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(printKey, &QShortcut::activated, this, &TPrintPreviewForm::PrintButtonClick);
 }
 
 TPrintPreviewForm::~TPrintPreviewForm()
@@ -76,8 +80,13 @@ TPrintPreviewForm::~TPrintPreviewForm()
 
 void TPrintPreviewForm::PrepareDocument(const QTextDocument& text, const QString& title)
 {
+    SetPrintedDocument(MakePrintedDocument(text, title));
+}
+
+void TPrintPreviewForm::SetPrintedDocument(std::unique_ptr<QTextDocument> printed)
+{
     Preview->setDocument(nullptr, nullptr);
-    doc_ = MakePrintedDocument(text, title);
+    doc_ = std::move(printed);
     LayOutOnPrinter(doc_.get(), reference_.get());
     Preview->setDocument(doc_.get(), reference_.get());
     StatusPanels[1]->setText(QString::asprintf("%d pages", PageCount()));

@@ -30,6 +30,9 @@ public:
     // Makes the printed document from `text` and `title`, lays it out on the
     // printer and shows its page count ("%d pages").
     void PrepareDocument(const QTextDocument& text, const QString& title);
+    // The same for a printed document made elsewhere (several texts, each
+    // with its title paragraph, for instance).
+    void SetPrintedDocument(std::unique_ptr<QTextDocument> printed);
     // Shows the prepared document modally; the caption names the page.
     void ShowPreview(const QString& pageTitle);
     // The print dialog, then the prepared document on the printer chosen
