@@ -53,9 +53,7 @@ int TPagePreview::pageCount() const
 
 qreal TPagePreview::deviceScale() const
 {
-    if (!reference_)
-        return kScale;
-    return kScale * logicalDpiX() / reference_->resolution();
+    return kScale * logicalDpiX() / kLayoutDpi;
 }
 
 QRect TPagePreview::pageRect(int index) const
@@ -63,7 +61,7 @@ QRect TPagePreview::pageRect(int index) const
     if (!reference_)
         return {};
     const qreal f = deviceScale();
-    const QRect paper = reference_->pageLayout().fullRectPixels(reference_->resolution());
+    const QSizeF paper = PaperSize(*reference_);
     const int w = int(std::lround(paper.width() * f));
     const int h = int(std::lround(paper.height() * f));
     return {kSpacing, kSpacing + index * (h + kSpacing), w, h};
@@ -87,7 +85,7 @@ void TPagePreview::paintCanvas(QPainter& p, const QRect& exposed)
     if (n == 0)
         return;
     const qreal f = deviceScale();
-    const QPoint printable = reference_->pageLayout().paintRectPixels(reference_->resolution()).topLeft();
+    const QPointF printable = PrintableRect(*reference_).topLeft();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int i = 0; i < n; ++i) {

@@ -26,7 +26,7 @@ public:
     int pageCount() const;
     // Where page `index` (from 0) lies on the scrolled canvas, in pixels.
     QRect pageRect(int index) const;
-    // Screen pixels per printer pixel.
+    // Screen pixels per layout pixel.
     qreal deviceScale() const;
 
 private:

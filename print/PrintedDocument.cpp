@@ -1,6 +1,7 @@
 #include "print/PrintedDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
@@ -56,6 +57,38 @@ QMarginsF PrintMargins(const QMarginsF& deviceMinimumPoints)
             std::max(halfInch, deviceMinimumPoints.right()), std::max(halfInch, deviceMinimumPoints.bottom())};
 }
 
+namespace {
+
+// Measures text at the layout resolution whatever screen or printer is there.
+QPaintDevice* layoutDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+        return image;
+    }();
+    return &device;
+}
+
+QRectF toLayout(const QRectF& points)
+{
+    constexpr qreal f = kLayoutDpi / 72.0;
+    return {points.x() * f, points.y() * f, points.width() * f, points.height() * f};
+}
+
+}  // namespace
+
+QSizeF PaperSize(const QPrinter& printer)
+{
+    return toLayout(printer.pageLayout().fullRect(QPageLayout::Point)).size();
+}
+
+QRectF PrintableRect(const QPrinter& printer)
+{
+    return toLayout(printer.pageLayout().paintRect(QPageLayout::Point));
+}
+
 void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer)
 {
     printer->setFullPage(false);
@@ -64,10 +97,14 @@ void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer)
     page.setMargins(PrintMargins(page.minimumMargins()));
     printer->setPageLayout(page);
 
-    doc->documentLayout()->setPaintDevice(printer);
+    doc->documentLayout()->setPaintDevice(layoutDevice());
+    // Unhinted widths, so that lines scale to any resolution unchanged.
+    QTextOption option = doc->defaultTextOption();
+    option.setUseDesignMetrics(true);
+    doc->setDefaultTextOption(option);
     // The page margins take the place of the document's own.
     doc->setDocumentMargin(0);
-    doc->setPageSize(printer->pageLayout().paintRectPixels(printer->resolution()).size());
+    doc->setPageSize(PrintableRect(*printer).size());
 }
 
 void PaintPage(QPainter& painter, QTextDocument* doc, int index)
@@ -105,6 +142,8 @@ QString PrintPages(QTextDocument* doc, QPrinter* printer)
             return QStringLiteral("The file \"%1\" could not be written.").arg(printer->outputFileName());
         return QStringLiteral("The printer \"%1\" could not be started.").arg(printer->printerName());
     }
+    const qreal scale = qreal(printer->resolution()) / kLayoutDpi;
+    painter.scale(scale, scale);
     bool first = true;
     auto page = [&](int index) {
         if (!first && !printer->newPage())

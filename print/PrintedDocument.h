@@ -3,6 +3,7 @@
 // out on a printer's pages. No window is needed; the preview, the print
 // command and any later printing of several texts share these.
 #include <QMarginsF>
+#include <QRectF>
 #include <QString>
 #include <QTextCharFormat>
 
@@ -30,12 +31,22 @@ std::unique_ptr<QTextDocument> MakePrintedDocument(const QTextDocument& text, co
 // unprintable margin where that is larger.
 QMarginsF PrintMargins(const QMarginsF& deviceMinimumPoints);
 
-// Gives the printer its margins and lays the document out on the printer's
-// printable area, measured with the printer's own resolution.
+// Pages are laid out in pixels of 1/96 inch, the unit the text's own
+// indents, tab stops and table spacing are kept in; painting scales them to
+// the device. (Laid out in a printer's own pixels, those would shrink.)
+inline constexpr int kLayoutDpi = 96;
+
+// The paper and its printable area of a printer, in layout pixels; the
+// printable area is placed on the paper.
+QSizeF PaperSize(const QPrinter& printer);
+QRectF PrintableRect(const QPrinter& printer);
+
+// Gives the printer its margins and lays the document out on pages the size
+// of the printer's printable area.
 void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer);
 
 // Draws page `index` (from 0) of a laid-out document with the painter's
-// origin at the page's printable top-left, in the layout's device pixels.
+// origin at the page's printable top-left, in layout pixels.
 void PaintPage(QPainter& painter, QTextDocument* doc, int index);
 
 // Prints the document as laid out on `printer` (LayOutOnPrinter): the

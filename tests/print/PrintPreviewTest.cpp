@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -51,7 +53,6 @@ TEST_F(PrintPreviewTest, ThreePagesShowTheirCountInTheStatusBar)
     EXPECT_EQ(form.Preview->pageCount(), 3);
     EXPECT_EQ(form.StatusPanels[1]->text(), "3 pages");
     EXPECT_EQ(form.printedDocument()->firstBlock().text(), "Three pages");
-    EXPECT_EQ(form.printedDocument()->documentLayout()->paintDevice(), &form.referencePrinter());
     EXPECT_EQ(form.StatusPanels[0]->width(), 200);
     EXPECT_EQ(form.StatusPanels[1]->width(), 150);
     EXPECT_EQ(form.StatusPanels[2]->width(), 50);
@@ -84,6 +85,42 @@ TEST_F(PrintPreviewTest, PagesAreShownAtTheirRealSizeEightPixelsApartWithShadows
         for (int x = first.left() + inch / 2; x < first.left() + 2 * inch && !inked; ++x)
             inked = shot.pixelColor(x, y).lightness() < 128;
     EXPECT_TRUE(inked);
+}
+
+TEST_F(PrintPreviewTest, IndentsAndBulletsKeepTheirSizeOnThePage)
+{
+    // A bullet hanging half an inch in, as read from a stored text.
+    QTextDocument list;
+    QTextCursor c(&list);
+    QTextBlockFormat hanging;
+    hanging.setLeftMargin(48);
+    hanging.setTextIndent(-24);
+    c.setBlockFormat(hanging);
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(0);
+    c.createList(bullets);
+    c.insertText("Item");
+    form.PrepareDocument(list, "Title");
+    TPagePreview& view = *form.Preview;
+
+    const QTextBlock item = form.printedDocument()->lastBlock();
+    const QRectF line = form.printedDocument()->documentLayout()->blockBoundingRect(item);
+    const qreal f = view.deviceScale();
+    const QRect page = view.pageRect(0);
+    const int margin = page.left() + int(48 * f);
+    const QImage shot = view.widget()->grab().toImage();
+    int firstInk = -1;
+    for (int x = page.left(); x < page.left() + int(200 * f) && firstInk < 0; ++x)
+        for (int y = page.top() + int((48 + line.top()) * f); y < page.top() + int((48 + line.bottom()) * f); ++y)
+            if (shot.pixelColor(x, y).lightness() < 128) {
+                firstInk = x;
+                break;
+            }
+    // The bullet stands inside the margin, before the text a quarter inch in.
+    ASSERT_GE(firstInk, 0);
+    EXPECT_GT(firstInk, margin + int(4 * f));
+    EXPECT_LT(firstInk, margin + int(24 * f));
 }
 
 TEST_F(PrintPreviewTest, ShowPreviewNamesThePageAndFocusesThePages)
@@ -128,7 +165,6 @@ TEST_F(PrintPreviewTest, ThePreviewKeepsItsLayoutAfterPrintingOnOtherPaperAndAft
     EXPECT_TRUE(form.PrintDocument());
     EXPECT_GE(test::PdfPageCount(dir.filePath("small.pdf")), 3);
     EXPECT_EQ(form.printedDocument()->pageSize(), previewPage);
-    EXPECT_EQ(form.printedDocument()->documentLayout()->paintDevice(), &form.referencePrinter());
 
     dialogs.answer({true, dir.filePath("no/such/folder/out.pdf")});
     EXPECT_FALSE(form.PrintDocument());
@@ -136,7 +172,6 @@ TEST_F(PrintPreviewTest, ThePreviewKeepsItsLayoutAfterPrintingOnOtherPaperAndAft
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
     EXPECT_TRUE(messages.last().text.contains("could not be written"));
     EXPECT_EQ(form.printedDocument()->pageSize(), previewPage);
-    EXPECT_EQ(form.printedDocument()->documentLayout()->paintDevice(), &form.referencePrinter());
     EXPECT_EQ(form.PageCount(), 3);
 }
 

@@ -110,14 +110,13 @@ TEST(PrintedDocument, LaidOutOnThePrintersPrintableArea)
 
     LayOutOnPrinter(&doc, &printer);
 
-    EXPECT_EQ(doc.documentLayout()->paintDevice(), &printer);
     const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Inch);
     EXPECT_DOUBLE_EQ(margins.left(), 0.5);
     EXPECT_DOUBLE_EQ(margins.bottom(), 0.5);
-    // Letter less an inch each way, in the printer's own pixels.
-    const int dpi = printer.resolution();
-    EXPECT_NEAR(doc.pageSize().width(), 7.5 * dpi, 1);
-    EXPECT_NEAR(doc.pageSize().height(), 10.0 * dpi, 1);
+    // Letter less an inch each way, in pixels of 1/96 inch.
+    EXPECT_NEAR(doc.pageSize().width(), 7.5 * 96, 0.5);
+    EXPECT_NEAR(doc.pageSize().height(), 10.0 * 96, 0.5);
+    EXPECT_EQ(PrintableRect(printer).topLeft(), QPointF(48, 48));
 }
 
 class PrintToPdf : public ::testing::Test {
