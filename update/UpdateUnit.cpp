@@ -102,10 +102,8 @@ TUpdater::TUpdater(QMainWindow* mainWindow, Settings& settings, TOptionsForm& op
         return t;
     };
     DownloadUpdateTimer = makeTimer(500, false);
-    CloseDownloadUpdatePanelTimer = makeTimer(10, true);
     ApplyUpdateThenShutdownTimer = makeTimer(100, true);
     connect(DownloadUpdateTimer, &QTimer::timeout, this, &TUpdater::DownloadUpdateTimerTimer);
-    connect(CloseDownloadUpdatePanelTimer, &QTimer::timeout, this, &TUpdater::CloseDownloadUpdatePanelTimerTimer);
     connect(ApplyUpdateThenShutdownTimer, &QTimer::timeout, this, &TUpdater::ApplyUpdateThenShutdownTimerTimer);
 }
 
@@ -249,7 +247,7 @@ void TUpdater::DownloadUpdateTimerTimer()
     DownloadUpdatePanel->DownloadUpdateLabel->setText(QStringLiteral("Downloading Update"));
 }
 
-void TUpdater::CloseDownloadUpdatePanelTimerTimer()
+void TUpdater::CloseDownloadUpdatePanel()
 {
     DownloadUpdateTimer->stop();
     DownloadUpdatePanel->hide();
@@ -271,7 +269,7 @@ void Retire(TDownloadUpdateThread*& thread)
 void TUpdater::downloadFinished()
 {
     Retire(thread_);
-    CloseDownloadUpdatePanelTimerTimer();
+    CloseDownloadUpdatePanel();
     CheckForUpdatesAction->setEnabled(true);
     if (AskYesNo(QStringLiteral("Download Complete"),
                  QStringLiteral("Quillary will be updated the next time the program is started.    ") + CRLF + CRLF +
@@ -283,7 +281,7 @@ void TUpdater::downloadFinished()
 void TUpdater::downloadFailed(const QString& reason)
 {
     Retire(thread_);
-    CloseDownloadUpdatePanelTimerTimer();
+    CloseDownloadUpdatePanel();
     CheckForUpdatesAction->setEnabled(true);
     ShowWarning(QStringLiteral("Download Update"),
                 QStringLiteral("The update could not be downloaded and has been discarded.     ") + CRLF + CRLF +

@@ -66,7 +66,9 @@ public:
     bool downloading() const;
 
     void DownloadUpdateTimerTimer();
-    void CloseDownloadUpdatePanelTimerTimer();
+    // The thread's last word arrives as a queued signal, which stands in for
+    // a timer started from the thread.
+    void CloseDownloadUpdatePanel();
     void ApplyUpdateThenShutdownTimerTimer();
 
     const UpdateEndpoints& endpoints() const { return endpoints_; }
@@ -75,7 +77,6 @@ public:
     QAction* UserGuideAction = nullptr;
     TDownloadUpdatePanel* DownloadUpdatePanel = nullptr;
     QTimer* DownloadUpdateTimer = nullptr;
-    QTimer* CloseDownloadUpdatePanelTimer = nullptr;
     QTimer* ApplyUpdateThenShutdownTimer = nullptr;
 
     // The expected size of "update.dat" until the server tells its own.
