@@ -13,7 +13,7 @@ namespace {
 
 // Larger pictures are not decoded: a journal picture never needs this many pixels, and
 // absurd headers must not make the reader allocate gigabytes.
-constexpr qint64 kMaxPixels = 40'000'000;
+constexpr qint64 kMaxPixels = 16'000'000;
 
 quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
 quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
@@ -29,7 +29,9 @@ QImage ReadImage(const QByteArray& data, const char* format, qint64 maxPixels = 
   const QSize size = reader.size();
   if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels) return {};
   QImage image;
-  reader.read(&image);
+  // A picture the reader could not finish (truncated or damaged data) is not shown at all:
+  // what it left in the image is not the picture.
+  if (!reader.read(&image) || image.size() != size) return {};
   return image;
 }
 
@@ -37,8 +39,11 @@ QImage ImageFromWBitmap(const PictureSource& s, qint64 maxPixels) {
   const int w = s.picW, h = s.picH;
   if (w <= 0 || h <= 0 || qint64(w) * h > maxPixels) return {};
   const int bpp = s.wbmBitsPixel;
-  const int stride = s.wbmWidthBytes > 0 ? s.wbmWidthBytes : ((w * bpp + 15) / 16) * 2;
-  if (qint64(stride) * h > s.data.size()) return {};
+  if (bpp != 1 && bpp != 8 && bpp != 24 && bpp != 32) return {};
+  // Each row reads this many bytes, whatever the group says the stride is.
+  const qint64 rowBytes = (qint64(w) * bpp + 7) / 8;
+  const qint64 stride = s.wbmWidthBytes > 0 ? s.wbmWidthBytes : (qint64(w) * bpp + 15) / 16 * 2;
+  if (stride < rowBytes || stride * (h - 1) + rowBytes > s.data.size()) return {};
   QImage image(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y) {
     const uchar* row = reinterpret_cast<const uchar*>(s.data.constData()) + qint64(stride) * y;
@@ -48,8 +53,7 @@ QImage ImageFromWBitmap(const PictureSource& s, qint64 maxPixels) {
         case 1: out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); break;
         case 8: out[x] = qRgb(row[x], row[x], row[x]); break;
         case 24: out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); break;
-        case 32: out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); break;
-        default: return {};
+        default: out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); break;
       }
     }
   }
@@ -65,6 +69,7 @@ QImage ImageFromDib(const QByteArray& dib, qint64 maxPixels) {
   if (headerSize < 12 || headerSize > quint32(dib.size())) return {};
   qint64 width = 0, height = 0, paletteBytes = 0;
   int bitCount = 0;
+  quint32 compression = 0;
   if (headerSize == 12) {
     width = U16(p + 4);
     height = U16(p + 8);
@@ -75,13 +80,21 @@ QImage ImageFromDib(const QByteArray& dib, qint64 maxPixels) {
     width = S32(p + 4);
     height = std::abs(qint64(S32(p + 8)));
     bitCount = U16(p + 14);
-    const quint32 compression = U32(p + 16);
+    compression = U32(p + 16);
     const quint32 used = U32(p + 32);
     if (bitCount <= 8) paletteBytes = qint64(used ? std::min<quint32>(used, 256) : (1u << bitCount)) * 4;
     else if (used) paletteBytes = qint64(std::min<quint32>(used, 256)) * 4;
     if ((compression == 3 || compression == 6) && headerSize == 40) paletteBytes += 12;
   }
   if (width <= 0 || height <= 0 || width * height > std::min(maxPixels, kMaxPixels)) return {};
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+    return {};
+  // Uncompressed bits must all be there: a reader given fewer leaves the rest of the image
+  // as it found it. (Run-length data cannot be sized before it is read.)
+  if (compression == 0 || compression == 3 || compression == 6) {
+    const qint64 stride = (width * bitCount + 31) / 32 * 4;
+    if (qint64(headerSize) + paletteBytes + stride * height > dib.size()) return {};
+  }
   // A BMP file is the DIB behind a 14-byte file header.
   QByteArray bmp(14, '\0');
   bmp[0] = 'B';
@@ -184,8 +197,13 @@ DecodedPicture DecodePicture(const PictureSource& s, qint64* pixelBudget) {
   } else {
     w = h = 64;
   }
-  out.widthPx = std::clamp(w * sx, 1.0, 20000.0);
-  out.heightPx = std::clamp(h * sy, 1.0, 20000.0);
+  // The text decides how large a picture looks, but never beyond a page: a group that asks
+  // for more is shown shrunk to fit, keeping its proportions (and is written back as it came).
+  w = std::max(w * sx, 1.0);
+  h = std::max(h * sy, 1.0);
+  const double fit = std::min({1.0, kMaxShownPx / w, kMaxShownPx / h});
+  out.widthPx = std::max(w * fit, 1.0);
+  out.heightPx = std::max(h * fit, 1.0);
   if (!out.rendered) {
     out.image = PlaceholderImage();
     out.data.clear();

@@ -26,6 +26,10 @@ struct DecodedPicture {
   QByteArray kind;  // "png", "jpeg" or empty
 };
 
+// The largest width or height a picture is shown at, in pixels at 96 dpi: 22 inches, more
+// than any page. Larger goal sizes are scaled down to it.
+inline constexpr double kMaxShownPx = 2112;
+
 // pixelBudget, when given, is how many pixels the caller still lets pictures decode into;
 // it shrinks by each picture rendered, and a picture over it is shown as a placeholder.
 DecodedPicture DecodePicture(const PictureSource& source, qint64* pixelBudget = nullptr);

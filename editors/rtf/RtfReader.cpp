@@ -339,7 +339,8 @@ void RtfReader::onBytes(const char* p, size_t n) {
     case Dest::ColorTable:
       for (size_t i = 0; i < n; ++i) {
         if (p[i] != ';') continue;
-        colors_.push_back(red_ < 0 && green_ < 0 && blue_ < 0
+        if (colors_.size() < kMaxTableEntries)
+          colors_.push_back(red_ < 0 && green_ < 0 && blue_ < 0
                               ? QColor()
                               : QColor(std::max(red_, 0), std::max(green_, 0), std::max(blue_, 0)));
         red_ = green_ = blue_ = -1;
@@ -427,8 +428,11 @@ void RtfReader::onWord(const RtfTokenizer::Token& t) {
     case Word::F:
       if (g.dest == Dest::FontTable) {
         finishFontEntry();
-        fontEntry_ = p;
-        fonts_[p] = FontEntry{};
+        fontEntry_ = -1;
+        if (fonts_.size() < kMaxTableEntries || fonts_.count(p)) {
+          fontEntry_ = p;
+          fonts_[p] = FontEntry{};
+        }
       } else {
         c.font = p;
         updateCodePage();
@@ -725,11 +729,12 @@ void RtfReader::onGroupEnd(size_t endOffset) {
       destText_.clear();
       break;
     case Dest::List:
-      lists_[listId_] = listLevels_;
+      if (lists_.size() < kMaxTableEntries || lists_.count(listId_)) lists_[listId_] = listLevels_;
       listLevels_.clear();
       break;
     case Dest::ListOverride:
-      if (overrideLs_ > 0) overrides_[overrideLs_] = overrideListId_;
+      if (overrideLs_ > 0 && (overrides_.size() < kMaxTableEntries || overrides_.count(overrideLs_)))
+        overrides_[overrideLs_] = overrideListId_;
       break;
     default: break;
   }

@@ -96,6 +96,9 @@ class RtfReader {
   int defaultFont() const { return defaultFont_; }
 
   static constexpr int kMaxDepth = 256;
+  // Table sizes no real text comes near; entries past them are read past, so that memory
+  // stays in proportion to what a document can use.
+  static constexpr size_t kMaxTableEntries = 4096;
 
  private:
   enum class Dest : uint8_t {
@@ -169,7 +172,7 @@ class RtfReader {
 
   PictureSource pict_;
   // Pixels pictures may still decode into: a text full of huge pictures must not exhaust memory.
-  qint64 pixelBudget_ = 100'000'000;
+  qint64 pixelBudget_ = 24'000'000;
   int nibble_ = -1;
   DecodedPicture objectPicture_;
   bool haveObjectPicture_ = false;
