@@ -3,6 +3,7 @@
 #include "app/Pictures.h"
 #include "core/FileDialog.h"
 #include "core/MessageBox.h"
+#include "core/SafeFile.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -11,7 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -111,13 +112,13 @@ void TAboutForm::ImportPicture()
     bool ok = false;
     if (!chosen.contains(QStringLiteral(".bmp"))) {
         QFile in(chosen);
-        QSaveFile out(target);
-        ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
-          && out.write(in.readAll()) >= 0 && out.commit();
+        ok = in.open(QIODevice::ReadOnly) && ReplaceFileContents(target, in.readAll());
     } else {
         const QImage image(chosen);
-        QSaveFile out(target);
-        ok = !image.isNull() && out.open(QIODevice::WriteOnly) && image.save(&out, "JPEG") && out.commit();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        ok = !image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "JPEG")
+          && ReplaceFileContents(target, jpeg);
     }
     if (!ok) {
         ShowError(QStringLiteral("Import Picture"),

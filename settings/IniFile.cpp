@@ -1,15 +1,28 @@
 #include "settings/IniFile.h"
 
+#include "core/SafeFile.h"
+#include "core/Windows1252.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 namespace qlr {
 
-// The file as lines without their line ends; written back the way it came.
+// The file as lines, each with the line end it came with, so that lines the program does
+// not change are written back byte for byte. A file that is not UTF-8 is an older one in
+// Windows-1252; changed lines are written in the file's own encoding.
+struct detail::IniLine {
+    QString text;     // without its line end
+    QByteArray end;   // "\r\n", "\n", or empty for a last line without one
+    QByteArray raw;   // the bytes read; empty once the line changes
+    bool changed = true;
+};
+
 struct detail::IniLines {
-    QStringList lines;
-    QString eol = QStringLiteral("\n");
+    QList<IniLine> lines;
+    QByteArray eol = "\n";  // for new lines: the file's first line end
     bool bom = false;
+    bool windows1252 = false;
     bool unreadable = false;  // the file is there but could not be read
 };
 
@@ -22,6 +35,12 @@ struct IniFile::Pending {
 namespace {
 
 using Lines = detail::IniLines;
+using Line = detail::IniLine;
+
+Line newLine(const QString& text)
+{
+    return Line{text, {}, {}, true};
+}
 
 Lines readLines(const QString& path)
 {
@@ -36,17 +55,40 @@ Lines readLines(const QString& path)
         doc.bom = true;
         bytes.remove(0, 3);
     }
-    const QString text = QString::fromUtf8(bytes);
-    const qsizetype nl = text.indexOf(QLatin1Char('\n'));
-    if (nl > 0 && text.at(nl - 1) == QLatin1Char('\r'))
-        doc.eol = QStringLiteral("\r\n");
-    doc.lines = text.split(QLatin1Char('\n'));
-    if (!doc.lines.isEmpty() && doc.lines.last().isEmpty())
-        doc.lines.removeLast();
-    for (QString& line : doc.lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString probe = utf8.decode(bytes);
+    doc.windows1252 = utf8.hasError();
+    bool firstEnd = true;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype nl = bytes.indexOf('\n', at);
+        Line line;
+        line.changed = false;
+        if (nl < 0) {
+            line.raw = bytes.mid(at);
+            at = bytes.size();
+        } else {
+            const bool cr = nl > at && bytes.at(nl - 1) == '\r';
+            line.raw = bytes.mid(at, nl - at - (cr ? 1 : 0));
+            line.end = cr ? QByteArray("\r\n") : QByteArray("\n");
+            at = nl + 1;
+            if (firstEnd) {
+                doc.eol = line.end;
+                firstEnd = false;
+            }
+        }
+        line.text = doc.windows1252 ? FromWindows1252(line.raw) : QString::fromUtf8(line.raw);
+        doc.lines.append(line);
+    }
     return doc;
+}
+
+std::optional<QByteArray> encodeLine(const Lines& doc, const Line& line)
+{
+    if (!line.changed)
+        return line.raw;
+    if (doc.windows1252)
+        return ToWindows1252(line.text);
+    return line.text.toUtf8();
 }
 
 bool writeLines(const QString& path, const Lines& doc)
@@ -54,17 +96,30 @@ bool writeLines(const QString& path, const Lines& doc)
     // Writing would replace a file we could not read with a single key.
     if (doc.unreadable)
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray out;
     if (doc.bom)
         out += "\xEF\xBB\xBF";
-    for (const QString& line : doc.lines) {
-        out += line.toUtf8();
-        out += doc.eol.toUtf8();
+    bool windows1252 = doc.windows1252;
+    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+        const Line& line = doc.lines.at(i);
+        std::optional<QByteArray> bytes = encodeLine(doc, line);
+        if (!bytes && windows1252) {
+            // A new value Windows-1252 cannot hold: the whole file becomes UTF-8 rather than
+            // lose a character (the older lines keep their characters, not their bytes).
+            Lines utf8 = doc;
+            utf8.windows1252 = false;
+            for (Line& l : utf8.lines)
+                l.changed = true;
+            return writeLines(path, utf8);
+        }
+        out += *bytes;
+        // A last line that came without a line end keeps it that way until it changes.
+        if (!line.end.isEmpty())
+            out += line.end;
+        else if (i + 1 < doc.lines.size() || line.changed)
+            out += doc.eol;
     }
-    return f.write(out) == out.size() && f.commit();
+    return ReplaceFileContents(path, out);
 }
 
 // "[Name]" gives Name; anything else gives a null string.
@@ -110,11 +165,11 @@ struct Range {
     qsizetype end = -1;     // first line after the section
 };
 
-Range findSection(const QStringList& lines, const QString& section, qsizetype from = 0)
+Range findSection(const QList<Line>& lines, const QString& section, qsizetype from = 0)
 {
     Range r;
     for (qsizetype i = from; i < lines.size(); ++i) {
-        const QString name = sectionName(lines.at(i));
+        const QString name = sectionName(lines.at(i).text);
         if (name.isNull())
             continue;
         if (r.header >= 0) {
@@ -129,10 +184,10 @@ Range findSection(const QStringList& lines, const QString& section, qsizetype fr
     return r;
 }
 
-qsizetype findKey(const QStringList& lines, const Range& r, const QString& key)
+qsizetype findKey(const QList<Line>& lines, const Range& r, const QString& key)
 {
     for (qsizetype i = r.header + 1; i < r.end; ++i) {
-        const QString k = keyOf(lines.at(i));
+        const QString k = keyOf(lines.at(i).text);
         if (!k.isNull() && sameName(k, key))
             return i;
     }
@@ -212,7 +267,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     if (r.header < 0)
         return def;
     const qsizetype i = findKey(doc.lines, r, key);
-    return i < 0 ? def : valueOf(doc.lines.at(i));
+    return i < 0 ? def : valueOf(doc.lines.at(i).text);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const
@@ -233,8 +288,8 @@ QStringList IniFile::readSectionValues(const QString& section) const
     const Range r = findSection(doc.lines, section);
     QStringList values;
     for (qsizetype i = r.header + 1; r.header >= 0 && i < r.end; ++i)
-        if (!keyOf(doc.lines.at(i)).isNull())
-            values.append(valueOf(doc.lines.at(i)));
+        if (!keyOf(doc.lines.at(i).text).isNull())
+            values.append(valueOf(doc.lines.at(i).text));
     return values;
 }
 
@@ -252,21 +307,25 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     const QString v = oneLine(value);
     const Range r = findSection(doc.lines, section);
     if (r.header < 0) {
-        doc.lines.append(QLatin1Char('[') + oneLine(section) + QLatin1Char(']'));
-        doc.lines.append(k + QLatin1Char('=') + v);
+        doc.lines.append(newLine(QLatin1Char('[') + oneLine(section) + QLatin1Char(']')));
+        doc.lines.append(newLine(k + QLatin1Char('=') + v));
         return store(doc);
     }
     const qsizetype i = findKey(doc.lines, r, key);
     if (i >= 0) {
         // Keep the key as it is spelt in the file.
-        const QString& line = doc.lines.at(i);
-        doc.lines[i] = line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + v;
+        const QString& line = doc.lines.at(i).text;
+        const QString changed = line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + v;
+        if (changed == line)
+            return true;
+        doc.lines[i].text = changed;
+        doc.lines[i].changed = true;
     } else {
         // After the section's last non-blank line, so blank separators stay put.
         qsizetype at = r.end;
-        while (at > r.header + 1 && doc.lines.at(at - 1).trimmed().isEmpty())
+        while (at > r.header + 1 && doc.lines.at(at - 1).text.trimmed().isEmpty())
             --at;
-        doc.lines.insert(at, k + QLatin1Char('=') + v);
+        doc.lines.insert(at, newLine(k + QLatin1Char('=') + v));
     }
     return store(doc);
 }

@@ -7,13 +7,16 @@
 namespace qlr {
 
 namespace detail {
+struct IniLine;
 struct IniLines;
 }
 
 // The settings file, read and written one value at a time. Every write lands
-// in the file at once (through a temporary file renamed over the old one), and
+// in the file at once (through a temporary file renamed over the old one, so a
+// failed write, a full disk among them, leaves the old file as it was), and
 // everything the program does not touch — other sections, other keys, comments,
-// blank lines and their order — stays as it was. Section and key names match
+// blank lines and their order — keeps its bytes. A file that is not UTF-8 is
+// read as Windows-1252 and changed values are written back in it. Section and key names match
 // without regard to case; the value is everything after the first "=",
 // trimmed of surrounding blanks. A missing file or key gives the default.
 class IniFile {

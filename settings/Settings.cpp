@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "core/MessageBox.h"
 #include "settings/SettingsStore.h"
 
 namespace qlr {
@@ -13,7 +14,20 @@ SettingsData Settings::loadFromFile() const
 
 bool Settings::saveToFile(const SettingsData& data)
 {
-    return SaveSettings(ini_, data);
+    return reportIfUnsaved(SaveSettings(ini_, data));
+}
+
+bool Settings::reportIfUnsaved(bool saved)
+{
+    // Once a run: a full disk would otherwise repeat it at every later write.
+    if (!saved && !toldUnsaved_) {
+        toldUnsaved_ = true;
+        ShowWarning(programTitle(), QStringLiteral("The settings could not be saved to ") + ini_.path()
+                                        + QStringLiteral(".") + CRLF + CRLF
+                                        + QStringLiteral("The file was left as it was. Check that the disk is "
+                                                         "not full and that the folder can be written to."));
+    }
+    return saved;
 }
 
 void Settings::apply(const SettingsData& data, const std::function<void()>& beforeHotKeys)
@@ -48,7 +62,7 @@ ViewState Settings::readViewState() const
 
 bool Settings::writeViewState(const ViewState& state)
 {
-    return WriteViewState(ini_, state);
+    return reportIfUnsaved(WriteViewState(ini_, state));
 }
 
 }  // namespace qlr

@@ -24,6 +24,7 @@ public:
     const SettingsData& current() const { return current_; }
 
     SettingsData loadFromFile() const;
+    // False when the file could not be written; the user is then told, once a run.
     bool saveToFile(const SettingsData& data);
 
     // Puts the values in force and tells the program, in this order: title,
@@ -56,8 +57,11 @@ signals:
     void applied();
 
 private:
+    bool reportIfUnsaved(bool saved);
+
     IniFile ini_;
     SettingsData current_;
+    bool toldUnsaved_ = false;
 };
 
 }  // namespace qlr

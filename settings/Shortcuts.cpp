@@ -1,11 +1,12 @@
 #include "settings/Shortcuts.h"
 
+#include "core/SafeFile.h"
+
 #include "core/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace qlr {
@@ -64,11 +65,7 @@ bool DesktopShortcuts::createOrRemove(const QString& location, bool remove) cons
     // The autostart folder need not exist yet.
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(desktopEntry(places_.program, places_.workingFolder).toUtf8());
-    if (!f.commit())
+    if (!ReplaceFileContents(path, desktopEntry(places_.program, places_.workingFolder).toUtf8()))
         return false;
     // Desktops only launch entries on the desktop that are marked executable.
     return QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
-#include <QSaveFile>
 
 namespace qlr {
 namespace {
@@ -255,13 +254,25 @@ bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
     keys_.current.SetPassPhrase(passPhrase);
     if (connection_.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt() == 0)
         return false;
-    // Empty rows and plain rich text hold no key; only cipher text can say yes or no.
-    const auto rows = connection_.query(QStringLiteral(
-        "SELECT Entry FROM Entry WHERE Entry IS NOT NULL AND Entry <> '' "
-        "AND substr(Entry, 1, 5) <> '{\\rtf' ORDER BY sYYYYMMDD LIMIT 5"));
-    for (const Row& r : rows)
-        if (!IsEntryDecipherable(r[0].toByteArray(), keys_.current))
-            return false;
+    // Empty rows and plain rich text hold no key, and a damaged row that is not cipher text
+    // at all is no evidence of one; only well-formed cipher text can say yes or no.
+    int examined = 0;
+    for (qint64 offset = 0; examined < 5; offset += 16) {
+        const auto rows = connection_.query(QStringLiteral(
+            "SELECT Entry FROM Entry WHERE Entry IS NOT NULL AND Entry <> '' "
+            "AND substr(Entry, 1, 5) <> '{\\rtf' ORDER BY sYYYYMMDD LIMIT 16 OFFSET ?"), {offset});
+        for (const Row& r : rows) {
+            const QByteArray stored = r[0].toByteArray();
+            if (!IsWellFormedCipherText(stored))
+                continue;
+            if (!IsEntryDecipherable(stored, keys_.current))
+                return false;
+            if (++examined == 5)
+                break;
+        }
+        if (rows.size() < 16)
+            break;
+    }
     return true;
 }
 

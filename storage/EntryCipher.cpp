@@ -39,6 +39,18 @@ bool IsEncipheredText(const QByteArray& stored)
     return !isPlainRichText(stored);
 }
 
+bool IsWellFormedCipherText(const QByteArray& stored)
+{
+    if (stored.isEmpty() || isPlainRichText(stored))
+        return false;
+    try {
+        (void)TLbBlowfish().DecryptString(stored);
+        return true;
+    } catch (const CipherError&) {
+        return false;
+    }
+}
+
 bool IsEntryDecipherable(const QByteArray& stored, const TLbBlowfish& key)
 {
     try {

@@ -40,6 +40,10 @@ QByteArray DecipherText(const QByteArray& stored, const TLbBlowfish& key);
 // False only for plain rich text.
 bool IsEncipheredText(const QByteArray& stored);
 
+// Whether the stored form is cipher text of the right shape (Base64 of whole
+// blocks), whatever the key: damaged text is not.
+bool IsWellFormedCipherText(const QByteArray& stored);
+
 // Whether the stored form deciphers under this key to a text ending with the
 // entry marker. Never throws; empty, plain and malformed texts give false.
 bool IsEntryDecipherable(const QByteArray& stored, const TLbBlowfish& key);

@@ -118,7 +118,7 @@ inline char* encodeBase64Run24(const std::uint8_t* in, char* o)
 
 // Decodes groups of four characters into out (room for 3 bytes a group);
 // returns the number of bytes. "=" may stand in the third place of a group
-// (then also in the fourth: one byte) or in the fourth (two bytes); a group
+// (one byte, the fourth character not counting) or in the fourth (two bytes); a group
 // so shortened may be followed by more groups. A text that stops inside a
 // group is truncated.
 std::size_t decodeBase64(const char* in, std::size_t n, std::uint8_t* out)
@@ -138,7 +138,8 @@ std::size_t decodeBase64(const char* in, std::size_t n, std::uint8_t* out)
         if (!kDecode.valid(s[i]) || !kDecode.valid(s[i + 1]))
             throwBadCharacter();
         const std::uint32_t ab = kDecode.place[0][s[i]] | kDecode.place[1][s[i + 1]];
-        if (s[i + 2] == '=' && s[i + 3] == '=') {
+        if (s[i + 2] == '=' && (s[i + 3] == '=' || kDecode.valid(s[i + 3]))) {
+            // "=" in the third place ends the group after one byte, whatever follows it.
             *o++ = std::uint8_t(ab >> 16);
         } else if (kDecode.valid(s[i + 2]) && s[i + 3] == '=') {
             const std::uint32_t v2 = ab | kDecode.place[2][s[i + 2]];

@@ -146,6 +146,25 @@ QByteArray PassPhraseBytes(const QString& passPhrase)
     return bytes;
 }
 
+QString UnusablePassPhraseCharacters(const QString& passPhrase)
+{
+    QString unusable;
+    for (qsizetype i = 0; i < passPhrase.size(); ++i) {
+        const QChar ch = passPhrase.at(i);
+        QString one(ch);
+        char32_t c = ch.unicode();
+        if (ch.isHighSurrogate() && i + 1 < passPhrase.size() && passPhrase.at(i + 1).isLowSurrogate()) {
+            one += passPhrase.at(i + 1);
+            c = QChar::surrogateToUcs4(ch, passPhrase.at(++i));
+        } else if (ch.isSurrogate()) {
+            c = 0xFFFD;
+        }
+        if (c != U'?' && cp1252Byte(c) == '?' && !unusable.contains(one))
+            unusable += one;
+    }
+    return unusable;
+}
+
 TLbBlowfish::Key DerivePassPhraseKey(const QByteArray& bytes)
 {
     std::array<std::uint8_t, 256> digest;

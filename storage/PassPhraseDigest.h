@@ -14,6 +14,11 @@ namespace qlr {
 // code page cannot hold.
 QByteArray PassPhraseBytes(const QString& passPhrase);
 
+// The characters of a pass phrase that Windows-1252 cannot hold, each once, in
+// the order they first occur; empty when every character can be used. Such
+// characters all become "?" in the key, so a new pass phrase must not hold them.
+QString UnusablePassPhraseCharacters(const QString& passPhrase);
+
 // The 16-byte cipher key of a pass phrase's bytes: the first 16 bytes of a
 // 2048-bit digest of them.
 TLbBlowfish::Key DerivePassPhraseKey(const QByteArray& bytes);

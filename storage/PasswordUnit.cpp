@@ -1,5 +1,7 @@
 #include "storage/PasswordUnit.h"
 
+#include "storage/PassPhraseDigest.h"
+
 #include "core/MessageBox.h"
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
@@ -254,6 +256,27 @@ void TPasswordForm::changeModeOk()
                     this);
         VerifyEdit->setFocus();
         VerifyEdit->selectAll();
+        return;
+    }
+    // Characters the key cannot hold all turn into the same "?", which would make the
+    // password far weaker than it looks.
+    if (const QString unusable = UnusablePassPhraseCharacters(changeTo); !unusable.isEmpty()) {
+        QStringList shown;
+        for (qsizetype i = 0; i < unusable.size(); ++i) {
+            const bool pair = unusable.at(i).isHighSurrogate() && i + 1 < unusable.size();
+            shown.append(QStringLiteral("\"") + unusable.mid(i, pair ? 2 : 1) + QStringLiteral("\""));
+            if (pair)
+                ++i;
+        }
+        ShowMessage({kInvalidPasswordCaption,
+                     QStringLiteral("A password cannot hold these characters: ") + shown.join(QStringLiteral(" "))
+                         + CRLF + CRLF
+                         + QStringLiteral("Please use only letters, digits and signs of Western European "
+                                          "languages (the Windows-1252 character set).    "),
+                     MsgIcon::Warning, MsgButtons::Ok},
+                    this);
+        ChangeToEdit->setFocus();
+        ChangeToEdit->selectAll();
         return;
     }
     if (changeTo.isEmpty()

@@ -4,6 +4,7 @@
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
+#include "storage/PassPhraseDigest.h"
 #include "storage/Table.h"
 #include "tools/SafeNames.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QSet>
@@ -94,6 +96,18 @@ TLbBlowfish keyFor(const ToolIo& io)
     return key;
 }
 
+// A pass phrase whose characters the key cannot hold: they would all turn into "?", so
+// the key is not the one the user believes. Empty when the pass phrase can be used.
+QString passPhraseProblem(const ToolIo& io)
+{
+    const QString unusable = UnusablePassPhraseCharacters(QString::fromUtf8(io.passPhrase));
+    if (unusable.isEmpty())
+        return {};
+    return QStringLiteral("QLR_PASSPHRASE holds characters a pass phrase cannot hold (") + unusable
+         + QStringLiteral("); only Windows-1252 characters can be used. A journal keyed when such "
+                          "characters were typed opens with a \"?\" for each of them.");
+}
+
 int usageError(ToolIo& io, const QString& message, const char* help)
 {
     io.err += "qlrtool: " + message.toUtf8() + "\n" + help;
@@ -121,30 +135,120 @@ int encipher(ToolIo& io)
 
 int decipher(ToolIo& io)
 {
+    // Line ends after the stored form come from the shell or a query tool, not from the text.
+    QByteArray stored = io.in;
+    while (stored.endsWith('\n') || stored.endsWith('\r'))
+        stored.chop(1);
+    if (stored.size() > kMaxToolInput)
+        return fail(io, QStringLiteral("the input is longer than %1 bytes").arg(kMaxToolInput));
+    const TLbBlowfish key = keyFor(io);
     try {
-        io.out = DecipherText(io.in, keyFor(io));
+        io.out = DecipherText(stored, key);
     } catch (const CipherError& e) {
         return fail(io, QString::fromUtf8(e.what()));
     }
+    // Under a wrong pass phrase deciphering "works" and gives noise; only the marker tells.
+    if (!stored.isEmpty() && IsEncipheredText(stored) && !IsEntryDecipherable(stored, key))
+        return fail(io, QStringLiteral("the text does not decipher under this pass phrase (wrong QLR_PASSPHRASE?)"));
     return 0;
 }
 
-bool openJournal(Connection& c, const QString& path, ToolIo& io)
+// The tables the program needs: a journal without one of them does not open in it.
+const QStringList kRequiredTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs"),
+                                     QStringLiteral("MonthLookup"), QStringLiteral("ToDo")};
+// Without these there is nothing to check or export.
+const QStringList kTextTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs"), QStringLiteral("MonthLookup")};
+
+// Opens the journal and lists the required tables it lacks. A write that was interrupted (a
+// crash, a power cut) leaves a rollback journal beside the file that only a connection that
+// may write can roll back; the journal is then opened for writing so that SQLite recovers
+// it, and nothing else is changed.
+bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& missing)
 {
     if (!QFileInfo::exists(path)) {
         io.err += "qlrtool: no such journal: " + path.toUtf8() + "\n";
         return false;
     }
+    const bool interrupted = QFileInfo::exists(path + QStringLiteral("-journal"));
     try {
-        c.open(path, true);
-        for (const char* t : {"Entry", "OtherDocs", "MonthLookup"})
-            if (!c.hasTable(QString::fromLatin1(t)))
-                throw DbError(std::string("the journal has no table ") + t);
+        c.open(path, !interrupted);
+        (void)c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        for (const QString& t : kRequiredTables)
+            if (!c.hasTable(t))
+                missing.append(t);
     } catch (const DbError& e) {
         io.err += "qlrtool: " + path.toUtf8() + ": " + e.what() + "\n";
+        if (interrupted)
+            io.err += "qlrtool: a write to the journal was interrupted and must be rolled back first; "
+                      "open it once in Quillary, or run this again with write access to the journal "
+                      "and its folder\n";
         return false;
     }
     return true;
+}
+
+// One row of a table of stored texts, read on its own so that a damaged row costs only itself.
+struct StoredRow {
+    Row keys;        // the key columns; empty when not even they could be read
+    qint64 rowid = 0;
+    QByteArray text;
+    QString error;   // why the row could not be read
+};
+
+// The rows of table in order with their key columns and stored text. When the table's
+// own pages are damaged so that it cannot be walked, each row number up to the largest is
+// tried on its own. Throws DbError only when nothing at all can be read.
+std::vector<StoredRow> readStoredRows(Connection& c, const QString& table, const QString& keys,
+                                      const QString& order)
+{
+    std::vector<StoredRow> rows;
+    const QString byRow = QStringLiteral("SELECT rowid, ") + keys + QStringLiteral(" FROM ") + table;
+    try {
+        for (const Row& r : c.query(byRow + QStringLiteral(" ORDER BY ") + order))
+            rows.push_back({r.mid(1), r[0].toLongLong(), {}, {}});
+    } catch (const DbError&) {
+        rows.clear();
+        const qint64 last = c.scalar(QStringLiteral("SELECT max(rowid) FROM ") + table).toLongLong();
+        for (qint64 id = 1; id <= last && id <= kMaxProbedRows; ++id) {
+            try {
+                const auto r = c.query(byRow + QStringLiteral(" WHERE rowid = ?"), {id});
+                if (!r.empty())
+                    rows.push_back({r[0].mid(1), id, {}, {}});
+            } catch (const DbError& e) {
+                rows.push_back({{}, id, {}, QString::fromUtf8(e.what())});
+            }
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const StoredRow& a, const StoredRow& b) {
+            for (qsizetype i = 0; i < std::min(a.keys.size(), b.keys.size()); ++i)
+                if (a.keys[i].toString() != b.keys[i].toString())
+                    return a.keys[i].toString() < b.keys[i].toString();
+            return a.keys.size() > b.keys.size();
+        });
+    }
+    const QString text = QStringLiteral("SELECT Entry FROM ") + table + QStringLiteral(" WHERE rowid = ?");
+    for (StoredRow& r : rows) {
+        if (!r.error.isEmpty())
+            continue;
+        try {
+            r.text = c.scalar(text, {r.rowid}).toByteArray();
+        } catch (const DbError& e) {
+            r.error = QString::fromUtf8(e.what());
+        }
+    }
+    return rows;
+}
+
+QString entryName(const StoredRow& r)
+{
+    return r.keys.isEmpty() ? QStringLiteral("entry in row %1").arg(r.rowid)
+                            : QStringLiteral("entry ") + r.keys[0].toString();
+}
+
+QString documentName(const StoredRow& r)
+{
+    return r.keys.isEmpty() ? QStringLiteral("document in row %1").arg(r.rowid)
+                            : QStringLiteral("document ") + r.keys[1].toString() + QStringLiteral(" (")
+                                  + r.keys[0].toString() + QLatin1Char(')');
 }
 
 // Days ("05") listed in a MonthLookup day list.
@@ -159,35 +263,54 @@ QSet<QString> daysOfList(const QString& days)
 int check(const Options& o, ToolIo& io)
 {
     Connection c;
-    if (!openJournal(c, o.db, io))
+    QStringList missing;
+    if (!openJournal(c, o.db, io, missing))
         return 1;
     const TLbBlowfish key = keyFor(io);
     QStringList problems;
+    for (const QString& t : missing)
+        problems.append(QStringLiteral("the journal has no table ") + t);
+    // What the database engine itself finds: damaged pages, broken indexes.
+    try {
+        for (const Row& r : c.query(QStringLiteral("PRAGMA integrity_check(100)")))
+            if (r[0].toString() != QLatin1String("ok"))
+                problems.append(QStringLiteral("database: ") + r[0].toString());
+    } catch (const DbError& e) {
+        problems.append(QStringLiteral("database: ") + QString::fromUtf8(e.what()));
+    }
+    bool textTables = true;
+    for (const QString& t : kTextTables)
+        textTables = textTables && !missing.contains(t);
     int enciphered = 0, plain = 0, empty = 0;
-    auto checkText = [&](const QString& what, const QVariant& value) {
-        const QByteArray stored = value.toByteArray();
-        if (stored.isEmpty())
+    auto checkText = [&](const QString& what, const StoredRow& r) {
+        if (!r.error.isEmpty())
+            problems.append(what + QStringLiteral(": cannot be read: ") + r.error);
+        else if (r.text.isEmpty())
             ++empty;
-        else if (!IsEncipheredText(stored))
+        else if (!IsEncipheredText(r.text))
             ++plain;
-        else if (IsEntryDecipherable(stored, key))
+        else if (IsEntryDecipherable(r.text, key))
             ++enciphered;
         else
             problems.append(what + QStringLiteral(": does not decipher under the pass phrase"));
     };
     try {
+        if (!textTables)
+            throw DbError("the journal's texts cannot be checked without its tables");
         QMap<QString, QSet<QString>> entryDays;
-        const auto entries = c.query(QStringLiteral("SELECT sYYYYMMDD, Entry FROM Entry ORDER BY sYYYYMMDD"));
-        for (const Row& r : entries) {
-            const QString k = r[0].toString();
-            checkText(QStringLiteral("entry ") + k, r[1]);
+        const auto entries = readStoredRows(c, QStringLiteral("Entry"), QStringLiteral("sYYYYMMDD"),
+                                            QStringLiteral("sYYYYMMDD"));
+        for (const StoredRow& r : entries) {
+            checkText(entryName(r), r);
+            if (r.keys.isEmpty())
+                continue;
+            const QString k = r.keys[0].toString();
             entryDays[MonthKeyOf(k)].insert(DayDigitsOf(k));
         }
-        const auto docs = c.query(QStringLiteral("SELECT Category, Name, Entry FROM OtherDocs ORDER BY Category, Name"));
-        for (const Row& r : docs)
-            checkText(QStringLiteral("document ") + r[1].toString() + QStringLiteral(" (") + r[0].toString()
-                          + QLatin1Char(')'),
-                      r[2]);
+        const auto docs = readStoredRows(c, QStringLiteral("OtherDocs"), QStringLiteral("Category, Name"),
+                                         QStringLiteral("Category, Name"));
+        for (const StoredRow& r : docs)
+            checkText(documentName(r), r);
         QMap<QString, QSet<QString>> listed;
         for (const Row& r : c.query(QStringLiteral("SELECT YearMonth, Days FROM MonthLookup")))
             listed[r[0].toString()].unite(daysOfList(r[1].toString()));
@@ -197,17 +320,17 @@ int check(const Options& o, ToolIo& io)
         QStringList sorted(months.begin(), months.end());
         sorted.sort();
         for (const QString& m : sorted) {
-            QStringList missing(entryDays.value(m).begin(), entryDays.value(m).end());
+            QStringList missingDays(entryDays.value(m).begin(), entryDays.value(m).end());
             QStringList extra;
             for (const QString& d : listed.value(m))
                 if (!entryDays.value(m).contains(d))
                     extra.append(d);
-            missing.erase(std::remove_if(missing.begin(), missing.end(),
-                                         [&](const QString& d) { return listed.value(m).contains(d); }),
-                          missing.end());
-            missing.sort();
+            missingDays.erase(std::remove_if(missingDays.begin(), missingDays.end(),
+                                             [&](const QString& d) { return listed.value(m).contains(d); }),
+                              missingDays.end());
+            missingDays.sort();
             extra.sort();
-            for (const QString& d : missing)
+            for (const QString& d : missingDays)
                 problems.append(QStringLiteral("day ") + m + d + QStringLiteral(": has an entry but is not in its month's day list"));
             for (const QString& d : extra)
                 problems.append(QStringLiteral("day ") + m + d + QStringLiteral(": is in its month's day list but has no entry"));
@@ -215,7 +338,7 @@ int check(const Options& o, ToolIo& io)
         io.out += QStringLiteral("entries: %1, documents: %2\n").arg(entries.size()).arg(docs.size()).toUtf8();
         io.out += QStringLiteral("enciphered: %1, plain: %2, empty: %3\n").arg(enciphered).arg(plain).arg(empty).toUtf8();
     } catch (const DbError& e) {
-        return fail(io, QString::fromUtf8(e.what()));
+        problems.append(QString::fromUtf8(e.what()));
     }
     for (const QString& p : problems)
         io.out += "problem: " + p.toUtf8() + "\n";
@@ -223,32 +346,62 @@ int check(const Options& o, ToolIo& io)
     return problems.isEmpty() ? 0 : 1;
 }
 
-// The document's HTML with every picture inlined as a data address.
-QByteArray htmlWithPictures(QTextDocument& doc)
+// The document's HTML with every picture inlined as a data address. The pictures go into
+// the HTML text in one pass, each encoded once, so the cost grows with the text.
+QByteArray htmlWithPictures(const QTextDocument& doc)
 {
-    QList<QPair<QTextFragment, QTextImageFormat>> pictures;
+    QHash<QString, QByteArray> sources;  // picture name -> data address
+    QHash<qint64, QByteArray> encoded;   // shared images (placeholders) encoded once
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isImageFormat())
-                pictures.append({it.fragment(), it.fragment().charFormat().toImageFormat()});
-    for (auto& [fragment, format] : pictures) {
-        const QVariant res = doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
-        QImage image = res.value<QImage>();
-        if (image.isNull())
-            image = QImage::fromData(res.toByteArray());
-        if (image.isNull())
-            continue;
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        image.save(&buf, "PNG");
-        format.setName(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
-        QTextCursor cur(&doc);
-        cur.setPosition(fragment.position());
-        cur.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        cur.setCharFormat(format);
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QTextImageFormat image = f.toImageFormat();
+            if (sources.contains(image.name()))
+                continue;
+            // Pictures that came as PNG or JPEG keep their own bytes.
+            const QByteArray data = image.property(rtf::PictureDataProperty).toByteArray();
+            if (!data.isEmpty()) {
+                const QByteArray kind = image.property(rtf::PictureKindProperty).toString().toLatin1();
+                sources.insert(image.name(), "data:image/" + kind + ";base64," + data.toBase64());
+                continue;
+            }
+            const QImage picture = doc.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+            if (picture.isNull())
+                continue;
+            auto known = encoded.constFind(picture.cacheKey());
+            if (known == encoded.constEnd()) {
+                QByteArray png;
+                QBuffer buf(&png);
+                buf.open(QIODevice::WriteOnly);
+                picture.save(&buf, "PNG");
+                known = encoded.insert(picture.cacheKey(), "data:image/png;base64," + png.toBase64());
+            }
+            sources.insert(image.name(), *known);
+        }
+    const QByteArray html = doc.toHtml().toUtf8();
+    if (sources.isEmpty())
+        return html;
+    QByteArray out;
+    out.reserve(html.size());
+    const QByteArray marker = QByteArray("src=\"") + rtf::kPictureScheme + ':';
+    qsizetype at = 0;
+    for (qsizetype hit; (hit = html.indexOf(marker, at)) >= 0;) {
+        const qsizetype nameStart = hit + 5;
+        const qsizetype nameEnd = html.indexOf('"', nameStart);
+        if (nameEnd < 0)
+            break;
+        out.append(html.constData() + at, nameStart - at);
+        const auto source = sources.constFind(QString::fromUtf8(html.mid(nameStart, nameEnd - nameStart)));
+        if (source != sources.constEnd())
+            out.append(*source);
+        else
+            out.append(html.constData() + nameStart, nameEnd - nameStart);
+        at = nameEnd;
     }
-    return doc.toHtml().toUtf8();
+    out.append(html.constData() + at, html.size() - at);
+    return out;
 }
 
 QByteArray render(const QByteArray& rich, const QString& format)
@@ -266,56 +419,59 @@ QByteArray render(const QByteArray& rich, const QString& format)
 int exportJournal(const Options& o, ToolIo& io)
 {
     Connection c;
-    if (!openJournal(c, o.db, io))
+    QStringList missing;
+    if (!openJournal(c, o.db, io, missing))
         return 1;
+    for (const QString& t : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")})
+        if (missing.contains(t))
+            return fail(io, o.db + QStringLiteral(": the journal has no table ") + t);
     const QString root = QDir::cleanPath(QFileInfo(o.to).absoluteFilePath());
     if (!QDir().mkpath(root))
         return fail(io, QStringLiteral("cannot make the folder ") + root);
     const TLbBlowfish key = keyFor(io);
     int written = 0, problems = 0;
+    auto problem = [&](const QString& text) {
+        io.err += "qlrtool: " + text.toUtf8() + "\n";
+        ++problems;
+    };
 
-    auto writeOne = [&](const QString& folder, const QString& name, const QVariant& stored) {
-        const QString dir = root + QLatin1Char('/') + folder;
-        const QString path = dir + QLatin1Char('/') + name + QLatin1Char('.') + o.format;
-        if (!IsInsideFolder(path, root)) {
-            io.err += "qlrtool: refused a name that leaves the folder: " + name.toUtf8() + "\n";
-            ++problems;
-            return;
-        }
-        if (QFileInfo::exists(path)) {
-            io.err += "qlrtool: not overwriting " + path.toUtf8() + "\n";
-            ++problems;
-            return;
-        }
+    // Every record that can be read is written; each one that cannot is listed.
+    auto writeOne = [&](const QStringList& folders, const QString& name, const QString& what, const StoredRow& r) {
+        const QString relative = folders.join(QLatin1Char('/')) + QLatin1Char('/') + name + QLatin1Char('.') + o.format;
+        if (!r.error.isEmpty())
+            return problem(what + QStringLiteral(": cannot be read: ") + r.error);
+        if (r.text.size() > kMaxToolInput)
+            return problem(what + QStringLiteral(": longer than %1 bytes, not exported").arg(kMaxToolInput));
         QByteArray rich;
         try {
-            rich = DecipherText(stored.toByteArray(), key);
+            rich = DecipherText(r.text, key);
         } catch (const CipherError& e) {
-            io.err += "qlrtool: " + path.toUtf8() + ": " + e.what() + "\n";
-            ++problems;
-            return;
+            return problem(what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
-        QDir().mkpath(dir);
-        QFile f(path);
-        // NewOnly: a file that appeared meanwhile is still not overwritten.
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(render(rich, o.format)) < 0) {
-            io.err += "qlrtool: cannot write " + path.toUtf8() + "\n";
-            ++problems;
-            return;
-        }
+        if (IsEncipheredText(r.text) && !r.text.isEmpty() && !IsEntryDecipherable(r.text, key))
+            return problem(what + QStringLiteral(": does not decipher under the pass phrase"));
+        QString error;
+        if (!WriteNewFileBelow(root, folders, name + QLatin1Char('.') + o.format, render(rich, o.format), &error))
+            return problem(QStringLiteral("cannot write ") + relative + QStringLiteral(": ") + error);
         ++written;
     };
 
     try {
-        for (const Row& r : c.query(QStringLiteral("SELECT sYYYYMMDD, Entry FROM Entry ORDER BY sYYYYMMDD"))) {
-            const QDate d = KeyToDate(r[0].toString());
-            const QString name = d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SafeFileName(r[0].toString());
-            writeOne(QStringLiteral("entries"), name, r[1]);
+        for (const StoredRow& r : readStoredRows(c, QStringLiteral("Entry"), QStringLiteral("sYYYYMMDD"),
+                                                 QStringLiteral("sYYYYMMDD"))) {
+            const QString k = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : r.keys[0].toString();
+            const QDate d = KeyToDate(k);
+            writeOne({QStringLiteral("entries")}, d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SafeFileName(k),
+                     entryName(r), r);
         }
-        for (const Row& r : c.query(QStringLiteral("SELECT Category, Name, Entry FROM OtherDocs ORDER BY Category, Name")))
-            writeOne(QStringLiteral("documents/") + SafeFileName(r[0].toString()), SafeFileName(r[1].toString()), r[2]);
+        for (const StoredRow& r : readStoredRows(c, QStringLiteral("OtherDocs"), QStringLiteral("Category, Name"),
+                                                 QStringLiteral("Category, Name"))) {
+            const QString category = r.keys.isEmpty() ? QStringLiteral("_") : SafeFileName(r.keys[0].toString());
+            const QString name = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());
+            writeOne({QStringLiteral("documents"), category}, name, documentName(r), r);
+        }
     } catch (const DbError& e) {
-        return fail(io, QString::fromUtf8(e.what()));
+        problem(QString::fromUtf8(e.what()));
     }
     io.out += QStringLiteral("written: %1, problems: %2\n").arg(written).arg(problems).toUtf8();
     return problems == 0 ? 0 : 1;
@@ -334,6 +490,11 @@ int RunQlrTool(const QStringList& args, ToolIo& io)
     if (cmd.isEmpty() || cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) {
         (cmd.isEmpty() ? io.err : io.out) += kUsage;
         return cmd.isEmpty() ? 2 : 0;
+    }
+    const bool wantsHelp = args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
+    if (!wantsHelp) {
+        if (const QString problem = passPhraseProblem(io); !problem.isEmpty())
+            return fail(io, problem);
     }
     if (cmd == QLatin1String("encipher") || cmd == QLatin1String("decipher")) {
         const char* help = cmd == QLatin1String("encipher") ? kEncipherHelp : kDecipherHelp;

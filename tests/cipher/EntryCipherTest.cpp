@@ -187,5 +187,18 @@ TEST(EntryCipher, MalformedCipherTextRaisesAndIsNotDecipherable)
     }
 }
 
+TEST(EntryCipher, EqualsInTheThirdPlaceEndsTheGroupAfterOneByte)
+{
+    const TLbBlowfish key;
+    const QByteArray stored = *EncipherText("{\\rtf1 hi}", key);  // 16 bytes: the last group is "XX=="
+    ASSERT_TRUE(stored.endsWith("=="));
+    for (const char fourth : {'A', 'z', '+'}) {
+        QByteArray changed = stored;
+        changed[changed.size() - 1] = fourth;
+        EXPECT_EQ(DecipherText(changed, key), "{\\rtf1 hi}") << changed.toStdString();
+        EXPECT_TRUE(IsEntryDecipherable(changed, key));
+    }
+}
+
 }  // namespace
 }  // namespace qlr

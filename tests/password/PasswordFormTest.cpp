@@ -271,6 +271,59 @@ TEST_F(PasswordFormTest, ChangeModeShowsItsFieldsAndRefusesAMismatch)
     EXPECT_TRUE(form->VerifyEdit->text().isEmpty());
 }
 
+TEST_F(PasswordFormTest, ChangeModeRefusesCharactersTheKeyCannotHold)
+{
+    writeJournal(QStringLiteral("[bxPanelFrame]"));
+    ASSERT_TRUE(open());
+    const QStringList before = textsUnder(QStringLiteral("[bxPanelFrame]"));
+
+    // Cyrillic letters and an emoji all turn into "?" in the key; accented
+    // Western letters and the euro sign do not.
+    whileShown([this] {
+        // Set, not typed: the test's key events only know ASCII.
+        form->ChangeToEdit->setText(QStringLiteral("секрет\U0001F511"));
+        form->VerifyEdit->setText(QStringLiteral("секрет\U0001F511"));
+        form->OkButton->click();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->focusWidget(), form->ChangeToEdit);
+        form->CancelButton->click();
+    });
+    EXPECT_FALSE(form->ChangePassword());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Invalid Password"));
+    EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("\"с\" \"е\" \"к\" \"р\" \"т\" \"\U0001F511\"")))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(textsUnder(QStringLiteral("[bxPanelFrame]")), before);
+    EXPECT_FALSE(checkAndEncryptWritten());
+
+    whileShown([this] {
+        form->ChangeToEdit->setText(QStringLiteral("Ünïcødé €?"));
+        form->VerifyEdit->setText(QStringLiteral("Ünïcødé €?"));
+        form->OkButton->click();
+    });
+    ASSERT_TRUE(form->ChangePassword());
+    EXPECT_EQ(textsUnder(QStringLiteral("Ünïcødé €?")), allTexts());
+}
+
+TEST_F(PasswordFormTest, ADamagedRowIsNoEvidenceOfAPassword)
+{
+    writeJournal(QStringLiteral("[bxPanelFrame]"));
+    {
+        // Among the first rows: text that is not cipher text at all.
+        Connection c;
+        c.open(paths.database());
+        c.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (20090101, 'not base64 at all!')"));
+        c.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (20090102, 'QUJD')"));
+    }
+    data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
+    data->setHooks({[this] { ++prompts; return false; }, {}});
+    ASSERT_TRUE(data->OpenDatabase());
+    EXPECT_EQ(prompts, 0);
+    EXPECT_TRUE(data->VerifyPassPhrase(QStringLiteral("[bxPanelFrame]")));
+    EXPECT_FALSE(data->VerifyPassPhrase(QStringLiteral("wrong")));
+}
+
 TEST_F(PasswordFormTest, ChangesInOneRunKeepEveryTextReadableAndBlankMeansNoPrompt)
 {
     writeJournal(QStringLiteral("[bxPanelFrame]"));

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace qlr {
 namespace {
 
@@ -158,6 +161,52 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverReplaced)
     EXPECT_FALSE(ini.writeString("General", "PlaySounds", "1"));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(raw(), QByteArray("[General]\nAltTitle=Mine\n"));
+}
+
+TEST_F(IniFileTest, AnOlderWindows1252FileKeepsItsBytesAndItsEncoding)
+{
+    // Written by an older installation: Windows-1252, CRLF, a last line without an end.
+    const QByteArray before = "[General]\r\nAltTitle=Journal de Ren\xE9\r\nUseAltTitle=0\r\n"
+                              "[DocumentsOnStartup]\r\n0=Caf\xE9 \x80  (Category: Men\xFC)\r\n[View]\nToolbar=0";
+    writeRaw(before);
+    EXPECT_EQ(ini.readString("General", "AltTitle", ""), QString::fromUtf8("Journal de René"));
+    EXPECT_EQ(ini.readSectionValues("DocumentsOnStartup"), QStringList{QString::fromUtf8("Café €  (Category: Menü)")});
+
+    EXPECT_TRUE(ini.writeBool("General", "UseAltTitle", true));
+    EXPECT_TRUE(ini.writeString("Updates", "LastUpdateDate", QString::fromUtf8("été")));
+    EXPECT_EQ(raw(), QByteArray("[General]\r\nAltTitle=Journal de Ren\xE9\r\nUseAltTitle=1\r\n"
+                                "[DocumentsOnStartup]\r\n0=Caf\xE9 \x80  (Category: Men\xFC)\r\n[View]\nToolbar=0\r\n"
+                                "[Updates]\r\nLastUpdateDate=\xE9t\xE9\r\n"));
+
+    // A value the old code page cannot hold turns the file into UTF-8 rather than lose it.
+    EXPECT_TRUE(ini.writeString("General", "AltTitle", QString::fromUtf8("Дневник René")));
+    EXPECT_EQ(ini.readString("General", "AltTitle", ""), QString::fromUtf8("Дневник René"));
+    EXPECT_EQ(ini.readSectionValues("DocumentsOnStartup"), QStringList{QString::fromUtf8("Café €  (Category: Menü)")});
+    EXPECT_TRUE(raw().contains(QString::fromUtf8("Café €").toUtf8()));
+}
+
+TEST_F(IniFileTest, AFullDiskLeavesTheOldFileByteForByte)
+{
+    const QByteArray before = "[General]\nAltTitle=Mine\n";
+    writeRaw(before);
+    // A file-size limit makes every write past it fail as a full disk does.
+    struct rlimit old = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = old;
+    tight.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = ini.writeString("General", "AltTitle", QString(200, QLatin1Char('x')));
+    {
+        IniFile::Batch batch(ini);
+        ini.writeString("View", "Toolbar", "0");
+        EXPECT_FALSE(batch.commit());
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(raw(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QLR.ini"});
 }
 
 TEST_F(IniFileTest, UnwritableFolderFailsAndLeavesNothing)
