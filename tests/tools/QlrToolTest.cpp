@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace qlr;
 
 namespace {
@@ -182,6 +185,139 @@ TEST_F(JournalTool, ExportNeverOverwritesAndOffersTextAndHtml)
 
     io = run({"export", "--db", db, "--to", dir.filePath("txt"), "--format", "txt"}, {}, {}, &status);
     EXPECT_EQ(readFile(dir.filePath("txt") + "/entries/2009-01-05.txt"), "Hello\nWorld\n");
+}
+
+TEST(QlrTool, DecipherFailsUnderAWrongPassPhraseAndIgnoresLineEnds)
+{
+    int status = -1;
+    const QByteArray stored = run({"encipher"}, "{\\rtf1 secret}", "right").out;
+    // As a query tool prints it: with a line end after it.
+    ToolIo io = run({"decipher"}, stored + "\r\n", "right", &status);
+    EXPECT_EQ(status, 0) << io.err.toStdString();
+    EXPECT_EQ(io.out, "{\\rtf1 secret}");
+    io = run({"decipher"}, stored + "\n", "wrong", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.out.isEmpty());
+    EXPECT_TRUE(io.err.contains("does not decipher under this pass phrase")) << io.err.toStdString();
+}
+
+TEST(QlrTool, PassPhrasesOutsideWindows1252AreRefused)
+{
+    // Each of these would key the same as "??????".
+    for (const char* pass : {"\xD1\x81\xD0\xB5\xD0\xBA\xD1\x80\xD0\xB5\xD1\x82", "\xD0\x96\xD0\x96\xD0\x96"}) {
+        for (const QStringList& args : {QStringList{"encipher"}, QStringList{"decipher"}}) {
+            int status = -1;
+            const ToolIo io = run(args, "{\\rtf1 x}", pass, &status);
+            EXPECT_EQ(status, 1) << pass;
+            EXPECT_TRUE(io.out.isEmpty());
+            EXPECT_TRUE(io.err.contains("Windows-1252")) << io.err.toStdString();
+        }
+    }
+    int status = -1;
+    run({"encipher"}, "{\\rtf1 x}", "Caf\xC3\xA9 \xE2\x82\xAC", &status);  // "Café €"
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(JournalTool, CheckFindsWhatTheProgramWouldTripOver)
+{
+    entry("20090105", "{\\rtf1 a}");
+    month("200901", ";05;");
+    c.exec("DROP TABLE ToDo");
+    int status = -1;
+    ToolIo io = run({"check", "--db", db}, {}, {}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.out.contains("problem: the journal has no table ToDo")) << io.out.toStdString();
+
+    // A damaged index: the engine's own check finds it.
+    c.exec("CREATE TABLE ToDo (AutoNum INTEGER PRIMARY KEY, YYYYMMDD TEXT, Priority TEXT, ToDo TEXT, Done INTEGER)");
+    c.exec("CREATE INDEX EntryText ON Entry (Entry)");
+    c.exec("PRAGMA writable_schema = ON");
+    c.exec("UPDATE sqlite_master SET sql = 'CREATE INDEX EntryText ON Entry (ModifiedDateTime)' WHERE name = 'EntryText'");
+    c.close();
+    io = run({"check", "--db", db}, {}, {}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.out.contains("problem: database: ")) << io.out.toStdString();
+}
+
+TEST_F(JournalTool, ExportWritesEveryReadableRecordAndListsTheOthers)
+{
+    entry("20090105", "{\\rtf1 first}");
+    // A long text stored plain, whose overflow pages are then damaged.
+    const QByteArray longText = "{\\rtf1 " + QByteArray(90000, 'q') + "DAMAGEHERE" + QByteArray(90000, 'q') + "}";
+    c.exec("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (20090106, ?)", {longText});
+    entry("20090107", "{\\rtf1 third}");
+    const int pageSize = c.scalar("PRAGMA page_size").toInt();
+    c.close();
+    {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf("DAMAGEHERE");
+        ASSERT_GT(at, 0);
+        // An overflow page starts with the number of the next one: point it nowhere.
+        f.seek(at - at % pageSize);
+        f.write("\xff\xff\xff\x7f", 4);
+    }
+    const QString out = dir.filePath("out");
+    int status = -1;
+    const ToolIo io = run({"export", "--db", db, "--to", out, "--format", "txt"}, {}, {}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(out + "/entries/2009-01-05.txt"), "first\n");
+    EXPECT_EQ(readFile(out + "/entries/2009-01-07.txt"), "third\n");
+    EXPECT_FALSE(QFile::exists(out + "/entries/2009-01-06.txt"));
+    EXPECT_TRUE(io.err.contains("entry 20090106: cannot be read")) << io.err.toStdString();
+    EXPECT_TRUE(io.out.contains("written: 2, problems: 1"));
+}
+
+TEST_F(JournalTool, ExportNeverWritesThroughALink)
+{
+    entry("20090105", "{\\rtf1 a}");
+    const QString out = dir.filePath("out");
+    const QString elsewhere = dir.filePath("elsewhere");
+    QDir().mkpath(out);
+    QDir().mkpath(elsewhere);
+    // A link where the entries folder goes, and one where a file goes.
+    ASSERT_TRUE(QFile::link(elsewhere, out + "/entries"));
+    int status = -1;
+    ToolIo io = run({"export", "--db", db, "--to", out}, {}, {}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_TRUE(io.err.contains("symbolic link")) << io.err.toStdString();
+
+    QFile::remove(out + "/entries");
+    QDir().mkpath(out + "/entries");
+    ASSERT_TRUE(QFile::link(elsewhere + "/victim.rtf", out + "/entries/2009-01-05.rtf"));
+    io = run({"export", "--db", db, "--to", out}, {}, {}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(QFile::exists(elsewhere + "/victim.rtf"));
+}
+
+TEST_F(JournalTool, AWriteInterruptedByACrashIsRolledBackFirst)
+{
+    for (int day = 1; day <= 28; ++day)
+        entry(QStringLiteral("200902%1").arg(day, 2, 10, QLatin1Char('0')), "{\\rtf1 " + QByteArray(3000, 'w') + "}");
+    month("200902", ";01;02;03;04;05;06;07;08;09;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;");
+    c.close();
+    // A process that dies in the middle of a write larger than its cache: part of the new
+    // pages are in the file, the old ones in the rollback journal.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Connection w;
+        w.open(db);
+        w.exec("PRAGMA cache_size = 2");
+        w.exec("BEGIN");
+        w.exec("UPDATE Entry SET Entry = 'half written'");
+        _exit(0);
+    }
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    ASSERT_TRUE(QFile::exists(db + "-journal"));
+    int status = -1;
+    const ToolIo io = run({"check", "--db", db}, {}, {}, &status);
+    EXPECT_EQ(status, 0) << io.out.toStdString() << io.err.toStdString();
+    EXPECT_TRUE(io.out.contains("enciphered: 28")) << io.out.toStdString();
+    EXPECT_FALSE(QFile::exists(db + "-journal"));
 }
 
 TEST(SafeNames, NamesStayInsideTheirFolder)
