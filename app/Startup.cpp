@@ -2,6 +2,7 @@
 
 #include "app/AboutUnit.h"
 #include "app/Icons.h"
+#include "app/InstanceChannel.h"
 #include "app/MainUnit.h"
 #include "app/SplashUnit.h"
 #include "core/MessageBox.h"
@@ -111,7 +112,8 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     // Derives the key in force from the default pass phrase; asks for the
     // password at start when the journal has one.
     password_ = new TPasswordForm(*data_, *settings_, mainForm_.get());
-    data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); }});
+    data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); },
+                     [this] { return TInstanceChannel::AskRunningToShow(paths_.folder); }});
 
     printPreview_ = new TPrintPreviewForm(mainForm_.get());
     updater_ = new TUpdater(mainForm_.get(), *settings_, *options_, endpoints, updateFiles, ReleasePublicKey());
@@ -138,7 +140,9 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
 
 Startup::~Startup()
 {
-    // Windows first, then the journal (which removes its lock file).
+    // No more requests to show this window; then windows, then the journal (which removes
+    // its lock file).
+    instanceChannel_.reset();
     splash_.reset();
     mainForm_.reset();
     data_.reset();
@@ -148,8 +152,22 @@ bool Startup::Run()
 {
     if (endedForUpdate_)
         return false;
-    if (!mainForm_->StartUp())
+    try {
+        if (!mainForm_->StartUp())
+            return false;
+    } catch (const std::exception& e) {
+        // A damaged journal can fail any read of the start-up (the calendar's month, the
+        // document list): say which journal, and end with its lock removed.
+        ShowError(QStringLiteral("Could Not Launch Quillary"),
+                  paths_.database() + QStringLiteral(" could not be read.") + CRLF + CRLF
+                      + QString::fromStdString(e.what()) + CRLF + CRLF
+                      + QStringLiteral("The journal may be damaged; \"qlrtool check\" tells what is wrong with it."));
+        data_->CloseDatabase();
         return false;
+    }
+    // A second start on this journal brings this window forward instead of opening it twice.
+    instanceChannel_ = std::make_unique<TInstanceChannel>();
+    instanceChannel_->Listen(paths_.folder, [this] { mainForm_->HotKeyPressed(kRestoreHotKeyId); });
     mainForm_->show();
     mainForm_->StartupTimer->start();
     return true;

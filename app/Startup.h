@@ -19,6 +19,7 @@ class Settings;
 class SoundBackend;
 class TSounds;
 class TUpdater;
+class TInstanceChannel;
 
 // The application object: a database error that no command catches is shown
 // in a message box instead of ending the program.
@@ -65,6 +66,7 @@ private:
     TUpdater* updater_ = nullptr;
     bool endedForUpdate_ = false;
     std::unique_ptr<TSplashForm> splash_;
+    std::unique_ptr<TInstanceChannel> instanceChannel_;
 };
 
 }  // namespace qlr

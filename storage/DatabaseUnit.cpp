@@ -26,7 +26,7 @@ const QStringList kStoredTextTables = {QStringLiteral("Entry"), QStringLiteral("
 }  // namespace
 
 TDataModule1::TDataModule1(AppPaths paths, CipherKeys keys)
-    : paths_(std::move(paths)), keys_(keys)
+    : paths_(std::move(paths)), keys_(keys), lock_(paths_.lockFile())
 {
     entryTable_ = std::make_unique<TTable>(
         connection_, QStringLiteral("Entry"),
@@ -82,7 +82,12 @@ bool TDataModule1::OpenDatabase()
         ShowError(kLaunchCaption, db + QStringLiteral(" database not found.     "));
         return false;
     }
-    if (QFileInfo::exists(paths_.lockFile())) {
+    qint64 holder = 0;
+    const JournalLock::State lockState = lock_.probe(&holder);
+    if (lockState == JournalLock::State::Held)
+        return refuseHeldJournal(holder);
+    if (lockState == JournalLock::State::Leftover) {
+        // A lock file that no live program holds: a crash left it behind.
         const MsgAnswer a = ShowMessage(
             {QStringLiteral("Journal Database In Use"),
              db + QStringLiteral(" is locked by another process.       ") + CRLF
@@ -95,13 +100,12 @@ bool TDataModule1::OpenDatabase()
     if (!openConnectionChecked())
         return false;
 
-    // Mark the journal as open for other instances; a leftover mark was taken over above.
-    {
-        QFile lock(paths_.lockFile());
-        if (lock.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            lock.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
-            ownsLockFile_ = true;
-        }
+    // Hold the journal for this run; a leftover lock file was taken over above. Another
+    // start may have taken it meanwhile. A folder where no lock file can be made (read-only
+    // media) leaves the journal unlocked, as before.
+    if (!lock_.acquire() && lock_.probe(&holder) == JournalLock::State::Held) {
+        connection_.close();
+        return refuseHeldJournal(holder);
     }
 
     try {
@@ -151,10 +155,22 @@ void TDataModule1::CloseDatabase()
         if (t)
             t->Close();
     connection_.close();
-    if (ownsLockFile_) {
-        QFile::remove(paths_.lockFile());
-        ownsLockFile_ = false;
-    }
+    lock_.release();
+}
+
+bool TDataModule1::refuseHeldJournal(qint64 holder)
+{
+    // The running program comes to the front instead; this start ends without the journal.
+    if (hooks_.showRunningInstance && hooks_.showRunningInstance())
+        return false;
+    ShowMessage({QStringLiteral("Journal Database In Use"),
+                 paths_.database() + QStringLiteral(" is open in Quillary already")
+                     + (holder > 0 ? QStringLiteral(" (process %1).").arg(holder) : QStringLiteral("."))
+                     + CRLF + CRLF
+                     + QStringLiteral("Switch to that window to go on writing; a second window on the same "
+                                      "journal could overwrite what the first one saves."),
+                 MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok});
+    return false;
 }
 
 void TDataModule1::CloseConnection()

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/AppPaths.h"
 #include "core/DefaultPassPhrase.h"
+#include "storage/JournalLock.h"
 #include "storage/Table.h"
 
 #include <QStringList>
@@ -31,6 +32,9 @@ public:
         std::function<bool()> askPassword;
         // Lets the main window's commands start enabling.
         std::function<void()> releaseActions;
+        // Another running program holds the journal: asks it to come to the front; true
+        // when it did. Unset or false: the user is told.
+        std::function<bool()> showRunningInstance;
     };
 
     TDataModule1(AppPaths paths, CipherKeys keys);
@@ -50,7 +54,7 @@ public:
     bool OpenDatabase();
     // Warns when QLR.db is read-only; returns whether it is.
     bool CheckReadOnly();
-    // Closes the tables and the connection and removes QLR.ldb.
+    // Closes the tables and the connection and removes QLR.ldb (held since OpenDatabase).
     void CloseDatabase();
     bool isOpen() const { return connection_.isOpen(); }
     // Closes the tables and the connection for a moment; the journal stays
@@ -99,13 +103,14 @@ public:
 
 private:
     bool openConnectionChecked();
+    bool refuseHeldJournal(qint64 holder);
 
     AppPaths paths_;
     CipherKeys keys_;
     Hooks hooks_;
     QString defaultPassPhrase_ = kDefaultPassPhrase;
     Connection connection_;
-    bool ownsLockFile_ = false;
+    JournalLock lock_;
     std::unique_ptr<TTable> entryTable_, otherDocTable_, monthLookupTable_, toDoTable_,
         passwordTable_;
 };

@@ -66,7 +66,7 @@ protected:
             waitCursorDuringDelay = QApplication::overrideCursor()
                                  && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         });
-        data->setHooks({[this] { ++prompts; return form->AskPassword(); }, {}});
+        data->setHooks({[this] { ++prompts; return form->AskPassword(); }, {}, {}});
         return data->OpenDatabase();
     }
 
@@ -317,7 +317,7 @@ TEST_F(PasswordFormTest, ADamagedRowIsNoEvidenceOfAPassword)
         c.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (20090102, 'QUJD')"));
     }
     data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
-    data->setHooks({[this] { ++prompts; return false; }, {}});
+    data->setHooks({[this] { ++prompts; return false; }, {}, {}});
     ASSERT_TRUE(data->OpenDatabase());
     EXPECT_EQ(prompts, 0);
     EXPECT_TRUE(data->VerifyPassPhrase(QStringLiteral("[bxPanelFrame]")));

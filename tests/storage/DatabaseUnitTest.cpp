@@ -3,7 +3,12 @@
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 
+#include <QCoreApplication>
 #include <QFile>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qlr;
 using qlr::test::JournalFixture;
@@ -88,6 +93,58 @@ TEST_F(DataModuleTest, OpenKeepsALockFileWhileOpen)
     EXPECT_FALSE(QFile::exists(paths.lockFile()));
 }
 
+TEST_F(DataModuleTest, ASecondStartOnAnOpenJournalBringsTheFirstForward)
+{
+    ASSERT_TRUE(data->OpenDatabase());
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+    TLbBlowfish k1, k2;
+    TDataModule1 second(paths, CipherKeys{k1, k2});
+    int forward = 0;
+    second.setHooks({{}, {}, [&forward] { ++forward; return true; }});
+    EXPECT_FALSE(second.OpenDatabase());
+    EXPECT_EQ(forward, 1);
+    EXPECT_EQ(messages.count(), 0);  // not the leftover question: the journal is in use
+    EXPECT_FALSE(second.isOpen());
+
+    // Where the first program cannot be reached, the user is told who holds the journal.
+    second.setHooks({{}, {}, [] { return false; }});
+    EXPECT_FALSE(second.OpenDatabase());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Journal Database In Use");
+    EXPECT_TRUE(messages.last().text.contains("(process " + pid + ")")) << messages.last().text.toStdString();
+
+    // Only the holder removes the lock file; then the next start opens without a question.
+    second.CloseDatabase();
+    QFile lock(paths.lockFile());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll().trimmed(), pid);
+    data->CloseDatabase();
+    EXPECT_FALSE(QFile::exists(paths.lockFile()));
+    EXPECT_TRUE(second.OpenDatabase());
+    EXPECT_EQ(messages.count(), 1);
+}
+
+TEST_F(DataModuleTest, ALockLeftByAKilledProgramIsTheLeftoverQuestion)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        JournalLock lock(paths.lockFile());
+        ::kill(::getpid(), lock.acquire() ? SIGKILL : SIGTERM);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(QFile::exists(paths.lockFile()));
+    messages.answer(MsgAnswer::Yes);
+    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Journal Database In Use");
+    QFile lock(paths.lockFile());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+}
+
 TEST_F(DataModuleTest, NotAJournalIsReportedAndLeftUntouched)
 {
     struct Case {
@@ -145,7 +202,7 @@ TEST_F(DataModuleTest, ReadOnlyFileWarnsWithTheFileNameOnly)
 TEST_F(DataModuleTest, EmptyEntryTableNeverAsksForAPassword)
 {
     int asked = 0;
-    data->setHooks({[&] { ++asked; return false; }, {}});
+    data->setHooks({[&] { ++asked; return false; }, {}, {}});
     ASSERT_TRUE(data->OpenDatabase());
     EXPECT_EQ(asked, 0);
 }
@@ -155,7 +212,7 @@ TEST_F(DataModuleTest, ForeignKeyAsksAndCancelStops)
     putEntry("20090105", encipherUnder("secret", "{\\rtf1 hello}"));
     int asked = 0;
     bool released = false;
-    data->setHooks({[&] { ++asked; return false; }, [&] { released = true; }});
+    data->setHooks({[&] { ++asked; return false; }, [&] { released = true; }, {}});
     EXPECT_FALSE(data->OpenDatabase());
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(released);
@@ -166,7 +223,7 @@ TEST_F(DataModuleTest, AcceptedPasswordOpensAndReleasesActions)
 {
     putEntry("20090105", encipherUnder("secret", "{\\rtf1 hello}"));
     bool released = false;
-    data->setHooks({[&] { return data->VerifyPassPhrase("secret"); }, [&] { released = true; }});
+    data->setHooks({[&] { return data->VerifyPassPhrase("secret"); }, [&] { released = true; }, {}});
     ASSERT_TRUE(data->OpenDatabase());
     EXPECT_TRUE(released);
     EXPECT_EQ(DecipherText(storedEntry("20090105"), current), "{\\rtf1 hello}");
