@@ -1,8 +1,9 @@
 #include "print/RtfExport.h"
 
+#include "core/SafeFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace qlr {
@@ -35,14 +36,9 @@ RtfExportResult ExportRtfFile(const QString& folder, const QString& title, const
         return r;
     }
     // The old file is replaced only once the new one is complete.
-    QSaveFile file(r.path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        r.error = cannotCreate(r.path, file.errorString());
-        return r;
-    }
-    if (file.write(rtf) != rtf.size() || !file.commit()) {
-        r.error = cannotCreate(r.path, file.errorString());
-        file.cancelWriting();
+    QString error;
+    if (!ReplaceFileContents(r.path, rtf, &error)) {
+        r.error = cannotCreate(r.path, error);
         return r;
     }
     r.ok = true;

@@ -137,7 +137,9 @@ void TDownloadUpdateThread::run()
         guide.cancelWriting();
         return fail(failure);
     }
-    if (!guide.commit())
+    // A write that only filled the buffer fails at the flush (a full disk); commit alone
+    // would not notice and put an empty or cut-off file in place of the old one.
+    if (!guide.flush() || !guide.commit())
         return fail(QStringLiteral("%1 could not be written.").arg(files.userGuide()));
 
     QFile done(files.done());

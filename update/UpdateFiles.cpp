@@ -1,10 +1,10 @@
 #include "update/UpdateFiles.h"
 
+#include "core/SafeFile.h"
 #include "core/ShellQuote.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace qlr {
 namespace {
@@ -76,9 +76,7 @@ ApplyOutcome RunApplyStep(const UpdateFiles& files, const ApplyHooks& hooks)
     if (hooks.showLog && hooks.openChangeLog)
         hooks.openChangeLog();
 
-    QSaveFile script(files.script());
-    const bool written = script.open(QIODevice::WriteOnly) && script.write(UpdateScriptText(files).toUtf8()) >= 0 &&
-                         script.commit();
+    const bool written = ReplaceFileContents(files.script(), UpdateScriptText(files).toUtf8());
     if (!written || !StartScript(files.script(), files.folder)) {
         DiscardUpdate(files);
         return ApplyOutcome::ScriptFailed;
