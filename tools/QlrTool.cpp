@@ -1,10 +1,13 @@
 #include "tools/QlrTool.h"
 
+#include "core/Clock.h"
 #include "editors/rtf/RtfCodec.h"
+#include "search/SearchEngine.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
 #include "storage/PassPhraseDigest.h"
+#include "storage/SearchReader.h"
 #include "storage/Table.h"
 #include "tools/SafeNames.h"
 
@@ -33,6 +36,9 @@ const char kUsage[] =
     "  check --db PATH          check that every text deciphers and the month lists agree\n"
     "  export --db PATH --to DIR [--format rtf|txt|html]\n"
     "                           write every entry and document as a file under DIR\n"
+    "  search --db PATH [--calendar-only | --documents-only] [--days 30|90|365] [--case]\n"
+    "         [--whole-words] TEXT\n"
+    "                           list the hits of a search, one tab-separated line each\n"
     "\n"
     "The pass phrase comes from the environment variable QLR_PASSPHRASE\n"
     "(unset or empty: the journal's default pass phrase). Use COMMAND --help for details.\n";
@@ -53,6 +59,15 @@ const char kExportHelp[] =
     "usage: qlrtool export --db PATH --to DIR [--format rtf|txt|html]\n"
     "Writes DIR/entries/YYYY-MM-DD.EXT and DIR/documents/CATEGORY/NAME.EXT, deciphered.\n"
     "Existing files are never overwritten.\n";
+
+const char kSearchHelp[] =
+    "usage: qlrtool search --db PATH [--calendar-only | --documents-only] [--days 30|90|365]\n"
+    "                      [--case] [--whole-words] TEXT\n"
+    "Searches the entries (newest first) and the documents (by name) as the program's\n"
+    "search dialog does; TEXT is its search text, a comma or blank separated list of\n"
+    "terms, \"quoted\" to keep blanks. Without --days every entry is searched.\n"
+    "One line per hit: location, type, entry title, text offset, excerpt, separated by tabs.\n"
+    "Exit status 0 with hits, 1 with none (or an error), 2 for wrong usage.\n";
 
 struct Options {
     QString db, to, format = QStringLiteral("rtf");
@@ -477,11 +492,105 @@ int exportJournal(const Options& o, ToolIo& io)
     return problems == 0 ? 0 : 1;
 }
 
+// A field of a tab-separated line: tabs and line ends become blanks.
+QByteArray field(QString text)
+{
+    for (QChar& c : text)
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(QChar::LineSeparator)
+            || c == QChar(QChar::ParagraphSeparator))
+            c = u' ';
+    return text.toUtf8();
+}
+
+int search(const QStringList& args, ToolIo& io)
+{
+    SearchOptions options;
+    options.range = SearchRange::All;
+    QString db;
+    bool haveText = false, calendarOnly = false, documentsOnly = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            io.out += kSearchHelp;
+            return 0;
+        }
+        if (a == QLatin1String("--db") || a == QLatin1String("--days")) {
+            if (i + 1 >= args.size())
+                return usageError(io, a + QStringLiteral(" needs a value"), kSearchHelp);
+            const QString v = args[++i];
+            if (a == QLatin1String("--db")) {
+                db = v;
+            } else if (v == QLatin1String("30")) {
+                options.range = SearchRange::Days30;
+            } else if (v == QLatin1String("90")) {
+                options.range = SearchRange::Days90;
+            } else if (v == QLatin1String("365")) {
+                options.range = SearchRange::Year;
+            } else {
+                return usageError(io, QStringLiteral("--days takes 30, 90 or 365"), kSearchHelp);
+            }
+        } else if (a == QLatin1String("--calendar-only")) {
+            calendarOnly = true;
+        } else if (a == QLatin1String("--documents-only")) {
+            documentsOnly = true;
+        } else if (a == QLatin1String("--case")) {
+            options.caseSensitive = true;
+        } else if (a == QLatin1String("--whole-words")) {
+            options.wholeWords = true;
+        } else if (a.startsWith(QLatin1String("--")) || haveText) {
+            return usageError(io, haveText ? QStringLiteral("one search text only: quote it") : QStringLiteral("unknown option: ") + a,
+                              kSearchHelp);
+        } else {
+            options.text = a;
+            haveText = true;
+        }
+    }
+    if (db.isEmpty() || !haveText)
+        return usageError(io, QStringLiteral("search needs --db PATH and TEXT"), kSearchHelp);
+    if (calendarOnly && documentsOnly)
+        return usageError(io, QStringLiteral("--calendar-only and --documents-only exclude each other"), kSearchHelp);
+    options.entries = !documentsOnly;
+    options.documents = !calendarOnly;
+
+    Connection c;
+    QStringList missing;
+    if (!openJournal(c, db, io, missing))
+        return 1;
+    for (const QString& t : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")})
+        if (missing.contains(t))
+            return fail(io, db + QStringLiteral(": the journal has no table ") + t);
+    const TLbBlowfish key = keyFor(io);
+    TSearchReader reader(c);
+    TJournalSearch run(reader, key, options, Today());
+    int hits = 0;
+    TJournalSearch::Sink sink;
+    // Each record's rows go out as found; the first row names the record.
+    sink.hitsFound = [&](const std::vector<SearchHit>& rows, int, int) {
+        const SearchHit& first = rows.front();
+        for (const SearchHit& h : rows) {
+            io.out += field(h.location) + '\t' + field(first.type) + '\t' + field(first.entry) + '\t'
+                + h.textOffset.toUtf8() + '\t' + field(h.excerpt) + '\n';
+            ++hits;
+        }
+    };
+    // A failure ends the search; the hits listed before it stay listed.
+    try {
+        run.Run(sink);
+    } catch (const DbError& e) {
+        io.err += "qlrtool: " + QByteArray(e.what()) + "\n";
+        return 1;
+    } catch (const CipherError& e) {
+        io.err += "qlrtool: " + QByteArray(e.what()) + "\n";
+        return 1;
+    }
+    return hits > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 bool ToolNeedsGui(const QStringList& args)
 {
-    return args.value(0) == QLatin1String("export");
+    return args.value(0) == QLatin1String("export") || args.value(0) == QLatin1String("search");
 }
 
 int RunQlrTool(const QStringList& args, ToolIo& io)
@@ -529,6 +638,8 @@ int RunQlrTool(const QStringList& args, ToolIo& io)
             return usageError(io, QStringLiteral("unknown format: ") + o.format, kExportHelp);
         return exportJournal(o, io);
     }
+    if (cmd == QLatin1String("search"))
+        return search(args, io);
     return usageError(io, QStringLiteral("unknown command: ") + cmd, kUsage);
 }
 

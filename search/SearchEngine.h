@@ -1,0 +1,140 @@
+#pragma once
+// Searching the journal: the term list, the lines of a record, the hits of
+// one record and the walk over the journal. No widgets.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QTextDocument;
+
+namespace qlr {
+
+class TLbBlowfish;
+class TSearchReader;
+
+enum class SearchRange { Days30, Days90, Year, All };
+
+struct SearchOptions {
+    QString text;  // the search text as typed, terms and quotes included
+    bool entries = true;
+    bool documents = true;
+    SearchRange range = SearchRange::Year;
+    bool caseSensitive = false;
+    bool wholeWords = false;
+};
+
+// Only a to z change; accented and other letters stay as they are.
+QString AsciiUpper(QString text);
+// The search text as a comma list: blanks and control characters separate
+// items, double quotes keep them together ("" inside stands for one quote),
+// empty items are dropped. Upper-cased unless the search is case-sensitive.
+QStringList SearchTermList(const QString& text, bool caseSensitive);
+// A term of exactly two capitals A to Z lists no hits (it must still be present).
+bool IsPassedOverTerm(const QString& term);
+
+// The last day a range leaves out: today moved back by whole calendar months,
+// the day clamped to the target month. Invalid for SearchRange::All.
+QDate SearchCutOffDate(const QDate& today, SearchRange range);
+// The cut-off as the integer of its date key; 0 for SearchRange::All.
+int SearchCutOffKey(const QDate& today, SearchRange range);
+
+// One display line of a record and where it starts in the record's text.
+struct SearchLine {
+    QString text;
+    int offset = 0;
+};
+
+// The width the records are laid out at, as the dialog's hidden control.
+inline constexpr int kSearchLayoutWidth = 547;
+// The wrapped display lines of a document laid out kSearchLayoutWidth wide.
+std::vector<SearchLine> SearchLinesOf(QTextDocument& doc);
+
+// 1-based position of the hit of `term` in `line` (already in the case the
+// search compares in), or 0. Only the first occurrence counts; with whole
+// words it must not touch a letter A to Z on either side.
+int FindTermInLine(const QString& line, const QString& term, bool wholeWords);
+
+// One row of the results grid; every field as text.
+struct SearchHit {
+    QString location;  // date key or document name
+    QString start;     // 1-based position of the match in the excerpt
+    QString length;    // length of the term
+    QString color;     // "1" or "0"
+    QString ordinal;   // first row of a record only
+    QString type;      // "Calendar Entry" or the category; first row only
+    QString entry;     // long date or document name; first row only
+    QString daysAgo;   // entries, first row only
+    QString excerpt;   // up to 100 characters of the line
+    QString textOffset;  // 0-based offset of the match in the record's text
+};
+
+inline constexpr char kCalendarEntryType[] = "Calendar Entry";
+
+// The excerpt for a match at 1-based position p; `start` gets its Start.
+QString SearchExcerpt(const QString& line, int p, int* start);
+
+// The state of one search: terms, colour flag and record count.
+class TRecordSearch {
+public:
+    TRecordSearch(const SearchOptions& options, const QDate& today);
+
+    const QStringList& terms() const { return terms_; }
+    int recordCount() const { return recordCount_; }
+    bool colourFlag() const { return colour_; }
+
+    // Whether the record's plain text holds every term; a record that fails
+    // cannot have a hit on any of its lines.
+    bool MayHoldEveryTerm(const QString& plainText) const;
+    // The presence test and, when every term is present, the hit search.
+    // Appends the rows to `out`; returns how many.
+    int SearchRecord(const std::vector<SearchLine>& lines, const QString& type, const QString& key,
+                     std::vector<SearchHit>& out);
+
+private:
+    QString compared(const QString& line) const { return caseSensitive_ ? line : AsciiUpper(line); }
+
+    QStringList terms_;
+    bool caseSensitive_;
+    bool wholeWords_;
+    QDate today_;
+    bool colour_ = true;
+    int recordCount_ = 0;
+};
+
+// Walks the journal as the search dialog does: entries newest first (those
+// after the cut-off), then documents by name.
+class TJournalSearch {
+public:
+    struct Sink {
+        std::function<void(int records)> started;      // progress maximum
+        std::function<void()> recordVisited;           // progress + 1
+        std::function<void(int number)> documentVisited;  // 1-based number in the table
+        // Rows of one record, the hits listed so far and the record count.
+        std::function<void(const std::vector<SearchHit>& rows, int hits, int records)> hitsFound;
+    };
+
+    TJournalSearch(TSearchReader& reader, const TLbBlowfish& key, SearchOptions options, QDate today);
+    // Lay out only records whose plain text holds every term (on by default).
+    void setPlainTextShortcut(bool on) { shortcut_ = on; }
+    const QStringList& terms() const { return state_.terms(); }
+
+    // Runs the whole search. Throws DbError or CipherError; rows reported
+    // before the failure stay reported.
+    std::vector<SearchHit> Run(const Sink& sink = {});
+
+private:
+    void searchRecord(const QByteArray& stored, const QString& type, const QString& key, QTextDocument& doc,
+                      std::vector<SearchHit>& all, const Sink& sink);
+
+    TSearchReader& reader_;
+    const TLbBlowfish& key_;
+    SearchOptions options_;
+    QDate today_;
+    TRecordSearch state_;
+    bool shortcut_ = true;
+};
+
+}  // namespace qlr

@@ -1,0 +1,36 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace qlr {
+
+class Connection;
+
+// Reads the records a search visits, read-only and with bound values only:
+// the entries newest first, the documents in name order, each stored text
+// fetched on its own so that a search never holds the whole journal.
+class TSearchReader {
+public:
+    struct Document {
+        qint64 rowId = 0;
+        QString name;
+        QString category;
+    };
+
+    explicit TSearchReader(Connection& connection) : db_(connection) {}
+
+    // Date keys of every entry, newest first. Throws DbError.
+    std::vector<QString> EntryKeysNewestFirst();
+    // Every document, by name (then category). Throws DbError.
+    std::vector<Document> DocumentsByName();
+    // The stored form of one entry or document (empty when gone). Throws DbError.
+    QByteArray EntryText(const QString& dateKey);
+    QByteArray DocumentText(qint64 rowId);
+
+private:
+    Connection& db_;
+};
+
+}  // namespace qlr
