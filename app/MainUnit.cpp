@@ -25,6 +25,11 @@
 #include "storage/PasswordUnit.h"
 #include "settings/Settings.h"
 #include "settings/Shortcuts.h"
+#include "settings/SettingsData.h"
+#include "spell/Dictionaries.h"
+#include "spell/LiveSpell.h"
+#include "spell/SpellCommands.h"
+#include "spell/Speller.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/JournalMaintenance.h"
 #include "storage/LegacyImportUnit.h"
@@ -346,7 +351,10 @@ bool TMainForm::StartUp()
     if (services_.settings) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize room = screen ? screen->availableSize() : QSize(1024, 768);
-        layout_->RestoreViewState(services_.settings->file(), services_.settings->readViewState(), room);
+        const ViewState view = services_.settings->readViewState();
+        layout_->RestoreViewState(services_.settings->file(), view, room);
+        if (view.liveSpell && spell_)
+            spell_->LiveSpellAction->trigger();
     }
     return true;
 }
@@ -385,7 +393,9 @@ void TMainForm::buildEditing()
         services_.printPreview = new TPrintPreviewForm(this);
     printActions_ = new TPrintActions([this] { return workspace_->ActiveEditor(); },
                                       [this] { return subtitle_; }, *services_.printPreview, this);
-    workspace_->setEditorPopupMenu(editActions_->createEditorPopup(this));
+    QMenu* editorPopup = editActions_->createEditorPopup(this);
+    workspace_->setEditorPopupMenu(editorPopup);
+    buildSpelling(richEdit, editorPopup);
 
     // The commands' keys work wherever the focus is in the window.
     addActions(editActions_->allActions());
@@ -458,6 +468,23 @@ void TMainForm::buildEditing()
     UpdateCommands();
 }
 
+void TMainForm::buildSpelling(const std::function<QTextEdit*()>& richEdit, QMenu* editorPopup)
+{
+    const QString folder = services_.paths.folder;
+    QStringList dictionaryFolders = DefaultDictionaryFolders(folder);
+    if (folder.isEmpty())
+        dictionaryFolders = dictionaryFolders.mid(2);
+    speller_ = new TSpeller(services_.paths.file(kSpellConfigName), dictionaryFolders, this);
+    speller_->open();
+    spell_ = new TSpellCommands(*speller_, richEdit, this);
+    spell_->live().extendMenu(editorPopup);
+    const QList<QAction*> commands = {spell_->SpellCheckAction, spell_->LiveSpellAction, spell_->SpellOptionsAction};
+    addActions(commands);
+    QAction* first = ToolsMenu->actions().value(0);
+    ToolsMenu->insertActions(first, commands);
+    ToolsMenu->insertSeparator(first);
+}
+
 void TMainForm::OpenDay(const QDate& date)
 {
     if (workspace_)
@@ -468,6 +495,8 @@ void TMainForm::followEditor(TBaseEditorFrame* editor)
 {
     for (auto& c : editorConnections_)
         disconnect(c);
+    if (editor && spell_)
+        spell_->live().attach(editor->RichEdit);
     if (editor) {
         QTextEdit* edit = editor->RichEdit;
         editorConnections_[0] = connect(edit, &QTextEdit::cursorPositionChanged, this, &TMainForm::ScheduleCommandUpdate);
@@ -496,6 +525,8 @@ void TMainForm::UpdateCommands()
         editActions_->updateEnabled();
     if (printActions_)
         printActions_->updateEnabled();
+    if (spell_)
+        spell_->updateEnabled();
 }
 
 void TMainForm::StartupTimerTimer()
@@ -549,8 +580,12 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     UpdateDayTimeTimer->stop();
-    if (services_.settings && services_.data && services_.data->isOpen())
-        services_.settings->writeViewState(layout_->CurrentViewState(services_.settings->readViewState()));
+    if (services_.settings && services_.data && services_.data->isOpen()) {
+        ViewState view = layout_->CurrentViewState(services_.settings->readViewState());
+        if (spell_)
+            view.liveSpell = spell_->LiveSpellAction->isChecked();
+        services_.settings->writeViewState(view);
+    }
     event->accept();
 }
 

@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QTimer;
+class QTextEdit;
 
 namespace qlr {
 
@@ -30,6 +31,8 @@ class CommandEnabler;
 class TTrayIcon;
 class TPrintPreviewForm;
 class TPrintActions;
+class TSpeller;
+class TSpellCommands;
 
 // What the main window is given to work with; it owns none of it.
 struct MainServices {
@@ -115,6 +118,9 @@ public:
     TEditActions* editActions() const { return editActions_; }
     TFindPanel* findPanel() const { return findPanel_; }
     TPrintActions* printActions() const { return printActions_; }
+    // "Spell Check", "Live Spell Check", "Spelling Options..." and the live checker;
+    // other boxes (the to-do description) join through spellCommands()->live().attach(box).
+    TSpellCommands* spellCommands() const { return spell_; }
     // Brings a day to the user: its tab, or a new one.
     void OpenDay(const QDate& date);
     // Re-evaluates which commands are enabled (soon, once per burst of events).
@@ -149,6 +155,7 @@ private:
     void buildPanels();
     void buildEditing();
     void followEditor(TBaseEditorFrame* editor);
+    void buildSpelling(const std::function<QTextEdit*()>& richEdit, QMenu* editorPopup);
 
     MainServices services_;
     TMainLayout* layout_ = nullptr;
@@ -158,6 +165,8 @@ private:
     TFindPanel* findPanel_ = nullptr;
     TTrayIcon* tray_ = nullptr;
     TPrintActions* printActions_ = nullptr;
+    TSpeller* speller_ = nullptr;
+    TSpellCommands* spell_ = nullptr;
     QTimer* commandUpdateTimer_ = nullptr;
     QMetaObject::Connection editorConnections_[5];
     std::unique_ptr<CommandEnabler> enabler_;

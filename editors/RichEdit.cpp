@@ -1,11 +1,11 @@
 #include "editors/RichEdit.h"
 
 #include "editors/Links.h"
+#include "editors/TextHighlighter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -18,23 +18,22 @@ namespace {
 
 // Shows the links of each paragraph; the look lives only on screen and is
 // never part of the saved text.
-class LinkHighlighter final : public QSyntaxHighlighter {
+class LinkLayer final : public THighlightLayer {
 public:
-    explicit LinkHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc)
+    LinkLayer()
     {
         link_.setForeground(QColor(0, 0, 255));
         link_.setFontUnderline(true);
     }
 
-protected:
-    void highlightBlock(const QString& text) override
+    void highlightBlock(const QString& text, TTextHighlighter& h) override
     {
         if (text.size() < 4)
             return;
         auto it = LinkPattern().globalMatch(text);
         while (it.hasNext()) {
             const auto m = it.next();
-            setFormat(int(m.capturedStart()), int(m.capturedLength()), link_);
+            h.mark(int(m.capturedStart()), int(m.capturedLength()), link_);
         }
     }
 
@@ -65,7 +64,8 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
     p.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                p.brush(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
-    links_ = new LinkHighlighter(document());
+    links_ = std::make_unique<LinkLayer>();
+    TTextHighlighter::of(document())->addLayer(links_.get());
     viewport()->setMouseTracking(true);
 }
 
@@ -85,6 +85,12 @@ QString TRichEdit::linkAt(const QPoint& viewportPos) const
             return m.captured();
     }
     return {};
+}
+
+TRichEdit::~TRichEdit()
+{
+    if (auto* h = document()->findChild<TTextHighlighter*>(QString(), Qt::FindDirectChildrenOnly))
+        h->removeLayer(links_.get());
 }
 
 void TRichEdit::changeFontSize(int points)

@@ -2,9 +2,11 @@
 // The rich-text control of an editor frame.
 #include <QTextEdit>
 
-class QSyntaxHighlighter;
+#include <memory>
 
 namespace qlr {
+
+class THighlightLayer;
 
 // A QTextEdit that inserts tabs, keeps its selection visible without focus,
 // shows the links in its text and reports a left click on one, and changes
@@ -13,6 +15,7 @@ class TRichEdit : public QTextEdit {
     Q_OBJECT
 public:
     explicit TRichEdit(QWidget* parent = nullptr);
+    ~TRichEdit() override;
 
     // The link text under a point of the viewport, or an empty text.
     QString linkAt(const QPoint& viewportPos) const;
@@ -42,7 +45,7 @@ protected:
 private:
     static int fontSizeKeyStep(const QKeyEvent* e);
 
-    QSyntaxHighlighter* links_ = nullptr;
+    std::unique_ptr<THighlightLayer> links_;
     QString pressedLink_;
 };
 
