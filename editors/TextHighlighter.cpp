@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -50,6 +51,11 @@ bool TTextHighlighter::hasLayer(const THighlightLayer* layer) const
 void TTextHighlighter::mark(int start, int length, const QTextCharFormat& f)
 {
     const int end = start + length;
+    if (collecting_) {
+        for (int i = std::max(0, start); i < end && i < int(chars_.size()); ++i)
+            chars_[std::size_t(i)].merge(f);
+        return;
+    }
     // Runs of one look are merged and set at once.
     int runStart = start;
     while (runStart < end) {
@@ -62,6 +68,38 @@ void TTextHighlighter::mark(int start, int length, const QTextCharFormat& f)
         setFormat(runStart, runEnd - runStart, merged);
         runStart = runEnd;
     }
+}
+
+void TTextHighlighter::refreshBlock(const QTextBlock& block)
+{
+    QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    // Text being composed by an input method keeps its look until it is committed.
+    if (!layout || !layout->preeditAreaText().isEmpty())
+        return;
+    const QString text = block.text();
+    collecting_ = true;
+    collectBlock_ = block;
+    chars_.assign(std::size_t(text.size()), QTextCharFormat());
+    for (THighlightLayer* layer : layers_)
+        layer->highlightBlock(text, *this);
+    collecting_ = false;
+    collectBlock_ = QTextBlock();
+
+    QList<QTextLayout::FormatRange> ranges;
+    const int n = int(chars_.size());
+    for (int i = 0; i < n;) {
+        int j = i + 1;
+        while (j < n && chars_[std::size_t(j)] == chars_[std::size_t(i)])
+            ++j;
+        if (!chars_[std::size_t(i)].properties().isEmpty())
+            ranges.append({i, j - i, chars_[std::size_t(i)]});
+        i = j;
+    }
+    chars_.clear();
+    if (ranges == layout->formats())
+        return;
+    layout->setFormats(ranges);
+    document()->markContentsDirty(block.position(), block.length());
 }
 
 int TTextHighlighter::flags(const QTextBlock& block)

@@ -4,10 +4,10 @@
 // of it. The marks live in the layout only: they never change the text, its
 // character formats or the saved rich text.
 #include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextCharFormat>
 
 #include <vector>
-
-class QTextCharFormat;
 
 namespace qlr {
 
@@ -35,7 +35,12 @@ public:
     // Adds the properties of `f` to the look of a range of the current
     // paragraph, keeping what earlier layers set there.
     void mark(int start, int length, const QTextCharFormat& f);
-    QTextBlock block() const { return currentBlock(); }
+    QTextBlock block() const { return collecting_ ? collectBlock_ : currentBlock(); }
+
+    // Runs the layers on one paragraph outside any edit and puts the look
+    // straight on its layout, so the document reports no change of its
+    // contents (rehighlightBlock() would: it edits through a cursor).
+    void refreshBlock(const QTextBlock& block);
 
     // Flags a layer keeps on a paragraph between passes (bits chosen by the layer).
     static int flags(const QTextBlock& block);
@@ -47,6 +52,10 @@ protected:
 private:
     explicit TTextHighlighter(QTextDocument* doc);
     std::vector<THighlightLayer*> layers_;
+    // While refreshBlock() runs: the paragraph and its look, character by character.
+    bool collecting_ = false;
+    QTextBlock collectBlock_;
+    std::vector<QTextCharFormat> chars_;
 };
 
 }  // namespace qlr

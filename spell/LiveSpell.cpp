@@ -244,7 +244,7 @@ void TLiveSpell::clearMarks()
         for (QTextBlock bl = b->doc->begin(); bl.isValid(); bl = bl.next()) {
             const int f = TTextHighlighter::flags(bl);
             if (f & kMarked)
-                b->highlighter->rehighlightBlock(bl);
+                b->highlighter->refreshBlock(bl);
             else if (f & kPending)
                 setFlag(bl, kPending, false);
         }
@@ -280,7 +280,7 @@ bool TLiveSpell::checkPending(Box& box, const QTextBlock& from, const QTextBlock
 {
     for (QTextBlock b = from; b.isValid(); b = b.next()) {
         if (TTextHighlighter::flags(b) & kPending)
-            box.highlighter->rehighlightBlock(b);
+            box.highlighter->refreshBlock(b);
         if (t.elapsed() >= kSliceMs) {
             box.scanFrom = std::min(box.scanFrom, b.blockNumber() + 1);
             return false;

@@ -110,11 +110,14 @@ void TSpellCheckForm::Execute(QTextEdit* edit)
         edit->setFocus();
         return;
     }
+    // The caret goes back where the user left it (it follows the replacements).
+    const QTextCursor before = edit->textCursor();
     if (start(edit))
         exec();
     else
         ShowInfo(kCaption, QStringLiteral("The spelling check is complete."), parentWidget());
     session_.reset();
+    edit->setTextCursor(before);
     edit->setFocus();
 }
 

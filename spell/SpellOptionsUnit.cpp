@@ -5,6 +5,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,12 +68,25 @@ TSpellOptionsForm::TSpellOptionsForm(TSpeller& speller, QWidget* parent) : QDial
     resize(380, 360);
 
     connect(AddWordButton, &QPushButton::clicked, this, &TSpellOptionsForm::AddWordButtonClick);
-    connect(NewWordEdit, &QLineEdit::returnPressed, this, &TSpellOptionsForm::AddWordButtonClick);
+    NewWordEdit->installEventFilter(this);
     connect(RemoveWordButton, &QPushButton::clicked, this, &TSpellOptionsForm::RemoveWordButtonClick);
     connect(NewWordEdit, &QLineEdit::textChanged, this, &TSpellOptionsForm::updateButtons);
     connect(WordsListBox, &QListWidget::itemSelectionChanged, this, &TSpellOptionsForm::updateButtons);
     connect(OkButton, &QPushButton::clicked, this, &TSpellOptionsForm::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TSpellOptionsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the word box adds the word and keeps the dialog open.
+    if (watched == NewWordEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !NewWordEdit->text().trimmed().isEmpty()) {
+            AddWordButtonClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSpellOptionsForm::load()

@@ -36,6 +36,9 @@ public:
     // Applies the controls to the speller and "Spell.cfg", then closes.
     void OkButtonClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void updateButtons();
     TSpeller& speller_;

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -77,9 +78,11 @@ TEST_F(LiveSpellTest, MisspeltWordsAreUnderlinedBesideLinksWithoutTouchingTheTex
     edit.setPlainText("helo world see www.exmaple.com and teh end");
     const QByteArray rtfBefore = rtf::WriteRtf(edit.document());
     edit.document()->setModified(false);
+    QSignalSpy changes(edit.document(), &QTextDocument::contentsChanged);
     live->attach(&edit);
     live->setEnabled(true);
     settle();
+    EXPECT_EQ(changes.count(), 0);  // an editor would count itself modified
     EXPECT_EQ(underlined(edit.document()), (QStringList{"helo", "teh"}));
     // The link keeps its own look next to the spelling layer.
     bool linkShown = false;
@@ -92,6 +95,7 @@ TEST_F(LiveSpellTest, MisspeltWordsAreUnderlinedBesideLinksWithoutTouchingTheTex
 
     live->setEnabled(false);
     EXPECT_TRUE(underlined(edit.document()).isEmpty());
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST_F(LiveSpellTest, TypingUnderlinesAtOnceWithoutWaitingForIdleTime)

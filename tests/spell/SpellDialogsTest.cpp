@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -113,8 +114,11 @@ TEST_F(SpellDialogsTest, OptionsChooseTheLanguageAndEditTheWordList)
 
     form.WordsListBox->item(0)->setSelected(true);
     form.RemoveWordButton->click();
+    form.show();
     form.NewWordEdit->setText("Tagebuch");
-    form.AddWordButton->click();
+    QTest::keyClick(form.NewWordEdit, Qt::Key_Return);  // adds, the dialog stays
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.NewWordEdit->text().isEmpty());
     form.NewWordEdit->setText("  Zettel ");  // typed, not added: OK takes it too
     form.LanguageComboBox->setCurrentIndex(form.LanguageComboBox->findData("de_DE"));
     form.OkButton->click();
@@ -125,4 +129,25 @@ TEST_F(SpellDialogsTest, OptionsChooseTheLanguageAndEditTheWordList)
     EXPECT_FALSE(speller->isCorrect("Quillary"));
     EXPECT_EQ(ReadSpellConfig(dir.filePath("Spell.cfg")), (SpellConfig{"de_DE", {"Tagebuch", "Zettel"}}));
     EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(SpellDialogsTest, ClosingTheCheckPutsTheCaretBackWhereTheUserLeftIt)
+{
+    QWidget window;
+    TSpellCommands commands(*speller, [&] { return &edit; }, &window);
+    edit.setPlainText("teh quick zork end");
+    QTextCursor c = edit.textCursor();
+    c.setPosition(15);  // inside "end"
+    edit.setTextCursor(c);
+    QTimer::singleShot(0, commands.spellCheckForm(), [&] {
+        EXPECT_EQ(edit.textCursor().selectedText(), "teh");
+        commands.spellCheckForm()->ReplaceButton->click();  // "the"
+        EXPECT_EQ(edit.textCursor().selectedText(), "zork");
+        commands.spellCheckForm()->CloseButton->click();
+    });
+    commands.SpellCheckAction->trigger();
+    EXPECT_EQ(edit.toPlainText(), "the quick zork end");
+    EXPECT_FALSE(edit.textCursor().hasSelection());
+    EXPECT_EQ(edit.textCursor().position(), 15);
+    EXPECT_EQ(messages.count(), 0);  // closed before the end: no final message
 }
