@@ -10,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QSplitter>
+#include <QEvent>
+#include <QLabel>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,7 +95,29 @@ TMainLayout::TMainLayout(QMainWindow* window, TSounds* sounds)
     CentrePanel->addWidget(MainPanel);
     CentrePanel->setCurrentWidget(PlaceHolder);
     ToDoPanel = contentPanel(QStringLiteral("ToDoPanel"), ToDoSplitter);
-    ToDoPanel->setMinimumHeight(24);
+    ToDoPanel->setMinimumHeight(kToDoMinimized);
+    ToDoTitle = new TitleStrip(QStringLiteral("To Do List"), QStringLiteral("Close To Do List View"),
+                               QStringLiteral("Minimize To Do Listt View Down"), false, ToDoPanel);
+    ToDoTitle->setObjectName(QStringLiteral("Panel12"));
+    ToDoTitle->setFixedHeight(26);
+    ToDoListLabel = ToDoTitle->Caption;
+    ToDoListLabel->setObjectName(QStringLiteral("ToDoListLabel"));
+    ToDoMinSpeedButton = ToDoTitle->MinimizeButton;
+    ToDoMinSpeedButton->setObjectName(QStringLiteral("ToDoMinSpeedButton"));
+    ToDoMinSpeedButton->setIcon(ToDoTitle->style()->standardIcon(QStyle::SP_ArrowDown));
+    ToDoCloseSpeedButton = ToDoTitle->CloseButton;
+    ToDoCloseSpeedButton->setObjectName(QStringLiteral("ToDoCloseSpeedButton"));
+    SpeedButton4 = new QToolButton(ToDoTitle);
+    SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
+    SpeedButton4->setAutoRaise(true);
+    SpeedButton4->setToolTip(QStringLiteral("Add another To Do item."));
+    SpeedButton4->setText(QStringLiteral("+"));
+    SpeedButton4->setFixedSize(18, 18);
+    static_cast<QHBoxLayout*>(ToDoTitle->layout())->insertWidget(1, SpeedButton4);
+    ToDoPanel->layout()->addWidget(ToDoTitle);
+    ToDoPanel->installEventFilter(this);
+    ToDoTitle->installEventFilter(this);
+    ToDoListLabel->installEventFilter(this);
     ToDoSplitter->addWidget(CentrePanel);
     ToDoSplitter->addWidget(ToDoPanel);
     ToDoSplitter->setStretchFactor(0, 1);
@@ -125,6 +150,8 @@ TMainLayout::TMainLayout(QMainWindow* window, TSounds* sounds)
     connect(CalendarTitle->CloseButton, &QToolButton::clicked, this, &TMainLayout::ToggleCalendar);
     connect(CalendarTitle->MinimizeButton, &QToolButton::clicked, this, &TMainLayout::MinimizeCalendar);
     connect(DocumentTitle->CloseButton, &QToolButton::clicked, this, &TMainLayout::ToggleDocuments);
+    connect(ToDoCloseSpeedButton, &QToolButton::clicked, ViewToDoListAction, &QAction::trigger);
+    connect(ToDoMinSpeedButton, &QToolButton::clicked, this, &TMainLayout::MinimizeToDo);
     connect(DocumentTitle->MinimizeButton, &QToolButton::clicked, this, &TMainLayout::MinimizeDocuments);
     connect(LeftSideBarPanel, &SideBarStrip::clicked, this, [this] {
         playMinimize();
@@ -146,7 +173,7 @@ void TMainLayout::buildActions()
     };
     make(ViewCalendarAction, "ViewCalendarAction", QStringLiteral("Calendar Entries"), true);
     make(ViewDocumentsAction, "ViewDocumentsAction", QStringLiteral("Document Entries"), true);
-    make(ViewToDoAction, "ViewToDoAction", QStringLiteral("To Do List"), true);
+    make(ViewToDoListAction, "ViewToDoListAction", QStringLiteral("To Do List"), true);
     make(ViewSearchResultsAction, "ViewSearchResultsAction", QStringLiteral("Search Results"), true);
     make(MinimizeCalendarAction, "MinimizeCalendarAction", QStringLiteral("Minimize Calendar View Left"), false);
     make(MinimizeDocumentsAction, "MinimizeDocumentsAction", QStringLiteral("Minimize Document View Right"), false);
@@ -157,7 +184,7 @@ void TMainLayout::buildActions()
     // The check marks follow the panels, so the toggles act on the panels, not on the checks.
     connect(ViewCalendarAction, &QAction::triggered, this, &TMainLayout::ToggleCalendar);
     connect(ViewDocumentsAction, &QAction::triggered, this, &TMainLayout::ToggleDocuments);
-    connect(ViewToDoAction, &QAction::triggered, this, &TMainLayout::ToggleToDo);
+    connect(ViewToDoListAction, &QAction::triggered, this, &TMainLayout::ToggleToDo);
     connect(ViewSearchResultsAction, &QAction::triggered, this, &TMainLayout::ToggleSearchResults);
     connect(MinimizeCalendarAction, &QAction::triggered, this, &TMainLayout::MinimizeCalendar);
     connect(MinimizeDocumentsAction, &QAction::triggered, this, &TMainLayout::MinimizeDocuments);
@@ -176,7 +203,7 @@ void TMainLayout::syncChecks()
 {
     ViewCalendarAction->setChecked(shown(LeftPanel));
     ViewDocumentsAction->setChecked(shown(RightPanel));
-    ViewToDoAction->setChecked(shown(ToDoPanel));
+    ViewToDoListAction->setChecked(shown(ToDoPanel));
     ViewSearchResultsAction->setChecked(shown(SearchResultsPanel));
     ViewToolbarAction->setChecked(shown(MainToolbar));
     ViewEmoticonToolbarAction->setChecked(shown(EmoticonToolBar));
@@ -197,6 +224,7 @@ void TMainLayout::setColours(const QColor& barBack, const QColor& barFont)
 {
     CalendarTitle->setColours(barBack, barFont);
     DocumentTitle->setColours(barBack, barFont);
+    ToDoTitle->setColours(barBack, barFont);
     for (SideBarStrip* s : {LeftSideBarPanel, RightSideBarPanel}) {
         s->setBaseColour(barBack);
         s->setFontColour(barFont);
@@ -263,6 +291,36 @@ void TMainLayout::ToggleToDo()
 {
     ToDoPanel->setVisible(!shown(ToDoPanel));
     syncChecks();
+}
+
+void TMainLayout::MinimizeToDo()
+{
+    playMinimize();
+    setPanelHeight(ToDoSplitter, ToDoPanel, kToDoMinimized);
+}
+
+void TMainLayout::RestoreToDo()
+{
+    setPanelHeight(ToDoSplitter, ToDoPanel, kToDoRestored);
+    playMinimize();
+}
+
+void TMainLayout::toDoPanelResized()
+{
+    const int h = ToDoPanel->height();
+    ToDoMinSpeedButton->setVisible(h > kToDoMinimized);
+    ToDoTitle->setCursor(h < kToDoMinimized + 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool TMainLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ToDoPanel && event->type() == QEvent::Resize)
+        toDoPanelResized();
+    // A click on the title of the minimised panel brings the list back.
+    if ((watched == ToDoTitle || watched == ToDoListLabel) && event->type() == QEvent::MouseButtonPress
+        && ToDoPanel->height() == kToDoMinimized)
+        RestoreToDo();
+    return QObject::eventFilter(watched, event);
 }
 
 void TMainLayout::ToggleSearchResults()

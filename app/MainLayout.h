@@ -3,6 +3,8 @@
 #include <QSize>
 
 class QAction;
+class QLabel;
+class QToolButton;
 class QMainWindow;
 class QSplitter;
 class QStackedWidget;
@@ -37,6 +39,11 @@ public:
     void ToggleCalendar();
     void ToggleDocuments();
     void ToggleToDo();
+    // The to-do panel down to its title strip, and back to 200 pixels.
+    void MinimizeToDo();
+    void RestoreToDo();
+    static constexpr int kToDoMinimized = 27;
+    static constexpr int kToDoRestored = 200;
     void ToggleSearchResults();
     void MinimizeCalendar();
     void RestoreCalendar();
@@ -63,6 +70,12 @@ public:
     QWidget* ToDoPanel = nullptr;
     TitleStrip* CalendarTitle = nullptr;
     TitleStrip* DocumentTitle = nullptr;
+    // The to-do panel's title strip (Panel12) and its parts.
+    TitleStrip* ToDoTitle = nullptr;
+    QLabel* ToDoListLabel = nullptr;
+    QToolButton* SpeedButton4 = nullptr;  // adds an item
+    QToolButton* ToDoMinSpeedButton = nullptr;
+    QToolButton* ToDoCloseSpeedButton = nullptr;
     QSplitter* SearchSplitter = nullptr;
     QSplitter* SideSplitter = nullptr;  // holds the left and right splitter handles
     QSplitter* ToDoSplitter = nullptr;
@@ -71,7 +84,7 @@ public:
 
     QAction* ViewCalendarAction = nullptr;
     QAction* ViewDocumentsAction = nullptr;
-    QAction* ViewToDoAction = nullptr;
+    QAction* ViewToDoListAction = nullptr;
     QAction* ViewSearchResultsAction = nullptr;
     QAction* MinimizeCalendarAction = nullptr;
     QAction* MinimizeDocumentsAction = nullptr;
@@ -86,8 +99,12 @@ public:
     static constexpr int kSearchHeight = 145;
     static constexpr int kToDoHeight = 190;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildActions();
+    void toDoPanelResized();
     void setPanelWidth(QWidget* panel, int width);
     void setPanelHeight(QSplitter* splitter, QWidget* panel, int height);
     void sideSplitterMoved();

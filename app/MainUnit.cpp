@@ -19,7 +19,9 @@
 #include "editors/commands/EditActions.h"
 #include "editors/commands/FindPanel.h"
 #include "app/Sounds.h"
+#include "panels/AddToDoUnit.h"
 #include "panels/CalendarEntriesUnit.h"
+#include "panels/ToDoUnit.h"
 #include "print/PrintActions.h"
 #include "print/PrintPreviewUnit.h"
 #include "storage/PasswordUnit.h"
@@ -31,6 +33,8 @@
 #include "spell/SpellCommands.h"
 #include "spell/Speller.h"
 #include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
+#include "storage/Table.h"
 #include "storage/JournalMaintenance.h"
 #include "storage/LegacyImportUnit.h"
 #include "update/UninstallUnit.h"
@@ -126,7 +130,7 @@ void TMainForm::buildMenus()
     FileMenu->addAction(ExitAction);
 
     TMainLayout& l = *layout_;
-    ViewMenu->addActions({l.ViewCalendarAction, l.ViewDocumentsAction, l.ViewToDoAction, l.ViewSearchResultsAction});
+    ViewMenu->addActions({l.ViewCalendarAction, l.ViewDocumentsAction, l.ViewToDoListAction, l.ViewSearchResultsAction});
     ViewMenu->addSeparator();
     ViewMenu->addActions({l.MinimizeCalendarAction, l.MinimizeDocumentsAction});
     ViewMenu->addSeparator();
@@ -465,6 +469,7 @@ void TMainForm::buildEditing()
     });
     connect(workspace_, &TEditorWorkspace::activeEditorChanged, this, &TMainForm::followEditor);
     connect(qApp, &QApplication::focusChanged, this, &TMainForm::ScheduleCommandUpdate);
+    buildToDo();
     UpdateCommands();
 }
 
@@ -483,6 +488,64 @@ void TMainForm::buildSpelling(const std::function<QTextEdit*()>& richEdit, QMenu
     QAction* first = ToolsMenu->actions().value(0);
     ToolsMenu->insertActions(first, commands);
     ToolsMenu->insertSeparator(first);
+}
+
+void TMainForm::buildToDo()
+{
+    Connection& db = services_.data->connection();
+    toDoFrame_ = new TToDoFrame(db, layout_->ToDoPanel);
+    layout_->ToDoPanel->layout()->addWidget(toDoFrame_);
+    toDoForm_ = new TAddToDoForm(db, services_.settings, this);
+    toDoForm_->SetOpenTodaysEntry([this]() -> QTextEdit* {
+        workspace_->GoToTodayAction->trigger();
+        auto* day = qobject_cast<TDayEditorFrame*>(workspace_->ActiveEditor());
+        return day && day->DateKey == DateToKey(Today()) ? day->RichEdit : nullptr;
+    });
+    toDoForm_->SetApplyDefaultFont([this] {
+        UpdateCommands();  // today's editor may have opened just now
+        editActions_->DefaultFontAction->trigger();
+    });
+
+    AddToDoItemAction = new QAction(QStringLiteral("Add To Do Item"), this);
+    AddToDoItemAction->setObjectName(QStringLiteral("AddToDoItemAction"));
+    AddToDoItemAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    AddToDoItemAction->setStatusTip(QStringLiteral("Add another To Do item."));
+    connect(AddToDoItemAction, &QAction::triggered, this, &TMainForm::AddToDoItemActionExecute);
+    addAction(AddToDoItemAction);
+    enabler_->addSuspended(AddToDoItemAction);
+    GoMenu->addSeparator();
+    GoMenu->addAction(AddToDoItemAction);
+
+    connect(layout_->SpeedButton4, &QToolButton::clicked, AddToDoItemAction, &QAction::trigger);
+    connect(toDoFrame_, &TToDoFrame::titleChanged, layout_->ToDoListLabel, &QLabel::setText);
+    connect(toDoFrame_, &TToDoFrame::editItemRequested, this, &TMainForm::EditToDoItem);
+    connect(toDoFrame_, &TToDoFrame::newItemRequested, AddToDoItemAction, &QAction::trigger);
+    connect(toDoForm_, &TAddToDoForm::toDoListChanged, toDoFrame_, &TToDoFrame::RefreshToDoList);
+}
+
+void TMainForm::showToDoForm()
+{
+    toDoForm_->show();
+    toDoForm_->raise();
+    toDoForm_->activateWindow();
+}
+
+void TMainForm::AddToDoItemActionExecute()
+{
+    if (!toDoForm_)
+        return;
+    toDoForm_->PrepareNewToDo();
+    showToDoForm();
+}
+
+void TMainForm::EditToDoItem(const QString& key)
+{
+    // An item deleted meanwhile is gone from the list too.
+    if (!toDoForm_->LoadToDoForEdit(key)) {
+        toDoFrame_->RefreshToDoList();
+        return;
+    }
+    showToDoForm();
 }
 
 void TMainForm::OpenDay(const QDate& date)
@@ -536,6 +599,8 @@ void TMainForm::StartupTimerTimer()
     UpdateDayTimeTimerTimer();
     if (isVisible() && workspace_ && services_.settings && services_.settings->current().showToday)
         workspace_->GoToTodayAction->trigger();
+    if (toDoFrame_)
+        toDoFrame_->RefreshToDoList();
     AutoUpdateTimer->start();
     emit settled();
 }

@@ -33,6 +33,8 @@ class TPrintPreviewForm;
 class TPrintActions;
 class TSpeller;
 class TSpellCommands;
+class TToDoFrame;
+class TAddToDoForm;
 
 // What the main window is given to work with; it owns none of it.
 struct MainServices {
@@ -121,6 +123,14 @@ public:
     // "Spell Check", "Live Spell Check", "Spelling Options..." and the live checker;
     // other boxes (the to-do description) join through spellCommands()->live().attach(box).
     TSpellCommands* spellCommands() const { return spell_; }
+    TToDoFrame* toDoFrame() const { return toDoFrame_; }
+    TAddToDoForm* toDoForm() const { return toDoForm_; }
+
+    QAction* AddToDoItemAction = nullptr;  // "Add To Do Item", Ctrl+Shift+A
+    // Prepares the to-do dialog for a new item and shows it, not modal.
+    void AddToDoItemActionExecute();
+    // Shows the to-do dialog on the item of the key.
+    void EditToDoItem(const QString& key);
     // Brings a day to the user: its tab, or a new one.
     void OpenDay(const QDate& date);
     // Re-evaluates which commands are enabled (soon, once per burst of events).
@@ -156,6 +166,8 @@ private:
     void buildEditing();
     void followEditor(TBaseEditorFrame* editor);
     void buildSpelling(const std::function<QTextEdit*()>& richEdit, QMenu* editorPopup);
+    void buildToDo();
+    void showToDoForm();
 
     MainServices services_;
     TMainLayout* layout_ = nullptr;
@@ -167,6 +179,8 @@ private:
     TPrintActions* printActions_ = nullptr;
     TSpeller* speller_ = nullptr;
     TSpellCommands* spell_ = nullptr;
+    TToDoFrame* toDoFrame_ = nullptr;
+    TAddToDoForm* toDoForm_ = nullptr;
     QTimer* commandUpdateTimer_ = nullptr;
     QMetaObject::Connection editorConnections_[5];
     std::unique_ptr<CommandEnabler> enabler_;

@@ -85,7 +85,7 @@ TEST_F(LayoutTest, ViewCommandsToggleAndTheirChecksFollow)
     const Case cases[] = {
         {layout.ViewCalendarAction, layout.LeftPanel},
         {layout.ViewDocumentsAction, layout.RightPanel},
-        {layout.ViewToDoAction, layout.ToDoPanel},
+        {layout.ViewToDoListAction, layout.ToDoPanel},
         {layout.ViewSearchResultsAction, layout.SearchResultsPanel},
         {layout.ViewToolbarAction, layout.MainToolbar},
     };
