@@ -116,6 +116,9 @@ TToDoFrame::TToDoFrame(Connection& connection, QWidget* parent) : QFrame(parent)
     ListView->setColumnHidden(KeyColumn, true);
     ListView->setColumnHidden(DoneColumn, true);
     header->setStretchLastSection(true);
+    // The panel folds down to its title strip: the list may shrink to nothing.
+    ListView->setMinimumHeight(1);
+    setMinimumHeight(1);
     ListView->installEventFilter(this);
     ListView->viewport()->installEventFilter(this);
     layout->addWidget(ListView);

@@ -8,6 +8,9 @@
 #include "settings/SettingsStore.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSplitter>
@@ -201,4 +204,31 @@ TEST(MainFormCaption, SubtitleAndAlternativeTitle)
     settings.apply(alt);
     form.SetCaptionSubtitle("");
     EXPECT_EQ(form.windowTitle(), "My Days: Quillary");
+}
+
+TEST_F(LayoutTest, ToDoPanelFoldsToItsTitleAndAClickThereAlwaysGivesTwoHundred)
+{
+    window.show();
+    layout.ToDoPanel->show();
+    layout.ToDoSplitter->setSizes({300, 90});
+    QApplication::processEvents();
+    layout.ToDoMinSpeedButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(layout.ToDoPanel->height(), TMainLayout::kToDoMinimized);
+    EXPECT_FALSE(layout.ToDoMinSpeedButton->isVisible());
+    EXPECT_EQ(backend.played, QStringList({"MINIMIZE"}));
+
+    QTest::mouseClick(layout.ToDoListLabel, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(layout.ToDoPanel->height(), TMainLayout::kToDoRestored);
+    EXPECT_TRUE(layout.ToDoMinSpeedButton->isVisible());
+    // At any other height a click on the title does nothing.
+    QTest::mouseClick(layout.ToDoListLabel, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(layout.ToDoPanel->height(), TMainLayout::kToDoRestored);
+    EXPECT_EQ(backend.played.size(), 2);
+
+    layout.ToDoCloseSpeedButton->click();
+    EXPECT_FALSE(TMainLayout::shown(layout.ToDoPanel));
+    EXPECT_FALSE(layout.ViewToDoListAction->isChecked());
 }
