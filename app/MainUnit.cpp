@@ -40,6 +40,8 @@
 #include "update/UninstallUnit.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -521,6 +523,23 @@ void TMainForm::buildToDo()
     connect(toDoFrame_, &TToDoFrame::editItemRequested, this, &TMainForm::EditToDoItem);
     connect(toDoFrame_, &TToDoFrame::newItemRequested, AddToDoItemAction, &QAction::trigger);
     connect(toDoForm_, &TAddToDoForm::toDoListChanged, toDoFrame_, &TToDoFrame::RefreshToDoList);
+
+    // The description is checked as it is typed, like the editors.
+    if (spell_) {
+        QPlainTextEdit* box = toDoForm_->ToDoRichEdit;
+        spell_->live().attach(box);
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
+            std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+            const QList<QAction*> spelling = spell_->live().actionsAt(box, at, menu.get());
+            if (!spelling.isEmpty()) {
+                QAction* first = menu->actions().value(0);
+                menu->insertActions(first, spelling);
+                menu->insertSeparator(first);
+            }
+            menu->exec(box->viewport()->mapToGlobal(at));
+        });
+    }
 }
 
 void TMainForm::showToDoForm()
