@@ -38,6 +38,12 @@ QTextCharFormat spellFormat()
     return f;
 }
 
+// The box is where its window's keys go (the window may be in the background).
+bool hasTypingFocus(const QWidget* w)
+{
+    return w && w->window()->focusWidget() == w;
+}
+
 void setFlag(const QTextBlock& b, int flag, bool on)
 {
     const int old = TTextHighlighter::flags(b);
@@ -60,6 +66,8 @@ struct TLiveSpell::Box {
     std::function<std::pair<QTextBlock, QTextBlock>()> visibleBlocks;
     std::function<QMenu*(const QPoint&)> standardMenu;
     int scanFrom = std::numeric_limits<int>::max();  // first paragraph that may wait, by number
+    // The word being typed is not marked until the caret leaves it.
+    int heldWordEnd = -1;
     QMetaObject::Connection destroyed;
 };
 
@@ -82,8 +90,22 @@ public:
         QElapsedTimer t;
         t.start();
         static const QTextCharFormat mark = spellFormat();
+        // The caret at the end of a word while the box has the focus: the
+        // user is still typing it.
+        int typingAt = -1;
+        if (hasTypingFocus(box_.widget)) {
+            const QTextCursor caret = box_.caret();
+            if (!caret.hasSelection() && caret.block() == block)
+                typingAt = caret.position() - block.position();
+        }
+        if (box_.heldWordEnd > block.position() && box_.heldWordEnd <= block.position() + text.size())
+            box_.heldWordEnd = -1;
         bool marked = false;
         for (const WordSpan& w : SpellWords(text)) {
+            if (w.start + w.length == typingAt) {
+                box_.heldWordEnd = block.position() + typingAt;
+                continue;
+            }
             if (!owner_.speller_.isCorrect(text.mid(w.start, w.length))) {
                 h.mark(w.start, w.length, mark);
                 marked = true;
@@ -151,6 +173,8 @@ void TLiveSpell::attachEdit(Edit* edit)
     };
     box->standardMenu = [edit](const QPoint& p) { return edit->createStandardContextMenu(p); };
     box->destroyed = connect(edit, &QObject::destroyed, this, [this, edit] { detach(edit); });
+    Box* raw = box.get();
+    connect(edit, &Edit::cursorPositionChanged, this, [this, raw] { releaseHeldWord(*raw); });
     edit->installEventFilter(this);
     edit->viewport()->installEventFilter(this);
     box->highlighter->addLayer(box->layer.get());
@@ -443,8 +467,29 @@ void TLiveSpell::clearMenuExtras()
     menuExtras_.clear();
 }
 
+void TLiveSpell::releaseHeldWord(Box& box)
+{
+    if (box.heldWordEnd < 0 || !box.highlighter)
+        return;
+    const QTextCursor caret = box.caret();
+    if (hasTypingFocus(box.widget) && !caret.hasSelection() && caret.position() == box.heldWordEnd)
+        return;
+    const QTextBlock block = box.doc ? box.doc->findBlock(box.heldWordEnd - 1) : QTextBlock();
+    box.heldWordEnd = -1;
+    if (block.isValid()) {
+        forced_ = true;
+        box.highlighter->refreshBlock(block);
+        forced_ = false;
+    }
+}
+
 bool TLiveSpell::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut) {
+        if (Box* box = boxOf(qobject_cast<QWidget*>(watched)); box && watched == box->key)
+            releaseHeldWord(*box);
+        return false;
+    }
     if (event->type() != QEvent::ContextMenu)
         return QObject::eventFilter(watched, event);
     Box* box = boxOf(qobject_cast<QWidget*>(watched));

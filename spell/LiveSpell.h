@@ -87,6 +87,7 @@ private:
     void addCheckTime(qint64 ns);
     void idleTick();
     bool checkPending(Box& box, const QTextBlock& from, const QTextBlock& to, const QElapsedTimer& t);
+    void releaseHeldWord(Box& box);
     void populateMenu(QMenu* menu);
     void clearMenuExtras();
 

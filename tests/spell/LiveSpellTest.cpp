@@ -103,12 +103,18 @@ TEST_F(LiveSpellTest, TypingUnderlinesAtOnceWithoutWaitingForIdleTime)
     live->setEnabled(true);
     live->attach(&edit);
     edit.setFocus();
-    QTest::keyClicks(&edit, "the quikc fox");
+    QTest::keyClicks(&edit, "the quikc");
+    EXPECT_TRUE(underlined(edit.document()).isEmpty());  // still being typed
+    QTest::keyClicks(&edit, " fox");
     EXPECT_EQ(underlined(edit.document()), QStringList{"quikc"});
     QTest::keyClick(&edit, Qt::Key_Backspace);  // "fo"
     QTest::keyClicks(&edit, "x");
     EXPECT_EQ(underlined(edit.document()), QStringList{"quikc"});
     EXPECT_EQ(live->pendingBlocks(&edit), 0);
+    QTest::keyClicks(&edit, " dgo");
+    EXPECT_EQ(underlined(edit.document()), QStringList{"quikc"});
+    QTest::keyClick(&edit, Qt::Key_Home);  // the caret leaves the word
+    EXPECT_EQ(underlined(edit.document()), (QStringList{"quikc", "dgo"}));
 }
 
 TEST_F(LiveSpellTest, ALongEntryIsCheckedInIdleTimeScreenFirst)
