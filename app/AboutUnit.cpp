@@ -3,6 +3,7 @@
 #include "app/Pictures.h"
 #include "core/FileDialog.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/SafeFile.h"
 
 #include <QDesktopServices>
@@ -26,11 +27,11 @@ TAboutForm::TAboutForm(AppPaths paths, std::function<int()> countSavedItems, QWi
     : QDialog(parent), paths_(std::move(paths)), countSavedItems_(std::move(countSavedItems))
 {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("About Quillary"));
+    setWindowTitle(QStringLiteral("About ") + kProgramTitle);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
 
-    TitleLabel = new QLabel(QStringLiteral("Quillary"), this);
+    TitleLabel = new QLabel(kProgramTitle, this);
     QFont f = TitleLabel->font();
     f.setPointSize(18);
     f.setBold(true);

@@ -5,12 +5,14 @@
 #include "app/CommandEnabling.h"
 #include "app/Icons.h"
 #include "app/MainLayout.h"
+#include "app/Sounds.h"
 #include "app/SplashUnit.h"
 #include "app/TrayIcon.h"
 #include "app/hotkeys/HotKeys.h"
 #include "core/Clock.h"
 #include "core/FileDialog.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/DayEditorUnit.h"
 #include "editors/EditorTexts.h"
@@ -18,13 +20,11 @@
 #include "editors/RichEdit.h"
 #include "editors/commands/EditActions.h"
 #include "editors/commands/FindPanel.h"
-#include "app/Sounds.h"
 #include "panels/AddToDoUnit.h"
 #include "panels/CalendarEntriesUnit.h"
 #include "panels/ToDoUnit.h"
 #include "print/PrintActions.h"
 #include "print/PrintPreviewUnit.h"
-#include "storage/PasswordUnit.h"
 #include "settings/Settings.h"
 #include "settings/Shortcuts.h"
 #include "settings/SettingsData.h"
@@ -37,6 +37,7 @@
 #include "storage/Table.h"
 #include "storage/JournalMaintenance.h"
 #include "storage/LegacyImportUnit.h"
+#include "storage/PasswordUnit.h"
 #include "update/UninstallUnit.h"
 
 #include <QAction>
@@ -65,7 +66,7 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     enabler_ = std::make_unique<CommandEnabler>();
     layout_ = new TMainLayout(this, services_.sounds);
-    SetProgramTitle(QStringLiteral("Quillary"));
+    SetProgramTitle(kProgramTitle);
     setWindowIcon(ProgramIcon());
     rememberedDate_ = Today();
     tray_ = new TTrayIcon(this, [this] { return services_.settings && services_.settings->current().useSystemTray; },
@@ -159,7 +160,7 @@ void TMainForm::buildMenus()
     CreateDesktopShortcutAction->setStatusTip(QStringLiteral("Put a shortcut to Quillary on the desktop"));
     connect(CreateDesktopShortcutAction, &QAction::triggered, this, &TMainForm::CreateDesktopShortcutActionExecute);
     ToolsMenu->addAction(CreateDesktopShortcutAction);
-    UninstallAction = new QAction(QStringLiteral("Uninstall Quillary"), this);
+    UninstallAction = new QAction(QStringLiteral("Uninstall ") + kProgramTitle, this);
     UninstallAction->setObjectName(QStringLiteral("UninstallAction"));
     UninstallAction->setStatusTip(QStringLiteral("Remove Quillary and its journal from this computer"));
     connect(UninstallAction, &QAction::triggered, this, &TMainForm::UninstallActionExecute);
@@ -222,7 +223,7 @@ void TMainForm::ImportEntriesActionExecute()
 {
     if (!services_.data || !services_.data->isOpen())
         return;
-    const QString file = GetOpenFileName(this, QStringLiteral("Select Quillary Database"), QString(),
+    const QString file = GetOpenFileName(this, QStringLiteral("Select ") + kProgramTitle + QStringLiteral(" Database"), QString(),
                                          QStringLiteral("QLR Database (*.mdb *.MDB)"));
     if (file.isEmpty())
         return;
@@ -329,7 +330,7 @@ void TMainForm::SetCaptionSubtitle(const QString& subtitle)
     QString shown = subtitle;
     // With a title of the user's own, the product name stays in the caption.
     if (shown.isEmpty() && services_.settings && services_.settings->current().useAltTitle)
-        shown = QStringLiteral("Quillary");
+        shown = kProgramTitle;
     setWindowTitle(shown.isEmpty() ? programTitle_ : programTitle_ + QStringLiteral(": ") + shown);
 }
 

@@ -1,6 +1,7 @@
 #include "app/SplashUnit.h"
 
 #include "app/Pictures.h"
+#include "core/ProgramTitle.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -84,7 +85,7 @@ TSplashForm::TSplashForm(QWidget* mainWindow, const QString& splashFile, QColor 
     picture->setPixmap(SplashPicture(splashFile, QSize(380, 240)));
     layout->addWidget(picture);
 
-    ProductLabel = new QLabel(QStringLiteral("Quillary"), this);
+    ProductLabel = new QLabel(kProgramTitle, this);
     QFont f = ProductLabel->font();
     f.setPointSize(20);
     f.setBold(true);

@@ -6,6 +6,7 @@
 #include "app/MainUnit.h"
 #include "app/SplashUnit.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "print/PrintPreviewUnit.h"
 #include "app/Sounds.h"
 #include "editors/EditorWorkspace.h"
@@ -15,6 +16,7 @@
 #include "settings/Settings.h"
 #include "settings/Shortcuts.h"
 #include "storage/DatabaseUnit.h"
+#include "storage/Failures.h"
 #include "storage/LbBlowfish.h"
 #include "storage/JournalMaintenance.h"
 #include "storage/Table.h"
@@ -70,10 +72,15 @@ QlrApplication::QlrApplication(int& argc, char** argv) : QApplication(argc, argv
 
 bool QlrApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The last guard: every command catches its own failures, so reaching
+    // this is a fault of ours. The program runs on; the user hears what failed.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("Quillary"), QString::fromStdString(e.what()));
+        ShowError(kProgramTitle, QStringLiteral("The last command could not be completed.   ") + CRLF + CRLF
+                                     + DescribeFailure(e));
+    } catch (...) {
+        ShowError(kProgramTitle, QStringLiteral("The last command could not be completed.   "));
     }
     return false;
 }

@@ -21,8 +21,9 @@ class TSounds;
 class TUpdater;
 class TInstanceChannel;
 
-// The application object: a database error that no command catches is shown
-// in a message box instead of ending the program.
+// The application object. Commands catch their own failures; one that
+// slips past them is shown here, in a message box, instead of crossing the
+// event dispatch and ending the program.
 class QlrApplication : public QApplication {
 public:
     QlrApplication(int& argc, char** argv);

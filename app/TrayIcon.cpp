@@ -1,6 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include "app/Icons.h"
+#include "core/ProgramTitle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +29,7 @@ TTrayIcon::TTrayIcon(QWidget* mainWindow, std::function<bool()> useTray, QObject
     connect(ExitAction, &QAction::triggered, this, &TTrayIcon::Exit);
 
     TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
-    TrayIcon->setToolTip(QStringLiteral("Quillary"));
+    TrayIcon->setToolTip(kProgramTitle);
     TrayIcon->setContextMenu(TrayPopup);
     connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)

@@ -14,12 +14,6 @@
 
 namespace qlr {
 
-namespace {
-const QString kKeyColumn = QStringLiteral("sYYYYMMDD");
-const QString kEntryColumn = QStringLiteral("Entry");
-const QString kModifiedColumn = QStringLiteral("ModifiedDateTime");
-}  // namespace
-
 TDayEditorFrame::TDayEditorFrame(TDataModule1& data, Settings& settings, QWidget* parent)
     : TBaseEditorFrame(settings, parent), data_(data)
 {
@@ -63,43 +57,30 @@ bool TDayEditorFrame::SaveDay()
 {
     if (!fbIsModified() || DateKey.isEmpty())
         return true;
-    TTable& t = data_.EntryTable();
-    bool editing = false;
     try {
-        // A row deleted meanwhile (Delete Entry) must not come back.
-        if (!t.Locate(kKeyColumn, {DateKey}))
-            return true;
         const std::optional<QByteArray> stored = EncipherText(richText(), data_.keys().current);
-        if (stored) {
-            const QDateTime now = Now();
-            t.Edit();
-            editing = true;
-            t.SetField(kEntryColumn, *stored);
-            t.SetField(kModifiedColumn, StoredDateTimeText(now));
-            t.Post();
-            editing = false;
-            // The labels tell what the journal holds, so they follow the post.
+        const QDateTime now = Now();
+        // A row that is gone (deleted behind the editor's back) is not made
+        // again: the text stays here, modified, and the user is told.
+        if (stored && data_.DayEntries().Save(DateKey, *stored, StoredDateTimeText(now))) {
+            // The labels tell what the journal holds, so they follow the write.
             ShowStoredSize(*stored);
             LastModifiedLabel->setText(QStringLiteral("Last Mod: ") + LastModifiedText(now));
             setFbIsModified(false);
             return true;
         }
-    } catch (const DbError&) {
-    } catch (const CipherError&) {
+    } catch (const std::exception&) {
+        // Reported below like any refused write.
     }
-    if (editing)
-        t.Cancel();
     ShowError(kSaveErrorCaption, kSaveErrorText, this);
     return false;
 }
 
 void TDayEditorFrame::DeleteDay()
 {
-    TTable& t = data_.EntryTable();
-    if (t.Locate(kKeyColumn, {DateKey})) {
-        t.Delete();
-        data_.RemoveDayFromMonthLookup(DateKey);
-    }
+    data_.DayEntries().Delete(DateKey);
+    // Nothing is left to save: the closing of the tab must not bring it back.
+    setFbIsModified(false);
     emit monthDaysChanged(MonthKeyOf(DateKey));
 }
 

@@ -17,10 +17,13 @@ public:
 
     // Shows the day of `dateKey` with the rich text of its stored form.
     void LoadDay(const QString& dateKey, const QByteArray& stored);
-    // Writes the text back when modified. False when the write failed; the
-    // "Save Error" message was shown and the editor stays modified.
+    // Writes the text back when modified. False when the write failed or
+    // the day's row is gone; the "Save Error" message was shown and the
+    // editor keeps its text, modified.
     bool SaveDay();
-    // Removes the day's row and its mark in the month's day list.
+    // Removes the day's row and its mark in the month's day list, together,
+    // and leaves the editor unmodified. Throws DbError when the journal
+    // refuses; nothing is changed then.
     void DeleteDay();
 
     // "Last Mod: " and the stored ModifiedDateTime.

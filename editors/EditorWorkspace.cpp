@@ -10,6 +10,8 @@
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
+#include "storage/EntryCipher.h"
+#include "storage/Failures.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -24,10 +26,6 @@
 #include <memory>
 
 namespace qlr {
-
-namespace {
-const QString kKeyColumn = QStringLiteral("sYYYYMMDD");
-}  // namespace
 
 TEditorWorkspace::TEditorWorkspace(TDataModule1& data, Settings& settings, QWidget* parent)
     : QObject(parent), data_(data), settings_(settings)
@@ -112,26 +110,35 @@ void TEditorWorkspace::OpenDay(const QDate& date)
 
 TDayEditorFrame* TEditorWorkspace::OpenDayInNewTab(const QString& dateKey)
 {
-    TTable& t = data_.EntryTable();
-    bool created = false;
-    if (!t.Locate(kKeyColumn, {dateKey})) {
-        // The day gets its row at once, so the calendar marks it from now on.
-        t.Insert();
-        t.SetField(kKeyColumn, dateKey.toLongLong());
-        try {
-            t.Post();
-        } catch (...) {
-            t.Cancel();
-            throw;
-        }
-        data_.AddDayToMonthLookup(dateKey);
-        emit monthDaysChanged(MonthKeyOf(dateKey));
-        if (!t.Locate(kKeyColumn, {dateKey}))
-            return nullptr;
-        created = true;
+    // Nothing of the journal's failures goes past here: the day is either
+    // open in its tab or the user is told why not, and no tab is left half made.
+    try {
+        return openDayInNewTab(dateKey);
+    } catch (const CipherError&) {
+        ShowError(kOpenErrorCaption,
+                  QStringLiteral("The entry for ") + KeyToDayTitle(dateKey)
+                      + QStringLiteral(" cannot be deciphered with the password in force.   ") + CRLF + CRLF
+                      + QStringLiteral("It was not opened and is left as it is in the journal."),
+                  area_->window());
+    } catch (const std::exception& e) {
+        ShowError(kOpenErrorCaption,
+                  QStringLiteral("The entry for ") + KeyToDayTitle(dateKey)
+                      + QStringLiteral(" could not be opened.   ") + CRLF + CRLF + DescribeFailure(e),
+                  area_->window());
     }
-    const QByteArray stored = t.FieldByName(QStringLiteral("Entry")).toByteArray();
-    const QString modified = t.FieldText(QStringLiteral("ModifiedDateTime"));
+    return nullptr;
+}
+
+TDayEditorFrame* TEditorWorkspace::openDayInNewTab(const QString& dateKey)
+{
+    DayEntryStore& days = data_.DayEntries();
+    // The day gets its row at once, so the calendar marks it from now on.
+    const bool created = days.Ensure(dateKey);
+    if (created)
+        emit monthDaysChanged(MonthKeyOf(dateKey));
+    const std::optional<DayEntry> entry = days.Load(dateKey);
+    if (!entry)
+        throw DbError("the day's row is gone");
 
     const QString id = NextPageId();
     auto frame = std::make_unique<TDayEditorFrame>(data_, settings_);
@@ -145,8 +152,8 @@ TDayEditorFrame* TEditorWorkspace::OpenDayInNewTab(const QString& dateKey)
     connect(frame.get(), &TBaseEditorFrame::nextClicked, this, [this, f = frame.get()] {
         emit nextEntryRequested(f->DateKey);
     });
-    frame->LoadDay(dateKey, stored);
-    frame->showLastModified(modified);
+    frame->LoadDay(dateKey, entry->stored);
+    frame->showLastModified(entry->modified);
 
     QWidget* page = CreatePage(dateKey, id, false);
     TDayEditorFrame* editor = frame.release();
@@ -446,8 +453,17 @@ void TEditorWorkspace::DeleteDay()
     auto* day = qobject_cast<TDayEditorFrame*>(ActiveEditor());
     if (!day)
         return;
-    day->DeleteDay();
-    // The closing save finds no row and writes nothing back.
+    try {
+        day->DeleteDay();
+    } catch (const std::exception& e) {
+        // The entry and its tab stay as they were.
+        ShowError(kDeleteErrorCaption,
+                  QStringLiteral("The entry for ") + KeyToDayTitle(day->DateKey)
+                      + QStringLiteral(" could not be deleted.   ") + CRLF + CRLF + DescribeFailure(e),
+                  area_->window());
+        return;
+    }
+    // The editor is unmodified now, so closing writes nothing back.
     CloseActiveTab();
 }
 

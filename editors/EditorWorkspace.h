@@ -39,7 +39,8 @@ public:
     // Brings a day to the user: activates its tab, or opens it in a new one.
     void OpenDay(const QDate& date);
     // Opens the day in a new active tab, creating its row (and the calendar
-    // mark) on first use. Returns the new editor.
+    // mark) on first use. Returns the new editor, or nullptr when the journal
+    // refused or the text cannot be deciphered: the user was told, no tab opened.
     TDayEditorFrame* OpenDayInNewTab(const QString& dateKey);
 
     // --- The strip ---------------------------------------------------------
@@ -73,7 +74,7 @@ public:
     // false means the user keeps the program open (the tabs stay).
     bool CloseAllForExit();
     // Delete Entry after its confirmation: deletes the active day's row and
-    // closes its tab.
+    // closes its tab. When the journal refuses, says so and keeps both.
     void DeleteDay();
     // Set around a Close Tab that is followed at once by opening another page.
     void setReactivationSuppressed(bool on) { suppressReactivation_ = on; }
@@ -118,6 +119,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    TDayEditorFrame* openDayInNewTab(const QString& dateKey);
     TCustomPageControl* activeTab() const;
     TBaseEditorFrame* editorOf(const TCustomPageControl* tab) const;
     bool saveEditor(TBaseEditorFrame* editor);
@@ -143,6 +145,8 @@ private:
 };
 
 inline const QString kUnsavedOnExitCaption = QStringLiteral("Unsaved Changes");
+inline const QString kOpenErrorCaption = QStringLiteral("Open Error");
+inline const QString kDeleteErrorCaption = QStringLiteral("Delete Error");
 inline const QString kConfirmDeleteCaption = QStringLiteral("Confirm Delete Entry");
 inline const QString kConfirmDeleteText = QStringLiteral("Are you sure you want to delete this entry?     \r\n");
 

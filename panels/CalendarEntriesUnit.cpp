@@ -357,7 +357,13 @@ QString TCalendarEntriesFrame::LookupMonthDays(const QString& monthKey)
 {
     if (!data_.isOpen() || !data_.MonthLookupTable().Active())
         return {};
-    return data_.MonthDays(monthKey);
+    try {
+        return data_.DayEntries().MonthDays(monthKey);
+    } catch (const DbError&) {
+        // A month the journal cannot read shows no marks; the calendar is
+        // redrawn from many places and is no command to report on.
+        return {};
+    }
 }
 
 QLabel* TCalendarEntriesFrame::findDayLabel(const QString& dateKey) const

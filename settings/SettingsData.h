@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ProgramTitle.h"
 #include "settings/Colours.h"
 
 #include <QFont>
@@ -121,7 +122,5 @@ struct ViewState {
 
     bool operator==(const ViewState&) const = default;
 };
-
-inline const QString kProgramTitle = QStringLiteral("Quillary");
 
 }  // namespace qlr

@@ -1,10 +1,12 @@
 #include "storage/DatabaseUnit.h"
 
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
 #include "storage/SchemaSql.h"
+#include "storage/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,7 @@
 namespace qlr {
 namespace {
 
-const QString kLaunchCaption = QStringLiteral("Could Not Launch Quillary");
+const QString kLaunchCaption = QStringLiteral("Could Not Launch ") + kProgramTitle;
 
 // Tables the program reads and writes; a journal without one of them is not ours.
 const QStringList kRequiredTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs"),
@@ -91,7 +93,7 @@ bool TDataModule1::OpenDatabase()
         const MsgAnswer a = ShowMessage(
             {QStringLiteral("Journal Database In Use"),
              db + QStringLiteral(" is locked by another process.       ") + CRLF
-                 + QStringLiteral("Quillary for this database could already by running.        ") + CRLF
+                 + kProgramTitle + QStringLiteral(" for this database could already by running.        ") + CRLF
                  + CRLF + QStringLiteral("Do you still want to continue?"),
              MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No});
         if (a != MsgAnswer::Yes)
@@ -139,7 +141,10 @@ bool TDataModule1::OpenDatabase()
 bool TDataModule1::CheckReadOnly()
 {
     const QFileInfo fi(paths_.database());
-    const bool readOnly = !(fi.permissions() & QFileDevice::WriteOwner) || connection_.isReadOnly();
+    // Writing also needs new files beside QLR.db (QLR.ldb, the engine's
+    // journal file): a folder that refuses them makes the journal read-only too.
+    const bool readOnly = !(fi.permissions() & QFileDevice::WriteOwner) || connection_.isReadOnly()
+                          || !QFileInfo(paths_.folder).isWritable() || !lock_.held();
     if (readOnly)
         ShowWarning(QStringLiteral("Database Write Error"),
                     QStringLiteral("The database file (") + kDatabaseName
@@ -215,56 +220,6 @@ int TDataModule1::CountSavedItems()
     }
 }
 
-void TDataModule1::AddDayToMonthLookup(const QString& dateKey)
-{
-    const QString month = MonthKeyOf(dateKey);
-    const QString day = DayDigitsOf(dateKey);
-    TTable& t = *monthLookupTable_;
-    if (t.Locate(QStringLiteral("YearMonth"), {month})) {
-        const QString days = t.FieldText(QStringLiteral("Days"));
-        if (days.contains(day))
-            return;
-        t.Edit();
-        t.SetField(QStringLiteral("YearMonth"), month.toLongLong());
-        t.SetField(QStringLiteral("Days"), days + day + QLatin1Char(';'));
-    } else {
-        t.Insert();
-        t.SetField(QStringLiteral("YearMonth"), month.toLongLong());
-        t.SetField(QStringLiteral("Days"), QLatin1Char(';') + day + QLatin1Char(';'));
-    }
-    try {
-        t.Post();
-    } catch (...) {
-        t.Cancel();
-        throw;
-    }
-}
-
-void TDataModule1::RemoveDayFromMonthLookup(const QString& dateKey)
-{
-    TTable& t = *monthLookupTable_;
-    if (!t.Locate(QStringLiteral("YearMonth"), {MonthKeyOf(dateKey)}))
-        return;
-    QString days = t.FieldText(QStringLiteral("Days"));
-    days.replace(DayDigitsOf(dateKey), QString());
-    t.Edit();
-    t.SetField(QStringLiteral("Days"), days);
-    try {
-        t.Post();
-    } catch (...) {
-        t.Cancel();
-        throw;
-    }
-}
-
-QString TDataModule1::MonthDays(const QString& monthKey)
-{
-    const QVariant v = connection_.scalar(
-        QStringLiteral("SELECT Days FROM MonthLookup WHERE YearMonth = ? ORDER BY rowid LIMIT 1"),
-        {monthKey});
-    return v.toString();
-}
-
 bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
 {
     keys_.current.SetPassPhrase(passPhrase);
@@ -299,23 +254,23 @@ void TDataModule1::ReEncryptAll(const QString& oldPassPhrase, const QString& new
     const TLbBlowfish::Key keyBefore = keys_.current.key();
     keys_.current.SetPassPhrase(newPassPhrase.isEmpty() ? defaultPassPhrase : newPassPhrase);
     try {
-        connection_.begin();
+        Transaction tx(connection_);
         for (const QString& table : kStoredTextTables) {
             const auto ids = connection_.query(QStringLiteral("SELECT rowid FROM ") + table);
+            Statement read(connection_, QStringLiteral("SELECT Entry FROM ") + table + QStringLiteral(" WHERE rowid = ?"));
+            Statement write(connection_, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Entry = ? WHERE rowid = ?"));
             for (const Row& id : ids) {
-                const QVariant stored = connection_.scalar(
-                    QStringLiteral("SELECT Entry FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {id[0]});
-                const QByteArray plain = DecipherText(stored.toByteArray(), keys_.previous);
+                read.bind({id[0]});
+                const QByteArray stored = read.step() ? read.value(0).toByteArray() : QByteArray();
+                const QByteArray plain = DecipherText(stored, keys_.previous);
                 const std::optional<QByteArray> again = EncipherText(plain, keys_.current);
                 if (!again)
                     throw DbError("a stored text is too long to store again");
-                connection_.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Entry = ? WHERE rowid = ?"),
-                                 {*again, id[0]});
+                write.run({*again, id[0]});
             }
         }
-        connection_.commit();
+        tx.commit();
     } catch (...) {
-        connection_.rollback();
         keys_.current.SetKey(keyBefore);
         throw;
     }

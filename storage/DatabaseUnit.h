@@ -1,6 +1,7 @@
 #pragma once
 #include "core/AppPaths.h"
 #include "core/DefaultPassPhrase.h"
+#include "storage/DayEntryStore.h"
 #include "storage/JournalLock.h"
 #include "storage/Table.h"
 
@@ -52,7 +53,8 @@ public:
     // The start-up checks and opening of the journal. False: the program must
     // end (the user was told, or chose to stop).
     bool OpenDatabase();
-    // Warns when QLR.db is read-only; returns whether it is.
+    // Warns when the journal cannot be written (QLR.db read-only, or its
+    // folder refuses QLR.ldb); returns whether it cannot.
     bool CheckReadOnly();
     // Closes the tables and the connection and removes QLR.ldb (held since OpenDatabase).
     void CloseDatabase();
@@ -69,12 +71,15 @@ public:
     // are open again afterwards whatever happened.
     CompactResult CompactJournalDatabase(const QString& path, BusyWork& work);
 
+    // The record services: the only way windows read and write records.
+    DayEntryStore& DayEntries() { return dayEntries_; }
+
     QStringList FillDocumentList();
     int CountSavedItems();
-    void AddDayToMonthLookup(const QString& dateKey);
-    void RemoveDayFromMonthLookup(const QString& dateKey);
+    // The month's day list gains the day (no row is written; see DayEntries()).
+    void AddDayToMonthLookup(const QString& dateKey) { dayEntries_.AddDayToMonthLookup(dateKey); }
     // The day list of a month (";05;17;": the days that have an entry row).
-    QString MonthDays(const QString& monthKey);
+    QString MonthDays(const QString& monthKey) { return dayEntries_.MonthDays(monthKey); }
 
     // Derives the current key from the pass phrase and tests it on stored texts.
     bool VerifyPassPhrase(const QString& passPhrase);
@@ -111,6 +116,7 @@ private:
     QString defaultPassPhrase_ = kDefaultPassPhrase;
     Connection connection_;
     JournalLock lock_;
+    DayEntryStore dayEntries_{connection_};
     std::unique_ptr<TTable> entryTable_, otherDocTable_, monthLookupTable_, toDoTable_,
         passwordTable_;
 };

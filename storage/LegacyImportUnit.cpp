@@ -6,11 +6,13 @@
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
 #include "storage/MdbReader.h"
+#include "storage/Transaction.h"
 
 #include <QElapsedTimer>
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace qlr {
 
@@ -80,15 +82,9 @@ bool wellFormedFinal(const std::uint8_t* f, const std::array<std::uint8_t, 8>& m
 template <class F>
 void inSavepoint(Connection& c, F&& writes)
 {
-    c.exec(QStringLiteral("SAVEPOINT legacy_row"));
-    try {
-        writes();
-        c.exec(QStringLiteral("RELEASE legacy_row"));
-    } catch (...) {
-        c.exec(QStringLiteral("ROLLBACK TO legacy_row"));
-        c.exec(QStringLiteral("RELEASE legacy_row"));
-        throw;
-    }
+    Transaction row(c);  // a savepoint inside the batch
+    writes();
+    row.commit();
 }
 
 // Rows are committed in batches: one commit per row would make a large
@@ -101,33 +97,37 @@ public:
         try {
             commit();
         } catch (const DbError&) {
-            c_.rollback();
+            // The guard has rolled the batch back.
         }
     }
     void open()
     {
-        if (!open_) {
-            c_.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            open_ = true;
+        if (!tx_) {
+            tx_.emplace(c_);
             timer_.start();
         }
     }
     void commit()
     {
-        if (open_) {
-            open_ = false;
-            c_.exec(QStringLiteral("COMMIT"));
+        if (!tx_)
+            return;
+        try {
+            tx_->commit();
+        } catch (...) {
+            tx_.reset();
+            throw;
         }
+        tx_.reset();
     }
     void commitWhenDue()
     {
-        if (open_ && timer_.elapsed() > 500)
+        if (tx_ && timer_.elapsed() > 500)
             commit();
     }
 
 private:
     Connection& c_;
-    bool open_ = false;
+    std::optional<Transaction> tx_;
     QElapsedTimer timer_;
 };
 

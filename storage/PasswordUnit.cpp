@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "storage/DatabaseUnit.h"
+#include "storage/Failures.h"
 #include "storage/LbBlowfish.h"
 
 #include <QApplication>
@@ -305,7 +306,7 @@ bool TPasswordForm::reEncryptAll(const QString& newPassPhrase)
     } catch (const std::exception& e) {
         hourglass.restore();
         ShowError(caption, QStringLiteral("The entries could not be re-encrypted with the new password.") + CRLF
-                               + CRLF + QString::fromStdString(e.what()) + CRLF + CRLF
+                               + CRLF + DescribeFailure(e) + CRLF + CRLF
                                + QStringLiteral("Nothing was changed: every entry is still protected by the "
                                                 "previous password."),
                   this);

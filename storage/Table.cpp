@@ -13,10 +13,11 @@ Connection::~Connection()
     close();
 }
 
-void Connection::fail(const char* what) const
+void Connection::fail(const char* what, int rc) const
 {
-    const char* msg = db_ ? sqlite3_errmsg(db_) : "no database";
-    throw DbError(std::string(what) + ": " + msg);
+    const char* msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+    throw DbError(std::string(what) + ": " + msg, code);
 }
 
 void Connection::open(const QString& path, bool readOnly)
@@ -26,8 +27,9 @@ void Connection::open(const QString& path, bool readOnly)
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
         close();
-        throw DbError(msg);
+        throw DbError(msg, code);
     }
     // A second instance waits for the first one's write instead of failing at once.
     sqlite3_busy_timeout(db_, 3000);
@@ -41,8 +43,9 @@ void Connection::create(const QString& path)
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
         close();
-        throw DbError(msg);
+        throw DbError(msg, code);
     }
 }
 
@@ -52,6 +55,7 @@ void Connection::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    transactionDepth_ = 0;
 }
 
 bool Connection::isReadOnly() const
@@ -59,86 +63,14 @@ bool Connection::isReadOnly() const
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
 }
 
-sqlite3_stmt* Connection::prepare(const QString& sql, const QVariantList& params)
+bool Connection::inTransaction() const
 {
-    if (!db_)
-        throw DbError("database is not open");
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        fail("prepare");
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_text64(st, i + 1, b.constData(), sqlite3_uint64(b.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            default: {
-                const QByteArray b = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(st, i + 1, b.constData(), sqlite3_uint64(b.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            fail("bind");
-        }
-    }
-    return st;
+    return db_ && !sqlite3_get_autocommit(db_);
 }
-
-namespace {
-
-QVariant columnValue(sqlite3_stmt* st, int i)
-{
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_NULL: return QVariant();
-    default: {
-        // Texts come back as their stored bytes; toString() reads them as UTF-8.
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QVariant(QByteArray(p, sqlite3_column_bytes(st, i)));
-    }
-    }
-}
-
-struct Finalizer {
-    sqlite3_stmt* st;
-    ~Finalizer() { sqlite3_finalize(st); }
-};
-
-}  // namespace
 
 int Connection::exec(const QString& sql, const QVariantList& params)
 {
-    sqlite3_stmt* st = prepare(sql, params);
-    Finalizer f{st};
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        fail("exec");
-    return sqlite3_changes(db_);
+    return Statement(*this, sql).run(params);
 }
 
 void Connection::execScript(const QString& sql)
@@ -146,42 +78,29 @@ void Connection::execScript(const QString& sql)
     if (!db_)
         throw DbError("database is not open");
     char* err = nullptr;
-    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
         const std::string msg = err ? err : "script failed";
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError(msg, sqlite3_extended_errcode(db_));
     }
 }
 
 std::vector<Row> Connection::query(const QString& sql, const QVariantList& params)
 {
-    sqlite3_stmt* st = prepare(sql, params);
-    Finalizer f{st};
+    Statement st(*this, sql);
+    st.bind(params);
     std::vector<Row> rows;
-    const int n = sqlite3_column_count(st);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Row r;
-        r.reserve(n);
-        for (int i = 0; i < n; ++i)
-            r.append(columnValue(st, i));
-        rows.push_back(std::move(r));
-    }
-    if (rc != SQLITE_DONE)
-        fail("query");
+    while (st.step())
+        rows.push_back(st.row());
     return rows;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
-    sqlite3_stmt* st = prepare(sql, params);
-    Finalizer f{st};
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        return columnValue(st, 0);
-    if (rc != SQLITE_DONE)
-        fail("query");
-    return {};
+    Statement st(*this, sql);
+    st.bind(params);
+    return st.step() ? st.value(0) : QVariant();
 }
 
 qint64 Connection::lastInsertRowId() const
@@ -195,12 +114,110 @@ bool Connection::hasTable(const QString& name)
                   {name}).toInt() > 0;
 }
 
-void Connection::begin() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
-void Connection::commit() { exec(QStringLiteral("COMMIT")); }
-void Connection::rollback()
+// ---- Statement --------------------------------------------------------------
+
+Statement::Statement(Connection& connection, const QString& sql) : db_(connection)
 {
-    if (db_ && !sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!db_.handle())
+        throw DbError("database is not open");
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_.handle(), text.constData(), int(text.size()), &st_, nullptr);
+    if (rc != SQLITE_OK)
+        db_.fail("prepare", rc);
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(st_);
+}
+
+Statement& Statement::bind(const QVariantList& values)
+{
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st_, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(st_, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(st_, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_text64(st_, i + 1, b.constData(), sqlite3_uint64(b.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            default: {
+                const QByteArray b = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(st_, i + 1, b.constData(), sqlite3_uint64(b.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            db_.fail("bind", rc);
+    }
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(st_);
+    db_.fail(sqlite3_stmt_readonly(st_) ? "query" : "exec", rc);
+}
+
+int Statement::run(const QVariantList& values)
+{
+    bind(values);
+    while (step()) {
+    }
+    return sqlite3_changes(db_.handle());
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(st_, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st_, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st_, column));
+    case SQLITE_NULL: return QVariant();
+    default: {
+        // Texts come back as their stored bytes; toString() reads them as UTF-8.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(st_, column)));
+    }
+    }
+}
+
+Row Statement::row() const
+{
+    const int n = columnCount();
+    Row r;
+    r.reserve(n);
+    for (int i = 0; i < n; ++i)
+        r.append(value(i));
+    return r;
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(st_);
 }
 
 // ---- TTable -----------------------------------------------------------------

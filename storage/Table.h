@@ -11,9 +11,15 @@ struct sqlite3_stmt;
 
 namespace qlr {
 
-// A database error; the text is the engine's message.
+// A database error. The text is the engine's message, for logs and tests;
+// users are shown DescribeFailure() of it instead (storage/Failures.h).
 struct DbError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit DbError(const std::string& message, int engineCode = 0)
+        : std::runtime_error(message), code(engineCode)
+    {
+    }
+    // The engine's extended result code; 0 for errors of our own.
+    int code;
 };
 
 using Row = QVariantList;
@@ -35,6 +41,7 @@ public:
     bool isReadOnly() const;
 
     // Runs one statement with positional ('?') parameters; returns rows changed.
+    // Each call prepares anew: a statement run many times belongs in a Statement.
     int exec(const QString& sql, const QVariantList& params = {});
     // Runs a script of statements without parameters (schema).
     void execScript(const QString& sql);
@@ -44,16 +51,43 @@ public:
     qint64 lastInsertRowId() const;
     bool hasTable(const QString& name);
 
-    void begin();
-    void commit();
-    void rollback();
+    // Whether a transaction is open (see Transaction, the guard to use).
+    bool inTransaction() const;
 
     sqlite3* handle() const { return db_; }
 
+    // Throws DbError with the engine's code and message for `rc`.
+    [[noreturn]] void fail(const char* what, int rc) const;
+
 private:
-    sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
-    [[noreturn]] void fail(const char* what) const;
+    friend class Transaction;
     sqlite3* db_ = nullptr;
+    int transactionDepth_ = 0;
+};
+
+// One prepared statement: values bound by position, rows stepped through,
+// finalized when it goes. Prepare once and run it for many rows.
+class Statement {
+public:
+    Statement(Connection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Starts the statement again with these values for its '?' marks.
+    Statement& bind(const QVariantList& values);
+    // Next row: true while one is ready, false when done. Throws DbError.
+    bool step();
+    // Runs to the end with these values; returns the rows changed.
+    int run(const QVariantList& values = {});
+    // Column of the current row (texts come back as their stored bytes).
+    QVariant value(int column) const;
+    Row row() const;
+    int columnCount() const;
+
+private:
+    Connection& db_;
+    sqlite3_stmt* st_ = nullptr;
 };
 
 // A table opened by name, walked in a sort order, with one current row in a

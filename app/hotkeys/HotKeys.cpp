@@ -1,6 +1,7 @@
 #include "app/hotkeys/HotKeys.h"
 
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 
 namespace qlr {
 namespace {
@@ -20,7 +21,7 @@ void registerChoice(HotKeyRegistry& registry, int id, int index, const QString& 
     const char letter = char(index + 64);
     if (registry.registerHotKey(id, HotKeyCombo{true, true, letter}))
         return;
-    ShowWarning(QStringLiteral("Quillary: Register Hot Key"),
+    ShowWarning(kProgramTitle + QStringLiteral(": Register Hot Key"),
                 QStringLiteral("The following hot key could not be registered to ") + purpose
                     + QStringLiteral(" the program:       \r\n\r\nCtrl + Alt + ") + QLatin1Char(letter)
                     + QStringLiteral("\r\n\r\n")

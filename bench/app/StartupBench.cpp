@@ -3,6 +3,7 @@
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "storage/DatabaseUnit.h"
+#include "storage/Transaction.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
@@ -27,7 +28,7 @@ struct TwentyYears {
         const QByteArray stored = *qlr::EncipherText("{\\rtf1\\ansi " + QByteArray(1500, 'w') + "}", key);
         qlr::Connection c;
         c.open(paths.database());
-        c.begin();
+        qlr::Transaction tx(c);
         QMap<QString, QString> months;
         QDate d = QDate::currentDate().addDays(-7300);
         for (int i = 0; i < 7300; ++i, d = d.addDays(1)) {
@@ -42,7 +43,7 @@ struct TwentyYears {
         for (int i = 0; i < 1000; ++i)
             c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
                    {QString("Document %1").arg(i), QString("Category %1").arg(i % 25), stored});
-        c.commit();
+        tx.commit();
         QFile ini(paths.settings());
         ini.open(QIODevice::WriteOnly);
         ini.write("[OnStartup]\nShowSplash=0\n");

@@ -4,6 +4,7 @@
 #include "panels/CalendarEntriesUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
+#include "storage/Transaction.h"
 #include "storage/DateKeys.h"
 #include "storage/LbBlowfish.h"
 
@@ -25,7 +26,7 @@ struct Journal {
         {
             Connection c;
             c.open(paths.database());
-            c.begin();
+            qlr::Transaction tx(c);
             for (QDate m(1990, 1, 1); m.year() < 2010; m = m.addMonths(1)) {
                 QString days = QStringLiteral(";");
                 for (int d = 1; d <= 28; ++d)
@@ -34,7 +35,7 @@ struct Journal {
                 c.exec(QStringLiteral("INSERT INTO MonthLookup (YearMonth, Days) VALUES (?, ?)"),
                        {DateToKey(m).left(6).toLongLong(), days});
             }
-            c.commit();
+            tx.commit();
         }
         data->OpenDatabase();
         settings = std::make_unique<Settings>(paths.settings());

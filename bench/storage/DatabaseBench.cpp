@@ -1,5 +1,6 @@
 // Locating and reading one day in a journal of twenty thousand entries.
 #include "storage/DatabaseUnit.h"
+#include "storage/Transaction.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
@@ -21,14 +22,14 @@ struct BigJournal {
         qlr::TDataModule1::CreateJournalFile(paths.database());
         qlr::Connection c;
         c.open(paths.database());
-        c.begin();
+        qlr::Transaction tx(c);
         QDate d(1970, 1, 1);
         const QByteArray text = "{\\rtf1\\ansi " + QByteArray(2000, 'w') + "}";
         const QByteArray stored = *qlr::EncipherText(text, current);
         for (int i = 0; i < 20000; ++i, d = d.addDays(1))
             c.exec("INSERT INTO Entry (sYYYYMMDD, Entry, ModifiedDateTime) VALUES (?, ?, ?)",
                    {qlr::DateToKey(d).toLongLong(), stored, "2009-01-05 10:00:00"});
-        c.commit();
+        tx.commit();
         data = std::make_unique<qlr::TDataModule1>(paths, qlr::CipherKeys{current, previous});
         data->OpenDatabase();
     }
@@ -40,31 +41,43 @@ BigJournal& journal()
     return j;
 }
 
-void BM_LocateAndReadOneDay(benchmark::State& state)
+void BM_LoadOneDay(benchmark::State& state)
 {
     BigJournal& j = journal();
-    qlr::TTable& t = j.data->EntryTable();
+    qlr::DayEntryStore& days = j.data->DayEntries();
     int i = 0;
     for (auto _ : state) {
         const QString key = qlr::DateToKey(QDate(1970, 1, 1).addDays((i++ * 7919) % 20000));
-        if (!t.Locate("sYYYYMMDD", {key}))
+        const std::optional<qlr::DayEntry> e = days.Load(key);
+        if (!e)
             state.SkipWithError("day not found");
-        benchmark::DoNotOptimize(t.FieldByName("Entry").toByteArray());
+        benchmark::DoNotOptimize(e);
     }
 }
-BENCHMARK(BM_LocateAndReadOneDay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadOneDay)->Unit(benchmark::kMicrosecond);
 
-void BM_LocateReadAndDecipherOneDay(benchmark::State& state)
+void BM_LoadAndDecipherOneDay(benchmark::State& state)
 {
     BigJournal& j = journal();
-    qlr::TTable& t = j.data->EntryTable();
+    qlr::DayEntryStore& days = j.data->DayEntries();
     int i = 0;
     for (auto _ : state) {
         const QString key = qlr::DateToKey(QDate(1970, 1, 1).addDays((i++ * 7919) % 20000));
-        t.Locate("sYYYYMMDD", {key});
-        benchmark::DoNotOptimize(qlr::DecipherText(t.FieldByName("Entry").toByteArray(), j.current));
+        benchmark::DoNotOptimize(qlr::DecipherText(days.Load(key)->stored, j.current));
     }
 }
-BENCHMARK(BM_LocateReadAndDecipherOneDay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadAndDecipherOneDay)->Unit(benchmark::kMicrosecond);
+
+// Opening a new day: its row and its month's mark in one transaction.
+void BM_EnsureAndDeleteOneDay(benchmark::State& state)
+{
+    BigJournal& j = journal();
+    qlr::DayEntryStore& days = j.data->DayEntries();
+    for (auto _ : state) {
+        days.Ensure("21000105");
+        days.Delete("21000105");
+    }
+}
+BENCHMARK(BM_EnsureAndDeleteOneDay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

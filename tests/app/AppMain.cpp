@@ -1,11 +1,13 @@
-// Widget tests need one application object for the whole run.
-#include <QApplication>
+// Widget tests need one application object for the whole run: the program's
+// own, so that its last guard against failing commands is the one tested.
+#include "app/Startup.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    qlr::QlrApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
 #include "storage/LbBlowfish.h"
 
 #include <QAction>
@@ -351,6 +352,56 @@ TEST_F(CalendarFrameTest, ColoursComeFromTheSettings)
     EXPECT_EQ(box->hint(), kShadeBottomToTop);
     EXPECT_EQ(ShadeDepth(box->tag()), 35);
     EXPECT_EQ(box->geometry(), QRect(0, 6, 200, 22));
+}
+
+// Days of January 2009 opened (+) and deleted (-) through the journal's day
+// service, from a list a journal may already hold; the calendar's lookup sees
+// the list in its stored form and marks exactly the days that have a row.
+TEST_F(CalendarFrameTest, DayListKeepsItsFormThroughOpeningAndDeleting)
+{
+    struct Case {
+        const char* start;  // the stored list; nullptr: the month has no row yet
+        const char* steps;
+        const char* list;   // as LookupMonthDays returns it afterwards
+    };
+    const Case cases[] = {
+        {nullptr, "+05", ";05;"},
+        {nullptr, "+05 +17 +05", ";05;17;"},
+        {nullptr, "+17 +05", ";17;05;"},
+        {nullptr, "+05 -05", ";;"},
+        {nullptr, "+05 +17 -05", ";;17;"},
+        {nullptr, "+05 +17 -17", ";05;;"},
+        {nullptr, "+05 -05 +05", ";;05;"},
+        {nullptr, "+05 +17 -05 -17 +17", ";;;17;"},
+        {nullptr, "-05", ""},
+        {";;17;", "+17", ";;17;"},
+        {";05", "+17", ";05;17;"},  // a list that lost its last separator
+        {"", "+05", ";05;"},
+        {";10;", "+01", ";10;01;"},  // "01" is not inside ";10;"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start ? c.start : "(none)") + " then " + c.steps);
+        Connection& db = data->connection();
+        db.exec(QStringLiteral("DELETE FROM Entry"));
+        db.exec(QStringLiteral("DELETE FROM MonthLookup"));
+        if (c.start) {
+            setDays(QStringLiteral("200901"), QString::fromLatin1(c.start));
+            for (const QString& d : QString::fromLatin1(c.start).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD) VALUES (?)"), {(QStringLiteral("200901") + d).toLongLong()});
+        }
+        for (const QString& step : QString::fromLatin1(c.steps).split(QLatin1Char(' '))) {
+            const QString key = QStringLiteral("200901") + step.mid(1);
+            if (step.startsWith(QLatin1Char('+')))
+                data->DayEntries().Ensure(key);
+            else
+                data->DayEntries().Delete(key);
+        }
+        const QString list = frame->LookupMonthDays(QStringLiteral("200901"));
+        EXPECT_EQ(list, QString::fromLatin1(c.list));
+        for (int d = 1; d <= 31; ++d)
+            EXPECT_EQ(CalendarGrid::DayListHas(list, d), data->DayEntries().Load(DateToKey(QDate(2009, 1, d))).has_value())
+                << "day " << d;
+    }
 }
 
 TEST_F(CalendarFrameTest, ClosedDayListsGiveNoMarkers)

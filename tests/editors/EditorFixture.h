@@ -62,11 +62,10 @@ protected:
     StoredRow row(const QString& key)
     {
         StoredRow r;
-        TTable& t = data->EntryTable();
-        r.found = t.Locate("sYYYYMMDD", {key});
-        if (r.found) {
-            r.entry = t.FieldByName("Entry").toByteArray();
-            r.modified = t.FieldText("ModifiedDateTime");
+        if (const std::optional<DayEntry> e = data->DayEntries().Load(key)) {
+            r.found = true;
+            r.entry = e->stored;
+            r.modified = e->modified;
         }
         return r;
     }

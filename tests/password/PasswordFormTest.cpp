@@ -395,7 +395,9 @@ TEST_F(PasswordFormTest, FailedReEncryptionChangesNothingAndSaysSo)
     EXPECT_EQ(error.icon, MsgIcon::Error);
     EXPECT_TRUE(error.text.startsWith(
         QStringLiteral("The entries could not be re-encrypted with the new password.\r\n\r\n")));
-    EXPECT_TRUE(error.text.contains(QStringLiteral("disk is full")));
+    // What failed, in words; never the engine's own text.
+    EXPECT_TRUE(error.text.contains(QStringLiteral("The journal database refused the change.")));
+    EXPECT_FALSE(error.text.contains(QStringLiteral("disk is full")));
     EXPECT_TRUE(error.text.endsWith(
         QStringLiteral("\r\n\r\nNothing was changed: every entry is still protected by the previous password.")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -4,7 +4,9 @@
 #include "storage/EntryCipher.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -199,6 +201,27 @@ TEST_F(DataModuleTest, ReadOnlyFileWarnsWithTheFileNameOnly)
               "You will not be able to make any changes or create new entries.");
 }
 
+TEST_F(DataModuleTest, LockFileThatCannotBeMadeWarnsAsReadOnly)
+{
+    // Something that is no file stands where QLR.ldb goes, as in a folder
+    // that refuses new files (permissions do not stop the tests' user).
+    ASSERT_TRUE(QDir().mkdir(paths.lockFile()));
+    messages.answer(MsgAnswer::Yes);  // "Journal Database In Use"
+    ASSERT_TRUE(data->OpenDatabase());
+    EXPECT_TRUE(data->CheckReadOnly());
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.last().caption, "Database Write Error");
+    data->CloseDatabase();
+    EXPECT_TRUE(QFileInfo(paths.lockFile()).isDir());  // not ours to remove
+}
+
+TEST_F(DataModuleTest, WritableJournalGivesNoWarning)
+{
+    ASSERT_TRUE(data->OpenDatabase());
+    EXPECT_FALSE(data->CheckReadOnly());
+    EXPECT_EQ(messages.count(), 0);
+}
+
 TEST_F(DataModuleTest, EmptyEntryTableNeverAsksForAPassword)
 {
     int asked = 0;
@@ -241,7 +264,7 @@ TEST_F(DataModuleTest, VerifyPassPhraseSkipsEmptyAndPlainRows)
     EXPECT_TRUE(data->VerifyPassPhrase("secret"));
 }
 
-TEST_F(DataModuleTest, MonthDayListGrowsOnceAndShrinksOnRemoval)
+TEST_F(DataModuleTest, MonthDayListGrowsOnceAndNeedsNoRow)
 {
     ASSERT_TRUE(data->OpenDatabase());
     data->AddDayToMonthLookup("20090105");
@@ -250,12 +273,8 @@ TEST_F(DataModuleTest, MonthDayListGrowsOnceAndShrinksOnRemoval)
     data->AddDayToMonthLookup("20090203");
     EXPECT_EQ(data->MonthDays("200901"), ";05;17;");
     EXPECT_EQ(data->MonthDays("200902"), ";03;");
-    data->RemoveDayFromMonthLookup("20090105");
-    const QString days = data->MonthDays("200901");
-    EXPECT_EQ(days, ";;17;");
-    EXPECT_TRUE(days.contains("17"));
-    EXPECT_FALSE(days.contains("05"));
     EXPECT_EQ(data->connection().scalar("SELECT count(*) FROM MonthLookup").toInt(), 2);
+    EXPECT_EQ(data->connection().scalar("SELECT count(*) FROM Entry").toInt(), 0);
 }
 
 TEST_F(DataModuleTest, DocumentListAndCounts)

@@ -1,6 +1,7 @@
 #include "JournalFixture.h"
 
 #include "storage/JournalMaintenance.h"
+#include "storage/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +40,11 @@ protected:
     void fill(int days, int size)
     {
         Connection& c = data->connection();
-        c.begin();
+        Transaction tx(c);
         for (int i = 0; i < days; ++i)
             c.exec("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (?, ?)",
                    {qlonglong(20000101 + i), QByteArray(size, char('a' + i % 26))});
-        c.commit();
+        tx.commit();
     }
     static int rows(const QString& path)
     {

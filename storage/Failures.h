@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+#include <exception>
+
+namespace qlr {
+
+// What a storage or cipher failure means, in the user's words: the engine's
+// own text ("exec: attempt to write a readonly database") is never shown.
+// Commands put this under their own first line ("... could not be saved.").
+QString DescribeFailure(const std::exception& e);
+
+// Whether the failure says the journal cannot be written at all (read-only
+// file or folder), as opposed to one refused write.
+bool IsReadOnlyFailure(const std::exception& e);
+
+}  // namespace qlr
