@@ -6,6 +6,8 @@
 #include "app/Icons.h"
 #include "app/MainLayout.h"
 #include "app/Sounds.h"
+#include "search/SearchResultsPanel.h"
+#include "search/SearchUnit.h"
 #include "app/SplashUnit.h"
 #include "app/TrayIcon.h"
 #include "app/hotkeys/HotKeys.h"
@@ -400,7 +402,8 @@ void TMainForm::buildEditing()
         services_.printPreview = new TPrintPreviewForm(this);
     printActions_ = new TPrintActions([this] { return workspace_->ActiveEditor(); },
                                       [this] { return subtitle_; }, *services_.printPreview, this);
-    QMenu* editorPopup = editActions_->createEditorPopup(this);
+    buildSearch();
+    QMenu* editorPopup = editActions_->createEditorPopup(this, searchForm_->SearchForAction);
     workspace_->setEditorPopupMenu(editorPopup);
     buildSpelling(richEdit, editorPopup);
 
@@ -423,6 +426,9 @@ void TMainForm::buildEditing()
     FileMenu->insertActions(fileItems.value(0), printActions_->allActions());
     FileMenu->insertSeparator(fileItems.value(0));
     editActions_->fillEditMenu(EditMenu);
+    EditMenu->addSeparator();
+    EditMenu->addActions({searchForm_->SearchAction, searchForm_->SearchCalendarAction,
+                          searchForm_->SearchDocumentAction});
     GoMenu->addAction(workspace_->GoToTodayAction);
     GoMenu->addSeparator();
     GoMenu->addActions({calendar_->PreviousMonthAction, calendar_->NextMonthAction});
@@ -566,6 +572,60 @@ void TMainForm::EditToDoItem(const QString& key)
         return;
     }
     showToDoForm();
+}
+
+void TMainForm::buildSearch()
+{
+    searchResults_ = new TSearchResultsPanel(layout_->SearchResultsPanel);
+    layout_->SearchResultsPanel->layout()->addWidget(searchResults_);
+    layout_->SearchResultsPanel->setMinimumHeight(TSearchResultsPanel::kMinimisedHeight);
+    searchForm_ = new TSearchForm(*services_.data, *services_.settings, *searchResults_, ProgressBar, this);
+    TSearchResultsPanel::Hooks panel;
+    panel.openDay = [this](const QDate& d) {
+        if (isMinimized())
+            showNormal();
+        OpenDay(d);
+    };
+    panel.activeEditor = [this] { return workspace_->ActiveEditor(); };
+    panel.closeActiveTab = [this] {
+        workspace_->setReactivationSuppressed(true);
+        workspace_->CloseActiveTab();
+        workspace_->setReactivationSuppressed(false);
+    };
+    panel.searchAll = [this] { searchForm_->SearchAction->trigger(); };
+    panel.hidePanel = [this] {
+        if (TMainLayout::shown(layout_->SearchResultsPanel))
+            layout_->ViewSearchResultsAction->trigger();
+    };
+    panel.playMinimize = [this] {
+        if (services_.sounds)
+            services_.sounds->Play(QStringLiteral("MINIMIZE"));
+    };
+    searchResults_->setHooks(std::move(panel));
+    TSearchForm::Hooks form;
+    form.statusText = [this](const QString& text) {
+        ShowStatusMessage(text);
+        statusBar()->repaint();
+    };
+    form.resultsPanelShown = [this] { return TMainLayout::shown(layout_->SearchResultsPanel); };
+    form.showResultsPanel = [this] { layout_->ViewSearchResultsAction->trigger(); };
+    form.selectedText = [this] {
+        TBaseEditorFrame* e = workspace_->ActiveEditor();
+        // The control's own selected text holds paragraph marks as U+2029.
+        return e ? e->RichEdit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(' '))
+                 : QString();
+    };
+    searchForm_->setHooks(std::move(form));
+    auto colours = [this] {
+        searchResults_->setColours(services_.settings->colour(ColourKey::BarTitlesBack),
+                                   services_.settings->colour(ColourKey::BarTitlesFont));
+    };
+    colours();
+    connect(services_.settings, &Settings::coloursChanged, searchResults_, colours);
+
+    const QList<QAction*> searchCommands = {searchForm_->SearchAction, searchForm_->SearchCalendarAction,
+                                            searchForm_->SearchDocumentAction};
+    addActions(searchCommands);
 }
 
 void TMainForm::OpenDay(const QDate& date)

@@ -35,6 +35,8 @@ class TSpeller;
 class TSpellCommands;
 class TToDoFrame;
 class TAddToDoForm;
+class TSearchForm;
+class TSearchResultsPanel;
 
 // What the main window is given to work with; it owns none of it.
 struct MainServices {
@@ -131,6 +133,8 @@ public:
     void AddToDoItemActionExecute();
     // Shows the to-do dialog on the item of the key.
     void EditToDoItem(const QString& key);
+    TSearchForm* searchForm() const { return searchForm_; }
+    TSearchResultsPanel* searchResults() const { return searchResults_; }
     // Brings a day to the user: its tab, or a new one.
     void OpenDay(const QDate& date);
     // Re-evaluates which commands are enabled (soon, once per burst of events).
@@ -164,6 +168,7 @@ private:
     void applyColours();
     void buildPanels();
     void buildEditing();
+    void buildSearch();
     void followEditor(TBaseEditorFrame* editor);
     void buildSpelling(const std::function<QTextEdit*()>& richEdit, QMenu* editorPopup);
     void buildToDo();
@@ -181,6 +186,8 @@ private:
     TSpellCommands* spell_ = nullptr;
     TToDoFrame* toDoFrame_ = nullptr;
     TAddToDoForm* toDoForm_ = nullptr;
+    TSearchForm* searchForm_ = nullptr;
+    TSearchResultsPanel* searchResults_ = nullptr;
     QTimer* commandUpdateTimer_ = nullptr;
     QMetaObject::Connection editorConnections_[5];
     std::unique_ptr<CommandEnabler> enabler_;

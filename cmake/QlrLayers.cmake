@@ -18,6 +18,7 @@ set(QLR_LAYERS
   qlr_editor_commands
   qlr_editors
   qlr_print
+  qlr_search
   qlr_spell
   qlr_hotkeys
   qlr_app

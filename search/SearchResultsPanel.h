@@ -1,0 +1,102 @@
+#pragma once
+// The search results panel: a title strip over the grid of hits. Picking a
+// row opens its entry or document with the match selected.
+#include "search/SearchEngine.h"
+
+#include <QTableWidget>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace qlr {
+
+class ShadePaintBoxWidget;
+class TBaseEditorFrame;
+
+// The grid of hits: 11 columns, the last row always the empty one the next
+// hit fills, each excerpt drawn with its match in bold.
+class TSearchStringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    enum Column { Location, Start, Length, Color, Ordinal, Type, Entry, DaysAgo, Excerpt, TextOffset, Unused };
+
+    explicit TSearchStringGrid(QWidget* parent = nullptr);
+
+    // Header captions, widths and hidden columns; one empty row, nothing selected.
+    void Reset();
+    // Fills the empty last row and appends a new empty one.
+    void AddHit(const SearchHit& hit);
+    int hitCount() const { return rowCount() - 1; }
+    QString cell(int row, int column) const;
+
+signals:
+    void gridMouseDown();
+    void gridKeyUp();
+    void enterPressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+};
+
+class TSearchResultsPanel : public QWidget {
+    Q_OBJECT
+public:
+    // How the panel reaches the rest of the window.
+    struct Hooks {
+        std::function<void(const QDate&)> openDay;
+        std::function<void(const QString& name, const QString& category)> openDocument;
+        std::function<TBaseEditorFrame*()> activeEditor;
+        // Closes the active tab without activating another one.
+        std::function<void()> closeActiveTab;
+        std::function<void()> searchAll;   // SearchAction
+        std::function<void()> hidePanel;   // ViewSearchResultsAction
+        std::function<void()> playMinimize;
+    };
+
+    static constexpr int kTitleHeight = 26;
+    static constexpr int kMinimisedHeight = 27;
+    static constexpr int kRestoredHeight = 200;
+
+    explicit TSearchResultsPanel(QWidget* parent = nullptr);
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    void setColours(const QColor& barBack, const QColor& barFont);
+
+    // The height of the panel's place in the window (its splitter pane).
+    int panelHeight() const;
+    void setPanelHeight(int height);
+
+    // Opens the hit of a row; the trailing empty row opens nothing.
+    void OpenHit(int row);
+    int selectedRow() const { return selectedRow_; }
+    int lastOpenedRow() const { return lastOpenedRow_; }
+
+    ShadePaintBoxWidget* SearchImage = nullptr;
+    QLabel* SearchResultsLabel2 = nullptr;
+    QToolButton* SearchMinSpeedButton = nullptr;
+    QToolButton* SearchCloseButton = nullptr;
+    TSearchStringGrid* SearchStringGrid = nullptr;
+
+    void SearchMinSpeedButtonClick();
+    void SearchStringGridMouseDown();
+    void SearchStringGridKeyUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* pane() const;
+    void followHeight();
+
+    Hooks hooks_;
+    int selectedRow_ = -1;
+    int lastOpenedRow_ = -1;
+};
+
+}  // namespace qlr

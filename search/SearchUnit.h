@@ -1,0 +1,82 @@
+#pragma once
+// The search dialog: made once, modeless, keeps its choices and history for
+// the run; OK searches the journal into the results panel.
+#include "search/SearchEngine.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace qlr {
+
+class Settings;
+class TDataModule1;
+class TSearchResultsPanel;
+
+class TSearchForm : public QDialog {
+    Q_OBJECT
+public:
+    // What a search needs of the main window.
+    struct Hooks {
+        std::function<void(const QString&)> statusText;  // panel 0 of the status bar, painted at once
+        std::function<void()> showResultsPanel;           // ViewSearchResultsAction when hidden
+        std::function<bool()> resultsPanelShown;
+        std::function<QString()> selectedText;            // of the active editor, for "Search For..."
+    };
+
+    TSearchForm(TDataModule1& data, Settings& settings, TSearchResultsPanel& results, QProgressBar* progress,
+                QWidget* parent);
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    QComboBox* SearchComboBox = nullptr;
+    QCheckBox* EntriesCheckBox = nullptr;
+    QCheckBox* OtherDocsCheckBox = nullptr;
+    QRadioButton* Days30RadioButton = nullptr;
+    QRadioButton* Days90RadioButton = nullptr;
+    QRadioButton* Days365RadioButton = nullptr;
+    QRadioButton* AllEntriesRadioButton = nullptr;
+    QCheckBox* MatchCaseCheckBox = nullptr;
+    QCheckBox* WholeWordCheckBox = nullptr;
+    QPushButton* OkButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QLabel* TitleLabel = nullptr;
+
+    QAction* SearchAction = nullptr;          // "Search All Entries", Ctrl+Shift+F
+    QAction* SearchCalendarAction = nullptr;  // "Search Calendar Entries", F4
+    QAction* SearchDocumentAction = nullptr;  // "Search Document Entries", F5
+    QAction* SearchForAction = nullptr;       // "Search For...", the editor's pop-up menu
+
+    void SearchActionExecute();
+    void SearchCalendarActionExecute();
+    void SearchDocumentActionExecute();
+    void SearchForActionExecute();
+    // Runs the search with the dialog's choices.
+    void OkButtonClick();
+    bool isSearching() const { return searching_; }
+    SearchOptions options() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void openWith(bool entries, bool documents);
+    void addToHistory(const QString& text);
+    void paintTitle();
+
+    TDataModule1& data_;
+    Settings& settings_;
+    TSearchResultsPanel& results_;
+    QProgressBar* progress_;
+    Hooks hooks_;
+    bool searching_ = false;
+};
+
+}  // namespace qlr

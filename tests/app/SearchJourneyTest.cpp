@@ -1,0 +1,251 @@
+// Searching from the user's side: the dialog, the results and opening hits.
+#include "app/MainLayout.h"
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "core/Clock.h"
+#include "core/TestSupport.h"
+#include "editors/BaseEditorUnit.h"
+#include "editors/EditorWorkspace.h"
+#include "editors/RichEdit.h"
+#include "panels/ShadeUnit.h"
+#include "search/SearchResultsPanel.h"
+#include "search/SearchUnit.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/EntryCipher.h"
+#include "storage/LbBlowfish.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "AppFolderFixture.h"
+
+using namespace qlr;
+
+namespace {
+
+QByteArray Rtf(const QStringList& paragraphs)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 " + paragraphs.join("\\par\n").toLatin1()
+         + "\\par\n}";
+}
+
+class SearchJourneyTest : public test::AppFolderFixture {
+protected:
+    void SetUp() override
+    {
+        test::AppFolderFixture::SetUp();
+        Connection c;
+        c.open(paths.database());
+        TLbBlowfish key;
+        key.SetPassPhrase(kDefaultPassPhrase);
+        auto entry = [&](qint64 dateKey, const QStringList& text) {
+            c.exec("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (?, ?)", {dateKey, *EncipherText(Rtf(text), key)});
+        };
+        entry(20090104, {"A walk by the sea.", "The sea was grey, the sea was cold."});
+        entry(20090103, {"Nothing to say."});
+        entry(20090101, {"New year by the sea", "and more sea", "sea again", "the sea", "last sea"});
+        c.exec("INSERT INTO MonthLookup (YearMonth, Days) VALUES (200901, ';01;03;04;')");
+    }
+
+    TSearchForm& search(Startup& s) { return *s.mainForm().searchForm(); }
+    TSearchResultsPanel& results(Startup& s) { return *s.mainForm().searchResults(); }
+    QTextEdit* activeText(Startup& s)
+    {
+        TBaseEditorFrame* e = s.mainForm().workspace()->ActiveEditor();
+        return e ? e->RichEdit : nullptr;
+    }
+    void runSearch(Startup& s, const QString& text)
+    {
+        search(s).SearchAction->trigger();
+        search(s).SearchComboBox->setEditText(text);
+        search(s).OkButton->click();
+    }
+
+    FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(21, 30))};
+    ScopedClock useClock{clock};
+    test::ScriptedMessages messages;
+};
+
+}  // namespace
+
+TEST_F(SearchJourneyTest, DialogCaptionsDefaultsActionsAndHistory)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TSearchForm& f = search(s);
+    EXPECT_EQ(f.windowTitle(), "Search");
+    EXPECT_EQ(f.TitleLabel->text(), "Search Entries");
+    EXPECT_TRUE(f.Days365RadioButton->isChecked());
+    EXPECT_FALSE(f.MatchCaseCheckBox->isChecked());
+    EXPECT_FALSE(f.WholeWordCheckBox->isChecked());
+    EXPECT_EQ(f.SearchAction->shortcut(), QKeySequence("Ctrl+Shift+F"));
+    EXPECT_EQ(f.SearchCalendarAction->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(f.SearchDocumentAction->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(f.SearchAction->text(), "Search All Entries");
+
+    f.AllEntriesRadioButton->setChecked(true);
+    f.SearchDocumentAction->trigger();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.EntriesCheckBox->isChecked());
+    EXPECT_TRUE(f.OtherDocsCheckBox->isChecked());
+    EXPECT_TRUE(f.AllEntriesRadioButton->isChecked());  // the range keeps its choice
+    f.SearchCalendarAction->trigger();
+    EXPECT_TRUE(f.EntriesCheckBox->isChecked());
+    EXPECT_FALSE(f.OtherDocsCheckBox->isChecked());
+    f.CancelButton->click();
+    EXPECT_FALSE(f.isVisible());
+
+    // History: newest first, an exact repeat is not added again, case counts.
+    for (const char* t : {"sea", "walk", "sea", "Sea"})
+        runSearch(s, t);
+    QStringList items;
+    for (int i = 0; i < f.SearchComboBox->count(); ++i)
+        items.append(f.SearchComboBox->itemText(i));
+    EXPECT_EQ(items, QStringList({"Sea", "walk", "sea"}));
+}
+
+TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_FALSE(TMainLayout::shown(form.layout().SearchResultsPanel));
+    runSearch(s, "sea");
+    TSearchResultsPanel& panel = results(s);
+    TSearchStringGrid* grid = panel.SearchStringGrid;
+    EXPECT_TRUE(TMainLayout::shown(form.layout().SearchResultsPanel));
+    EXPECT_FALSE(search(s).isVisible());
+    EXPECT_EQ(panel.SearchResultsLabel2->text(), "Search Results  [sea]  (7 excerpts found in 2 entries)");
+    EXPECT_EQ(form.statusText(0), "Finished Searching.");
+    EXPECT_FALSE(form.progressBar()->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(grid->rowCount(), 8);
+    EXPECT_TRUE(grid->cell(7, TSearchStringGrid::Location).isEmpty());
+    EXPECT_EQ(grid->cell(0, TSearchStringGrid::Entry), "Sunday - January  4, 2009");
+    EXPECT_EQ(grid->cell(2, TSearchStringGrid::Entry), "Thursday - January  1, 2009");
+    EXPECT_EQ(grid->cell(2, TSearchStringGrid::DaysAgo), "4");
+    for (int c : {0, 1, 2, 3, 9, 10})
+        EXPECT_TRUE(grid->isColumnHidden(c)) << c;
+    EXPECT_EQ(grid->columnWidth(8), 600);
+    EXPECT_EQ(grid->horizontalHeaderItem(8)->text(), "Matching Excerpt");
+
+    // The second row of a record opens the same day with its own match selected.
+    grid->setCurrentCell(1, 8);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 8)).center());
+    QTextEdit* text = activeText(s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(form.windowTitle(), "Quillary: January  4, 2009 - Sunday");
+    EXPECT_EQ(text->textCursor().selectedText(), "sea");
+    EXPECT_EQ(text->textCursor().selectionStart(), QString("A walk by the sea.\nThe ").size());
+    EXPECT_EQ(panel.lastOpenedRow(), 1);
+    const auto tabs = form.workspace()->tabs().size();
+
+    // Stepping with the keys replaces the opened tab instead of adding one.
+    for (int row = 2; row <= 6; ++row) {
+        QTest::keyClick(grid, Qt::Key_Down);
+        ASSERT_EQ(panel.lastOpenedRow(), row);
+        EXPECT_EQ(form.workspace()->tabs().size(), tabs);
+        EXPECT_EQ(activeText(s)->textCursor().selectedText(), "sea");
+    }
+    EXPECT_EQ(form.windowTitle(), "Quillary: January  1, 2009 - Thursday");
+    EXPECT_EQ(activeText(s)->textCursor().selectionStart(), QString("New year by the sea\nand more sea\nsea again\nthe sea\nlast ").size());
+
+    // The empty last row opens nothing; Enter hands the keyboard to the editor.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(panel.lastOpenedRow(), 6);
+    panel.OpenHit(7);
+    EXPECT_EQ(form.workspace()->tabs().size(), tabs);
+    QApplication::setActiveWindow(&form);  // the window manager's part once the dialog hides
+    grid->setCurrentCell(0, 8);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), activeText(s));
+    EXPECT_EQ(form.windowTitle(), "Quillary: January  4, 2009 - Sunday");
+}
+
+TEST_F(SearchJourneyTest, ExcerptsOfTheSecondRecordAreTintedAndAnEmptySearchListsNothing)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    s.mainForm().resize(1000, 700);
+    s.mainForm().show();
+    runSearch(s, "sea");
+    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    EXPECT_EQ(grid->cell(0, TSearchStringGrid::Color), "0");
+    EXPECT_EQ(grid->cell(2, TSearchStringGrid::Color), "1");
+    grid->clearSelection();
+    grid->setCurrentCell(-1, -1);
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect tinted = grid->visualRect(grid->model()->index(2, 5));
+    const QRect plain = grid->visualRect(grid->model()->index(0, 5));
+    EXPECT_EQ(QColor(shot.pixel(tinted.right() - 3, tinted.center().y())), QColor(236, 239, 249));
+    EXPECT_NE(QColor(shot.pixel(plain.right() - 3, plain.center().y())), QColor(236, 239, 249));
+
+    runSearch(s, "");
+    EXPECT_EQ(results(s).SearchResultsLabel2->text(), "Search Results [] (0 excerpts found)");
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(s.mainForm().statusText(0), "Finished Searching.");
+}
+
+TEST_F(SearchJourneyTest, PanelMinimisesToItsTitleAndRestores)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    s.mainForm().resize(1000, 700);
+    s.mainForm().show();
+    runSearch(s, "sea");
+    TSearchResultsPanel& panel = results(s);
+    QApplication::processEvents();
+    EXPECT_EQ(panel.panelHeight(), TSearchResultsPanel::kRestoredHeight);
+    EXPECT_TRUE(panel.SearchMinSpeedButton->isVisible());
+    panel.SearchMinSpeedButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(panel.panelHeight(), 27);
+    EXPECT_FALSE(panel.SearchMinSpeedButton->isVisible());
+    EXPECT_EQ(panel.SearchImage->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(panel.SearchImage, Qt::LeftButton, {}, QPoint(panel.SearchImage->width() / 2, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(panel.panelHeight(), 200);
+    EXPECT_EQ(panel.SearchImage->cursor().shape(), Qt::ArrowCursor);
+
+    // A search while minimised brings the panel back to 200.
+    panel.SearchMinSpeedButton->click();
+    runSearch(s, "walk");
+    QApplication::processEvents();
+    EXPECT_EQ(panel.panelHeight(), 200);
+    panel.SearchCloseButton->click();
+    EXPECT_FALSE(TMainLayout::shown(s.mainForm().layout().SearchResultsPanel));
+}
+
+TEST_F(SearchJourneyTest, SearchForTakesAtMostThirtyCharactersOfTheSelection)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    s.mainForm().OpenDay(QDate(2009, 1, 4));
+    QTextEdit* text = activeText(s);
+    ASSERT_NE(text, nullptr);
+    QTextCursor c(text->document());
+    c.setPosition(0);
+    c.setPosition(29, QTextCursor::KeepAnchor);
+    text->setTextCursor(c);
+    search(s).SearchForAction->trigger();
+    EXPECT_EQ(search(s).SearchComboBox->currentText(), "A walk by the sea. The sea wa");
+    EXPECT_TRUE(search(s).EntriesCheckBox->isChecked() && search(s).OtherDocsCheckBox->isChecked());
+    c.setPosition(0);
+    c.setPosition(40, QTextCursor::KeepAnchor);
+    text->setTextCursor(c);
+    search(s).SearchForAction->trigger();
+    EXPECT_EQ(search(s).SearchComboBox->currentText(), "A walk by the sea. The sea was");
+}
