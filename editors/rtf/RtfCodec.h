@@ -13,6 +13,9 @@ namespace qlr::rtf {
 bool ReadRtf(const QByteArray& rtf, QTextDocument* doc);
 // The document as RTF in the RichEdit dialect, starting "{\rtf1".
 QByteArray WriteRtf(const QTextDocument* doc);
+// The document as HTML with every picture inlined as a data address (PNG and JPEG pictures
+// with their own bytes). Costs grow in proportion to the document.
+QByteArray HtmlWithPictures(const QTextDocument& doc);
 // Plain text of an RTF text without building a QTextDocument (for search); paragraphs end with '\n'.
 QString PlainTextOfRtf(const QByteArray& rtf);
 
@@ -27,6 +30,9 @@ enum RtfProperty : int {
   PictureKindProperty,
   // QTextListFormat: first number of a numbered list (Qt 6.4 has no start value).
   ListStartProperty,
+  // QTextCharFormat: the font size in points the text gave, where the document shows a
+  // smaller one to stay within what can be laid out; written back instead of the shown size.
+  OriginalFontSizeProperty,
 };
 
 // The resource scheme of the pictures the reader registers with doc->addResource.

@@ -3,6 +3,8 @@
 #include "editors/rtf/RtfCodec.h"
 
 #include <QTextDocument>
+
+#include <algorithm>
 #include <QTextList>
 #include <QUrl>
 
@@ -12,6 +14,22 @@ namespace {
 
 // Twips to the document's pixels at 96 dpi.
 qreal Px(int32_t twips) { return twips / 15.0; }
+
+// Qt's text layout stops working (it never finishes) once a document is some eight million
+// pixels tall. A stored text can ask for far more: huge fonts, spacing or pictures repeated
+// over 300000 characters. Past this estimated height the rest is shown at bounded sizes
+// (fonts at most 12 points, no paragraph spacing, pictures within 32 pixels); font sizes
+// are still written back as the text gave them.
+constexpr double kHeightBudgetPx = 3'000'000;
+constexpr int kBoundedHalfPoints = 24;
+constexpr double kBoundedPicturePx = 32;
+// Lines are assumed no wider than this, and each 1.6 ems tall: more than any layout gives.
+constexpr double kNarrowWidthPx = 300;
+constexpr double kLineEms = 1.6;
+
+constexpr int kMaxListItems = 256;
+
+double EmPx(int halfPoints) { return halfPoints * 2.0 / 3.0; }
 
 QTextListFormat::Style QtStyle(ListProps::Style s) {
   switch (s) {
@@ -41,7 +59,12 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const CharState& chr) {
   const auto& fonts = reader_.fonts();
   const auto font = fonts.find(chr.font < 0 ? reader_.defaultFont() : chr.font);
   if (font != fonts.end() && !font->second.name.isEmpty()) f.setFontFamilies(QStringList{font->second.name});
-  f.setFontPointSize(chr.halfPoints / 2.0);
+  if (bounded_ && chr.halfPoints > kBoundedHalfPoints) {
+    f.setFontPointSize(kBoundedHalfPoints / 2.0);
+    f.setProperty(OriginalFontSizeProperty, chr.halfPoints / 2.0);
+  } else {
+    f.setFontPointSize(chr.halfPoints / 2.0);
+  }
   if (chr.bold) f.setFontWeight(QFont::Bold);
   if (chr.italic) f.setFontItalic(true);
   if (chr.strike) f.setFontStrikeOut(true);
@@ -71,20 +94,47 @@ void RtfDocumentBuilder::breakIfPending() {
   blockEmpty_ = true;
 }
 
+void RtfDocumentBuilder::addHeight(double px) {
+  height_ += px;
+  if (!bounded_ && height_ + paragraphLinePx_ > kHeightBudgetPx) {
+    bounded_ = true;
+    haveChar_ = havePara_ = false;  // the cached formats were made unbounded
+  }
+}
+
 void RtfDocumentBuilder::text(const QString& run, const CharState& chr) {
   breakIfPending();
-  cursor_.insertText(run, charFormat(chr));
   blockEmpty_ = false;
+  // In pieces, so that a long run of line breaks in a huge font is bounded where it passes
+  // the budget, not after.
+  constexpr qsizetype kPiece = 1024;
+  for (qsizetype at = 0; at < run.size(); at += kPiece) {
+    const QString piece = run.mid(at, kPiece);
+    cursor_.insertText(piece, charFormat(chr));
+    const double em = EmPx(bounded_ ? std::min(chr.halfPoints, kBoundedHalfPoints) : chr.halfPoints);
+    const double lines = piece.size() * em / kNarrowWidthPx + piece.count(QChar(0x2028));
+    paragraphLines_ += lines;
+    paragraphLinePx_ += lines * em * kLineEms;
+    paragraphEm_ = std::max(paragraphEm_, em);
+    addHeight(0);
+  }
 }
 
 void RtfDocumentBuilder::picture(const DecodedPicture& pic, const QByteArray& keptGroup, const CharState&) {
   breakIfPending();
   const QString name = QStringLiteral("%1:%2").arg(QLatin1String(kPictureScheme)).arg(++pictures_);
   doc_->addResource(QTextDocument::ImageResource, QUrl(name), pic.image);
+  double w = pic.widthPx, h = pic.heightPx;
+  if (bounded_) {
+    const double fit = std::min({1.0, kBoundedPicturePx / w, kBoundedPicturePx / h});
+    w = std::max(w * fit, 1.0);
+    h = std::max(h * fit, 1.0);
+  }
+  addHeight(h);
   QTextImageFormat f;
   f.setName(name);
-  f.setWidth(pic.widthPx);
-  f.setHeight(pic.heightPx);
+  f.setWidth(w);
+  f.setHeight(h);
   if (!keptGroup.isEmpty()) f.setProperty(KeptGroupProperty, keptGroup);
   if (!pic.data.isEmpty()) {
     f.setProperty(PictureDataProperty, pic.data);
@@ -106,14 +156,16 @@ void RtfDocumentBuilder::applyParagraph(const ParaState& para, const ListProps& 
     if (para.li) f.setLeftMargin(Px(para.li));
     if (para.ri) f.setRightMargin(Px(para.ri));
     if (para.fi) f.setTextIndent(Px(para.fi));
-    if (para.sb) f.setTopMargin(Px(para.sb));
-    if (para.sa) f.setBottomMargin(Px(para.sa));
-    if (para.sl > 0 && para.slMult)
-      f.setLineHeight(para.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
-    else if (para.sl > 0)
-      f.setLineHeight(Px(para.sl), QTextBlockFormat::MinimumHeight);
-    else if (para.sl < 0)
-      f.setLineHeight(Px(-para.sl), QTextBlockFormat::FixedHeight);
+    if (!bounded_) {
+      if (para.sb) f.setTopMargin(Px(para.sb));
+      if (para.sa) f.setBottomMargin(Px(para.sa));
+      if (para.sl > 0 && para.slMult)
+        f.setLineHeight(para.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+      else if (para.sl > 0)
+        f.setLineHeight(Px(para.sl), QTextBlockFormat::MinimumHeight);
+      else if (para.sl < 0)
+        f.setLineHeight(Px(-para.sl), QTextBlockFormat::FixedHeight);
+    }
     if (para.tabCount) {
       QList<QTextOption::Tab> tabs;
       for (int i = 0; i < para.tabCount; ++i) {
@@ -133,7 +185,9 @@ void RtfDocumentBuilder::applyParagraph(const ParaState& para, const ListProps& 
     list_ = nullptr;
     return;
   }
-  if (list_ && list == listProps_) {
+  // Qt's list bookkeeping grows with the square of a list's length, so a very long list goes
+  // on as a new list of the same kind (what is written back is the same).
+  if (list_ && list == listProps_ && list_->count() < kMaxListItems) {
     list_->add(cursor_.block());
     return;
   }
@@ -152,6 +206,18 @@ void RtfDocumentBuilder::applyParagraph(const ParaState& para, const ListProps& 
 
 void RtfDocumentBuilder::paragraph(const ParaState& para, const ListProps& list, const CharState& chr) {
   breakIfPending();
+  // The paragraph's height: its lines (at least one, in its largest font or its own line
+  // spacing) and the space around it.
+  const double em = std::max(paragraphEm_, EmPx(bounded_ ? std::min(chr.halfPoints, kBoundedHalfPoints)
+                                                          : chr.halfPoints));
+  double lines = paragraphLines_ + 1, linePx = paragraphLinePx_ + em * kLineEms;
+  if (!bounded_) {
+    if (para.sl > 0 && para.slMult) linePx *= std::max(1.0, para.sl / 240.0);
+    else if (para.sl != 0) linePx = std::max(linePx, lines * Px(std::abs(para.sl)));
+    linePx += Px(std::max(para.sb, 0)) + Px(std::max(para.sa, 0));
+  }
+  paragraphLines_ = paragraphLinePx_ = paragraphEm_ = 0;
+  addHeight(linePx);
   applyParagraph(para, list);
   // An empty paragraph keeps its font, so that its height stays what it was.
   if (blockEmpty_) cursor_.setBlockCharFormat(charFormat(chr));

@@ -23,6 +23,9 @@ class RtfDocumentBuilder : public RtfSink {
 
  private:
   void breakIfPending();
+  // Counts what a piece of the document may add to its laid-out height, and past the budget
+  // shows the rest at bounded sizes.
+  void addHeight(double px);
   void applyParagraph(const ParaState& para, const ListProps& list);
   const QTextCharFormat& charFormat(const CharState& chr);
   QColor color(int index) const;
@@ -43,6 +46,13 @@ class RtfDocumentBuilder : public RtfSink {
 
   QTextList* list_ = nullptr;
   ListProps listProps_;
+
+  // An over-estimate of the laid-out height so far, and of the open paragraph's lines.
+  double height_ = 0;
+  double paragraphLines_ = 0;   // wrapped and broken lines of the open paragraph
+  double paragraphLinePx_ = 0;  // their height at their own font sizes
+  double paragraphEm_ = 0;      // the largest font of the open paragraph, in pixels
+  bool bounded_ = false;
 };
 
 }  // namespace qlr::rtf

@@ -156,7 +156,9 @@ RtfWriter::Run RtfWriter::runOf(const QTextCharFormat& f) {
   Run r;
   const QString family = FamilyOf(f);
   r.font = fontIndex(family.isEmpty() ? defaultFamily_ : family);
-  const double size = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : defaultSize_;
+  const double size = f.hasProperty(OriginalFontSizeProperty) ? f.doubleProperty(OriginalFontSizeProperty)
+                      : f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                                  : defaultSize_;
   r.halfPoints = std::max(1, int(std::lround(size * 2)));
   r.bold = f.fontWeight() >= QFont::DemiBold;
   r.italic = f.fontItalic();

@@ -66,6 +66,24 @@ TEST(RtfHostile, PicturesAreNeverShownLargerThanAPage) {
   EXPECT_DOUBLE_EQ(PictureFormat(*wide, 0).height(), kMaxShownPx / 20);
 }
 
+TEST(RtfHostile, ALongestTextOfHugeLinesStaysWithinWhatCanBeLaidOut) {
+  // 300000 characters: huge type with a line break after every character, then spacing
+  // and line heights as large as the text can ask. Laid out as given, each would be far
+  // beyond the eight million pixels Qt's layout can handle (where it never finishes).
+  const QByteArray cases[] = {
+      "{\\rtf1\\fs3276 x" + QByteArray("\\line").repeated(59990) + "}",
+      "{\\rtf1\\sb31680\\sa31680\\sl-31680 x" + QByteArray("\\par").repeated(74990) + "}",
+  };
+  for (const QByteArray& rtf : cases) {
+    const auto doc = Read(rtf);
+    doc->setTextWidth(600);
+    EXPECT_LT(doc->documentLayout()->documentSize().height(), 8'000'000) << rtf.left(40).constData();
+  }
+  // The font size is written back as the text gave it.
+  const auto doc = Read(cases[0]);
+  EXPECT_TRUE(WriteRtf(doc.get()).contains("\\fs3276")) << WriteRtf(doc.get()).left(300).constData();
+}
+
 TEST(RtfHostile, TablesLongerThanAnyTextUsesAreReadPast) {
   const auto doc = Read(Crafted("long-tables.rtf"));
   EXPECT_EQ(doc->toPlainText(), "x");

@@ -1,7 +1,9 @@
-// libFuzzer target: the reader must survive any bytes, and what the writer makes of the
-// result must read again.
+// libFuzzer target: the reader must survive any bytes and go as far as the program and the
+// companion tool go with a text: lay it out at an editor's width, export it as HTML and as
+// plain text; and what the writer makes of the result must read again.
 #include "editors/rtf/RtfCodec.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QTextDocument>
 
@@ -20,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)qlr::rtf::PlainTextOfRtf(rtf);
   QTextDocument doc;
   qlr::rtf::ReadRtf(rtf, &doc);
+  doc.setTextWidth(600);  // about an editor's width
+  (void)doc.documentLayout()->documentSize();
+  (void)qlr::rtf::HtmlWithPictures(doc);
   const QByteArray written = qlr::rtf::WriteRtf(&doc);
   QTextDocument again;
   if (!qlr::rtf::ReadRtf(written, &again)) std::abort();  // our own output is always RTF

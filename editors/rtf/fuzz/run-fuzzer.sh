@@ -10,7 +10,7 @@ mkdir -p "$work/corpus"
 
 qt_inc=$(pkg-config --cflags Qt6Gui)
 qt_lib=$(pkg-config --libs Qt6Gui)
-clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+nice clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root" $qt_inc \
   "$here/RtfFuzzer.cpp" "$root"/editors/rtf/*.cpp \
   $qt_lib -o "$work/rtf-fuzzer"
@@ -22,5 +22,8 @@ done
 
 export QT_QPA_PLATFORM=offscreen
 cd "$work"
-./rtf-fuzzer -dict="$here/rtf.dict" -max_len=131072 -timeout=10 -rss_limit_mb=4096 \
+# Limits: no input may take more than 5 s or 1 GB (with the sanitizers' own overhead); a
+# stored text is at most 300000 characters. Leak reports are off: the font libraries keep
+# their caches to the end of the process.
+nice ./rtf-fuzzer -dict="$here/rtf.dict" -max_len=300000 -timeout=5 -rss_limit_mb=1024 -detect_leaks=0 \
   -max_total_time="$seconds" -print_final_stats=1 corpus
