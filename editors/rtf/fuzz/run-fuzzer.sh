@@ -21,9 +21,10 @@ for f in "$root"/../shared/rtf-samples/*.rtf "$here"/seeds/*.rtf; do
 done
 
 export QT_QPA_PLATFORM=offscreen
+# The font libraries keep their caches to the end of the process; that is no finding.
+export ASAN_OPTIONS=detect_leaks=0
 cd "$work"
 # Limits: no input may take more than 5 s or 1 GB (with the sanitizers' own overhead); a
-# stored text is at most 300000 characters. Leak reports are off: the font libraries keep
-# their caches to the end of the process.
+# stored text is at most 300000 characters.
 nice ./rtf-fuzzer -dict="$here/rtf.dict" -max_len=300000 -timeout=5 -rss_limit_mb=1024 -detect_leaks=0 \
   -max_total_time="$seconds" -print_final_stats=1 corpus
