@@ -1,0 +1,145 @@
+// A twenty-year journal: 7,300 enciphered entries of about 3,000 characters
+// and 1,000 documents; two terms that occur together in 5% of the records.
+// The search runs end to end (read, decipher, test, lay out, list) beside a
+// plain grep over the same texts deciphered and written out as plain text.
+#include "core/DefaultPassPhrase.h"
+#include "editors/rtf/RtfCodec.h"
+#include "search/SearchEngine.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
+#include "storage/EntryCipher.h"
+#include "storage/LbBlowfish.h"
+#include "storage/SearchReader.h"
+#include "storage/Table.h"
+#include "storage/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace qlr;
+
+constexpr int kEntries = 7300;
+constexpr int kDocuments = 1000;
+const QDate kToday(2026, 12, 31);
+
+struct BenchJournal {
+    QTemporaryDir dir;
+    QString db, plainDir;
+    TLbBlowfish key;
+    int withBoth = 0;
+
+    BenchJournal()
+    {
+        db = dir.filePath("QLR.db");
+        plainDir = dir.filePath("plain");
+        QDir().mkpath(plainDir);
+        TDataModule1::CreateJournalFile(db);
+        key.SetPassPhrase(kDefaultPassPhrase);
+        const QStringList words = QString("the morning light river walked along garden letter wrote evening quiet "
+                                          "friend dinner rain window coffee market train station mountain "
+                                          "weather book reading children school music long short bright cold")
+                                      .split(' ');
+        QRandomGenerator rng(2024);
+        Connection c;
+        c.open(db);
+        Transaction tx(c);
+        auto text = [&](bool hasTerms) {
+            QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
+            int length = 0;
+            const int termAt = rng.bounded(2000);
+            while (length < 3000) {
+                QByteArray para;
+                for (int w = 0; w < 60; ++w) {
+                    para += words[rng.bounded(int(words.size()))].toLatin1() + ' ';
+                    if (hasTerms && length + para.size() > termAt && !para.contains("Zephyr")) {
+                        para += "Zephyr met the quokka ";
+                    }
+                }
+                length += int(para.size());
+                rtf += (rng.bounded(4) == 0 ? "{\\b " + para + "}" : para) + "\\par\n";
+            }
+            return rtf + "}";
+        };
+        auto store = [&](const QByteArray& rich, QString name) {
+            QFile f(plainDir + '/' + name.replace(' ', '_'));
+            f.open(QIODevice::WriteOnly);
+            f.write(rtf::PlainTextOfRtf(rich).toUtf8());
+            return *EncipherText(rich, key);
+        };
+        const QDate first = kToday.addDays(-kEntries + 1);
+        for (int i = 0; i < kEntries + kDocuments; ++i) {
+            const bool both = i % 20 == 7;
+            withBoth += both;
+            const QByteArray rich = text(both);
+            if (i < kEntries) {
+                const QString k = DateToKey(first.addDays(i));
+                c.exec("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (?, ?)", {k.toLongLong(), store(rich, k)});
+            } else {
+                const QString name = QStringLiteral("Document %1").arg(i - kEntries, 4, 10, QChar('0'));
+                c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+                       {name, QStringLiteral("Notes"), store(rich, name)});
+            }
+        }
+        tx.commit();
+    }
+};
+
+BenchJournal& Journal()
+{
+    static BenchJournal j;
+    return j;
+}
+
+void BM_SearchTwentyYears(benchmark::State& state)
+{
+    BenchJournal& j = Journal();
+    SearchOptions o;
+    o.text = QStringLiteral("zephyr quokka");
+    o.range = SearchRange::All;
+    size_t rows = 0;
+    for (auto _ : state) {
+        Connection c;
+        c.open(j.db, true);
+        TSearchReader reader(c);
+        TJournalSearch search(reader, j.key, o, kToday);
+        rows = search.Run().size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["records_with_both"] = j.withBoth;
+}
+BENCHMARK(BM_SearchTwentyYears)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_GrepPlainTexts(benchmark::State& state)
+{
+    BenchJournal& j = Journal();
+    // Files holding both terms, as the search asks: one grep per term.
+    const QByteArray cmd = "grep -rliF zephyr '" + j.plainDir.toUtf8() + "' | xargs -d '\\n' grep -liF quokka > /dev/null";
+    for (auto _ : state) {
+        const int rc = std::system(cmd.constData());
+        benchmark::DoNotOptimize(rc);
+    }
+}
+BENCHMARK(BM_GrepPlainTexts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Journal();  // made before timing starts
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
