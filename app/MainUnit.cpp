@@ -24,6 +24,7 @@
 #include "editors/commands/FindPanel.h"
 #include "panels/AddToDoUnit.h"
 #include "panels/CalendarEntriesUnit.h"
+#include "panels/GoToCalendarEntryUnit.h"
 #include "panels/ToDoUnit.h"
 #include "print/PrintActions.h"
 #include "print/PrintPreviewUnit.h"
@@ -36,6 +37,7 @@
 #include "spell/Speller.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
+#include "storage/EntrySteps.h"
 #include "storage/Table.h"
 #include "storage/JournalMaintenance.h"
 #include "storage/LegacyImportUnit.h"
@@ -43,6 +45,7 @@
 #include "update/UninstallUnit.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QCloseEvent>
@@ -85,6 +88,8 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
     UpdateDayTimeTimer = makeTimer(1000, false);
     StatusBarTimer = makeTimer(5000, true);
     AutoUpdateTimer = makeTimer(3000, true);
+    NextDayTimer = makeTimer(1, true);
+    connect(NextDayTimer, &QTimer::timeout, this, &TMainForm::NextDayTimerTimer);
     connect(StartupTimer, &QTimer::timeout, this, &TMainForm::StartupTimerTimer);
     connect(UpdateDayTimeTimer, &QTimer::timeout, this, &TMainForm::UpdateDayTimeTimerTimer);
     connect(StatusBarTimer, &QTimer::timeout, this, &TMainForm::StatusBarTimerTimer);
@@ -479,7 +484,79 @@ void TMainForm::buildEditing()
     connect(workspace_, &TEditorWorkspace::activeEditorChanged, this, &TMainForm::followEditor);
     connect(qApp, &QApplication::focusChanged, this, &TMainForm::ScheduleCommandUpdate);
     buildToDo();
+    buildGoTo();
     UpdateCommands();
+}
+
+void TMainForm::buildGoTo()
+{
+    goToForm_ = new TGoToCalendarEntryForm(services_.settings, this);
+    goToForm_->SetOpenDay([this](const QString& key) { OpenDay(KeyToDate(key)); });
+
+    auto make = [this](QAction*& a, const char* name, const QString& caption, const QKeySequence& key) {
+        a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        addAction(a);
+    };
+    make(GoToCalendarEntryAction, "GoToCalendarEntryAction", QStringLiteral("Go To Calendar Entry"),
+         QKeySequence(Qt::CTRL | Qt::Key_E));
+    make(NextJournalEntryAction, "NextJournalEntryAction", QStringLiteral("Go To Next Journal Entry"),
+         QKeySequence(Qt::Key_F8));
+    make(PreviousJournalEntryAction, "PreviousJournalEntryAction", QStringLiteral("Go To Previous Journal Entry"),
+         QKeySequence(Qt::Key_F7));
+    enabler_->addSuspended(GoToCalendarEntryAction);
+    connect(GoToCalendarEntryAction, &QAction::triggered, this, &TMainForm::GoToCalendarEntryActionExecute);
+    // The keys press the active day editor's own buttons.
+    connect(NextJournalEntryAction, &QAction::triggered, this, [this] {
+        if (auto* day = qobject_cast<TDayEditorFrame*>(workspace_->ActiveEditor()))
+            day->NextSpeedButton->click();
+    });
+    connect(PreviousJournalEntryAction, &QAction::triggered, this, [this] {
+        if (auto* day = qobject_cast<TDayEditorFrame*>(workspace_->ActiveEditor()))
+            day->PreviousSpeedButton->click();
+    });
+    connect(workspace_, &TEditorWorkspace::nextEntryRequested, this,
+            [this](const QString& key) { StepFromDay(key, true); });
+    connect(workspace_, &TEditorWorkspace::previousEntryRequested, this,
+            [this](const QString& key) { StepFromDay(key, false); });
+
+    QAction* first = GoMenu->actions().value(0);
+    GoMenu->insertActions(first, {GoToCalendarEntryAction});
+    QAction* afterToday = GoMenu->actions().value(GoMenu->actions().indexOf(workspace_->GoToTodayAction) + 1);
+    GoMenu->insertSeparator(afterToday);
+    GoMenu->insertActions(afterToday, {PreviousJournalEntryAction, NextJournalEntryAction});
+}
+
+void TMainForm::GoToCalendarEntryActionExecute()
+{
+    if (!goToForm_ || goToForm_->exec() != QDialog::Accepted)
+        return;
+    calendar_->SetDisplayedMonth(goToForm_->MonthCalendar1->selectedDate());
+    calendar_->RefreshCalendar();
+    if (TBaseEditorFrame* editor = workspace_->ActiveEditor())
+        editor->RichEdit->setFocus();
+}
+
+void TMainForm::StepFromDay(const QString& fromKey, bool forward)
+{
+    try {
+        StepTarget = StepTargetKey(services_.data->connection(), fromKey, forward);
+    } catch (const DbError&) {
+        ShowError(QStringLiteral("Journal"), QStringLiteral("The journal's entries could not be read.   "), this);
+        return;
+    }
+    // The tab goes only after the button's click has been handled.
+    NextDayTimer->start();
+}
+
+void TMainForm::NextDayTimerTimer()
+{
+    NextDayTimer->stop();
+    workspace_->setReactivationSuppressed(true);
+    workspace_->CloseActiveTab();
+    workspace_->setReactivationSuppressed(false);
+    OpenDay(KeyToDate(StepTarget));
 }
 
 void TMainForm::buildSpelling(const std::function<QTextEdit*()>& richEdit, QMenu* editorPopup)
@@ -664,6 +741,12 @@ void TMainForm::ScheduleCommandUpdate()
 
 void TMainForm::UpdateCommands()
 {
+    // Stepping belongs to day tabs only; a document tab (or none) disables it.
+    const bool dayActive = workspace_ && qobject_cast<TDayEditorFrame*>(workspace_->ActiveEditor());
+    if (NextJournalEntryAction) {
+        NextJournalEntryAction->setEnabled(dayActive);
+        PreviousJournalEntryAction->setEnabled(dayActive);
+    }
     if (editActions_)
         editActions_->updateEnabled();
     if (printActions_)

@@ -37,6 +37,7 @@ class TToDoFrame;
 class TAddToDoForm;
 class TSearchForm;
 class TSearchResultsPanel;
+class TGoToCalendarEntryForm;
 
 // What the main window is given to work with; it owns none of it.
 struct MainServices {
@@ -129,6 +130,18 @@ public:
     TAddToDoForm* toDoForm() const { return toDoForm_; }
 
     QAction* AddToDoItemAction = nullptr;  // "Add To Do Item", Ctrl+Shift+A
+    QAction* GoToCalendarEntryAction = nullptr;     // "Go To Calendar Entry", Ctrl+E
+    QAction* NextJournalEntryAction = nullptr;      // "Go To Next Journal Entry", F8
+    QAction* PreviousJournalEntryAction = nullptr;  // "Go To Previous Journal Entry", F7
+    TGoToCalendarEntryForm* goToForm() const { return goToForm_; }
+    // The go-to-date dialog, modal; after OK the calendar shows the chosen month first.
+    void GoToCalendarEntryActionExecute();
+    // Arms the step from the day of `fromKey` to the next or previous stored entry.
+    void StepFromDay(const QString& fromKey, bool forward);
+    // Replaces the active tab by the tab of StepTarget.
+    void NextDayTimerTimer();
+    QString StepTarget;
+    QTimer* NextDayTimer = nullptr;
     // Prepares the to-do dialog for a new item and shows it, not modal.
     void AddToDoItemActionExecute();
     // Shows the to-do dialog on the item of the key.
@@ -172,6 +185,7 @@ private:
     void followEditor(TBaseEditorFrame* editor);
     void buildSpelling(const std::function<QTextEdit*()>& richEdit, QMenu* editorPopup);
     void buildToDo();
+    void buildGoTo();
     void showToDoForm();
 
     MainServices services_;
@@ -188,6 +202,7 @@ private:
     TAddToDoForm* toDoForm_ = nullptr;
     TSearchForm* searchForm_ = nullptr;
     TSearchResultsPanel* searchResults_ = nullptr;
+    TGoToCalendarEntryForm* goToForm_ = nullptr;
     QTimer* commandUpdateTimer_ = nullptr;
     QMetaObject::Connection editorConnections_[5];
     std::unique_ptr<CommandEnabler> enabler_;
