@@ -5,11 +5,14 @@
 #include "core/MessageBox.h"
 #include "core/ProgramTitle.h"
 #include "core/SafeFile.h"
+#include "panels/ShadeUnit.h"
+#include "settings/Settings.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -31,13 +34,20 @@ TAboutForm::TAboutForm(AppPaths paths, std::function<int()> countSavedItems, QWi
     setModal(true);
     auto* layout = new QVBoxLayout(this);
 
-    TitleLabel = new QLabel(kProgramTitle, this);
+    // The title sits on a strip in the bar-title colours, like every title of the program.
+    TitlePaintBox = new ShadePaintBoxWidget(kShadeBottomToTop, 0, QColor(69, 85, 105), this);
+    TitlePaintBox->setObjectName(QStringLiteral("TitlePaintBox"));
+    auto* titleRow = new QHBoxLayout(TitlePaintBox);
+    titleRow->setContentsMargins(12, 6, 12, 6);
+    TitleLabel = new QLabel(kProgramTitle, TitlePaintBox);
+    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     QFont f = TitleLabel->font();
     f.setPointSize(18);
     f.setBold(true);
     TitleLabel->setFont(f);
     TitleLabel->setAlignment(Qt::AlignCenter);
-    layout->addWidget(TitleLabel);
+    titleRow->addWidget(TitleLabel);
+    layout->addWidget(TitlePaintBox);
 
     PictureImage = new QLabel(this);
     PictureImage->setCursor(Qt::PointingHandCursor);
@@ -80,15 +90,14 @@ void TAboutForm::LoadPicture()
     ImportLabel->setVisible(!QFileInfo::exists(file));
 }
 
-void TAboutForm::setTitleColour(const QColor& colour)
-{
-    QPalette p = TitleLabel->palette();
-    p.setColor(QPalette::WindowText, colour);
-    TitleLabel->setPalette(p);
-}
-
 void TAboutForm::showEvent(QShowEvent* event)
 {
+    if (settings_) {
+        TitlePaintBox->setBaseColour(settings_->colour(ColourKey::BarTitlesBack));
+        QPalette p = TitleLabel->palette();
+        p.setColor(QPalette::WindowText, settings_->colour(ColourKey::BarTitlesFont));
+        TitleLabel->setPalette(p);
+    }
     EntryCountLabel->setText(QString::number(countSavedItems_ ? countSavedItems_() : -1));
     QDialog::showEvent(event);
 }

@@ -9,6 +9,9 @@ class QLabel;
 
 namespace qlr {
 
+class Settings;
+class ShadePaintBoxWidget;
+
 // The about box: version, picture (replaceable by the user's own
 // "splash.jpg"), and how many entries and documents the journal holds.
 class TAboutForm : public QDialog {
@@ -19,10 +22,12 @@ public:
     // Asks for a picture and makes it the program's "splash.jpg".
     void ImportPicture();
     void LoadPicture();
-    void setTitleColour(const QColor& colour);
+    // The bar-title colours the title takes each time the box is shown.
+    void setSettings(const Settings* settings) { settings_ = settings; }
 
     QLabel* PictureImage = nullptr;
     QLabel* ImportLabel = nullptr;
+    ShadePaintBoxWidget* TitlePaintBox = nullptr;
     QLabel* TitleLabel = nullptr;
     QLabel* VersionLabel = nullptr;
     QLabel* EntryCountLabel = nullptr;
@@ -37,6 +42,7 @@ protected:
 private:
     AppPaths paths_;
     std::function<int()> countSavedItems_;
+    const Settings* settings_ = nullptr;
 };
 
 }  // namespace qlr

@@ -7,6 +7,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QSplitter>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,7 +54,7 @@ TMainLayout::TMainLayout(QMainWindow* window, TSounds* sounds)
     SearchSplitter->setObjectName(QStringLiteral("SearchSplitter"));
     SearchSplitter->setChildrenCollapsible(false);
     SearchResultsPanel = contentPanel(QStringLiteral("SearchResultsPanel"), SearchSplitter);
-    SearchResultsPanel->setMinimumHeight(40);
+    SearchResultsPanel->setMinimumHeight(26);
     auto* body = new QWidget(SearchSplitter);
     SearchSplitter->addWidget(SearchResultsPanel);
     SearchSplitter->addWidget(body);
@@ -113,6 +115,7 @@ TMainLayout::TMainLayout(QMainWindow* window, TSounds* sounds)
     SpeedButton4->setToolTip(QStringLiteral("Add another To Do item."));
     SpeedButton4->setText(QStringLiteral("+"));
     SpeedButton4->setFixedSize(18, 18);
+    SpeedButton4->setFocusPolicy(Qt::NoFocus);
     static_cast<QHBoxLayout*>(ToDoTitle->layout())->insertWidget(1, SpeedButton4);
     ToDoPanel->layout()->addWidget(ToDoTitle);
     ToDoPanel->installEventFilter(this);
@@ -147,6 +150,10 @@ TMainLayout::TMainLayout(QMainWindow* window, TSounds* sounds)
 
     buildActions();
     connect(SideSplitter, &QSplitter::splitterMoved, this, &TMainLayout::sideSplitterMoved);
+    // The size guards also watch resizes the splitter did not cause: a
+    // narrowed window squeezes the side panels too.
+    LeftPanel->installEventFilter(this);
+    RightPanel->installEventFilter(this);
     connect(CalendarTitle->CloseButton, &QToolButton::clicked, this, &TMainLayout::ToggleCalendar);
     connect(CalendarTitle->MinimizeButton, &QToolButton::clicked, this, &TMainLayout::MinimizeCalendar);
     connect(DocumentTitle->CloseButton, &QToolButton::clicked, this, &TMainLayout::ToggleDocuments);
@@ -320,6 +327,15 @@ bool TMainLayout::eventFilter(QObject* watched, QEvent* event)
     if ((watched == ToDoTitle || watched == ToDoListLabel) && event->type() == QEvent::MouseButtonPress
         && ToDoPanel->height() == kToDoMinimized)
         RestoreToDo();
+    if (event->type() == QEvent::Resize && (watched == LeftPanel || watched == RightPanel) && !guardPending_) {
+        // The size guards, checked once the splitter has finished laying
+        // out, not in the middle of it.
+        guardPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            guardPending_ = false;
+            applySizeGuards(false);
+        });
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -363,22 +379,49 @@ void TMainLayout::RestoreDocuments()
 
 void TMainLayout::sideSplitterMoved()
 {
-    if (shown(LeftPanel)) {
+    applySizeGuards(true);
+}
+
+void TMainLayout::applySizeGuards(bool remember)
+{
+    // Only sizes on screen count: before the window shows they are not yet real.
+    if (LeftPanel->isVisible()) {
         if (LeftPanel->width() < kLeftMinimum) {
             leftWidth_ = kLeftWidth;
             MinimizeCalendar();
-        } else {
+        } else if (remember) {
             leftWidth_ = LeftPanel->width();
         }
     }
-    if (shown(RightPanel)) {
+    if (RightPanel->isVisible()) {
         if (RightPanel->width() < kRightMinimum) {
             rightWidth_ = kRightMinimum;
             MinimizeDocuments();
-        } else {
+        } else if (remember) {
             rightWidth_ = RightPanel->width();
         }
     }
+}
+
+void TMainLayout::MinimizeSearchResults()
+{
+    playMinimize();
+    setPanelHeight(SearchSplitter, SearchResultsPanel, kMinimisedHeight);
+}
+
+void TMainLayout::TabPanelDblClick()
+{
+    // A closed search panel keeps its height, as a hidden panel does.
+    if (!shown(LeftPanel) && !shown(RightPanel) && SearchResultsPanel->height() <= 26)
+        return;
+    if (shown(LeftPanel))
+        MinimizeCalendar();
+    if (shown(RightPanel))
+        MinimizeDocuments();
+    if (shown(SearchResultsPanel))
+        MinimizeSearchResults();
+    if (shown(ToDoPanel))
+        MinimizeToDo();
 }
 
 void TMainLayout::SetStayOnTop(bool on)

@@ -50,6 +50,11 @@ public:
     void MinimizeDocuments();
     void RestoreDocuments();
     void SetStayOnTop(bool on);
+    // Down to the title strip (27 pixels high).
+    void MinimizeSearchResults();
+    // A double click on a tab: every visible panel is minimised so that the
+    // editor has the most room; nothing happens when there is nothing to gain.
+    void TabPanelDblClick();
 
     // The panels' state as the settings keep it, and back.
     void RestoreViewState(const IniFile& ini, const ViewState& state, QSize screen);
@@ -98,6 +103,7 @@ public:
     static constexpr int kRightMinimum = 150;
     static constexpr int kSearchHeight = 145;
     static constexpr int kToDoHeight = 190;
+    static constexpr int kMinimisedHeight = 27;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,6 +114,9 @@ private:
     void setPanelWidth(QWidget* panel, int width);
     void setPanelHeight(QSplitter* splitter, QWidget* panel, int height);
     void sideSplitterMoved();
+    // Collapses a side panel that has become too narrow; `remember` keeps
+    // the width the user dragged it to.
+    void applySizeGuards(bool remember);
     void syncChecks();
     void playMinimize();
 
@@ -116,6 +125,7 @@ private:
     int leftWidth_ = kLeftWidth;
     int rightWidth_ = kRightWidth;
     bool restoring_ = false;  // no sounds while the saved view comes back
+    bool guardPending_ = false;
 };
 
 }  // namespace qlr

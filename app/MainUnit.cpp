@@ -8,6 +8,8 @@
 #include "app/Sounds.h"
 #include "search/SearchResultsPanel.h"
 #include "search/SearchUnit.h"
+#include "app/PanelWidgets.h"
+#include "app/ProgramStyle.h"
 #include "app/SplashUnit.h"
 #include "app/TrayIcon.h"
 #include "app/hotkeys/HotKeys.h"
@@ -15,6 +17,7 @@
 #include "core/FileDialog.h"
 #include "core/MessageBox.h"
 #include "core/ProgramTitle.h"
+#include "core/DateTimeText.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/DayEditorUnit.h"
 #include "editors/EditorTexts.h"
@@ -98,7 +101,10 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
     buildStatusBar();
     busy_ = std::make_unique<TBusyIndicator>(ProgressBar);
     buildMaintenanceCommands();
+    // The menu painter starts inactive; the settings switch it on.
+    TProgramStyle* style = TProgramStyle::Installed();
     if (services_.settings) {
+        connect(services_.settings, &Settings::menuStyleChanged, style, &TProgramStyle::SetMenuPainter);
         connect(services_.settings, &Settings::coloursChanged, this, &TMainForm::applyColours);
         connect(services_.settings, &Settings::titleChanged, this, &TMainForm::SetProgramTitle);
         applyColours();
@@ -364,7 +370,7 @@ bool TMainForm::StartUp()
     buildPanels();
     if (services_.settings) {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize room = screen ? screen->availableSize() : QSize(1024, 768);
+        const QSize room = screen ? screen->size() : QSize(1024, 768);
         const ViewState view = services_.settings->readViewState();
         layout_->RestoreViewState(services_.settings->file(), view, room);
         if (view.liveSpell && spell_)
@@ -476,12 +482,24 @@ void TMainForm::buildEditing()
     connect(workspace_, &TEditorWorkspace::monthDaysChanged, calendar_, [this] { calendar_->RefreshCalendar(); });
     connect(workspace_, &TEditorWorkspace::captionSubtitleChanged, this, &TMainForm::SetCaptionSubtitle);
     connect(workspace_, &TEditorWorkspace::statusMessage, this, &TMainForm::ShowStatusMessage);
-    connect(workspace_, &TEditorWorkspace::tabsPresenceChanged, this, [this](bool any) {
-        layout_->ShowEditors(any);
-        if (!any)
-            findPanel_->hide();
-    });
+    // The find bar stays open without tabs and searches the next one opened.
+    connect(workspace_, &TEditorWorkspace::tabsPresenceChanged, layout_, &TMainLayout::ShowEditors);
     connect(workspace_, &TEditorWorkspace::activeEditorChanged, this, &TMainForm::followEditor);
+    connect(workspace_, &TEditorWorkspace::tabDoubleClicked, layout_, &TMainLayout::TabPanelDblClick);
+
+    // After a view command or a click on a panel's button the keys go back
+    // to the text, as they do after every other command.
+    TMainLayout& l = *layout_;
+    for (QAction* a : {l.ViewCalendarAction, l.ViewDocumentsAction, l.ViewToDoListAction, l.ViewSearchResultsAction,
+                       l.MinimizeCalendarAction, l.MinimizeDocumentsAction, l.ViewToolbarAction,
+                       l.ViewEmoticonToolbarAction, l.StayOnTopAction})
+        connect(a, &QAction::triggered, this, &TMainForm::FocusActiveEditor);
+    for (QToolButton* b : {calendar_->PreviousMonthSpeedButton, calendar_->SpeedButton6, l.CalendarTitle->CloseButton,
+                           l.CalendarTitle->MinimizeButton, l.DocumentTitle->CloseButton, l.DocumentTitle->MinimizeButton,
+                           l.ToDoMinSpeedButton, l.ToDoCloseSpeedButton})
+        connect(b, &QToolButton::clicked, this, &TMainForm::FocusActiveEditor);
+    for (SideBarStrip* s : {l.LeftSideBarPanel, l.RightSideBarPanel})
+        connect(s, &SideBarStrip::clicked, this, &TMainForm::FocusActiveEditor);
     connect(qApp, &QApplication::focusChanged, this, &TMainForm::ScheduleCommandUpdate);
     buildToDo();
     buildGoTo();
@@ -705,6 +723,12 @@ void TMainForm::buildSearch()
     addActions(searchCommands);
 }
 
+void TMainForm::FocusActiveEditor()
+{
+    if (TBaseEditorFrame* editor = workspace_ ? workspace_->ActiveEditor() : nullptr)
+        editor->RichEdit->setFocus(Qt::OtherFocusReason);
+}
+
 void TMainForm::OpenDay(const QDate& date)
 {
     if (workspace_)
@@ -765,6 +789,8 @@ void TMainForm::StartupTimerTimer()
     if (toDoFrame_)
         toDoFrame_->RefreshToDoList();
     AutoUpdateTimer->start();
+    // The user types at once, whatever the start-up showed before.
+    FocusActiveEditor();
     emit settled();
 }
 
@@ -775,7 +801,7 @@ void TMainForm::UpdateDayTimeTimerTimer()
         rememberedDate_ = now.date();
         emit dayChanged(rememberedDate_);
     }
-    statusPanel1_->setText(QLocale().toString(now, QLocale::ShortFormat));
+    statusPanel1_->setText(DateTimeText(now));
 }
 
 void TMainForm::ShowStatusMessage(const QString& text)

@@ -150,6 +150,8 @@ public:
     TSearchResultsPanel* searchResults() const { return searchResults_; }
     // Brings a day to the user: its tab, or a new one.
     void OpenDay(const QDate& date);
+    // The keyboard to the active editor's text, if there is one.
+    void FocusActiveEditor();
     // Re-evaluates which commands are enabled (soon, once per burst of events).
     void ScheduleCommandUpdate();
     void UpdateCommands();

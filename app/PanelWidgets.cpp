@@ -26,6 +26,8 @@ QToolButton* stripButton(const QString& hint, const QIcon& icon, QWidget* parent
     b->setIcon(icon);
     b->setIconSize(QSize(12, 12));
     b->setFixedSize(18, 18);
+    // A strip button is clicked, never tabbed to: the keys stay in the editor.
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 

@@ -2,10 +2,9 @@
 
 #include "app/Pictures.h"
 #include "core/ProgramTitle.h"
+#include "panels/ShadeUnit.h"
 
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,34 +42,6 @@ SplashFade::Event SplashFade::tickOut()
     return Event::None;
 }
 
-namespace {
-
-// The title strip: shaded from the bar-title colour down to a lighter tone.
-class TitleStrip : public QWidget {
-public:
-    TitleStrip(QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) { setFixedHeight(22); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, colour_.lighter(150));
-        g.setColorAt(1, colour_);
-        p.fillRect(rect(), g);
-    }
-
-private:
-    QColor colour_;
-};
-
-QColor lighten(QColor c, int by)
-{
-    return QColor(std::min(255, c.red() + by), std::min(255, c.green() + by), std::min(255, c.blue() + by));
-}
-
-}  // namespace
-
 TSplashForm::TSplashForm(QWidget* mainWindow, const QString& splashFile, QColor barTitleBack)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       mainWindow_(mainWindow)
@@ -80,7 +51,10 @@ TSplashForm::TSplashForm(QWidget* mainWindow, const QString& splashFile, QColor 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    layout->addWidget(new TitleStrip(barTitleBack, this));
+    TitlePaintBox = new ShadePaintBoxWidget(kShadeTopToBottom, 0, barTitleBack, this);
+    TitlePaintBox->setObjectName(QStringLiteral("TitlePaintBox"));
+    TitlePaintBox->setFixedHeight(22);
+    layout->addWidget(TitlePaintBox);
     auto* picture = new QLabel(this);
     picture->setPixmap(SplashPicture(splashFile, QSize(380, 240)));
     layout->addWidget(picture);
@@ -96,7 +70,7 @@ TSplashForm::TSplashForm(QWidget* mainWindow, const QString& splashFile, QColor 
     VersionLabel->setAlignment(Qt::AlignCenter);
     VersionLabel->setAutoFillBackground(true);
     QPalette pal = ProductLabel->palette();
-    pal.setColor(QPalette::Window, lighten(barTitleBack, 12));
+    pal.setColor(QPalette::Window, LightenColour(12, 12, 12, barTitleBack));
     pal.setColor(QPalette::WindowText, Qt::white);
     ProductLabel->setPalette(pal);
     VersionLabel->setPalette(pal);

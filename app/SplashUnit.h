@@ -6,6 +6,8 @@ class QTimer;
 
 namespace qlr {
 
+class ShadePaintBoxWidget;
+
 // The splash window's opacity schedule (0 transparent .. 255 opaque), one
 // step per 40 ms tick: a fade-in, a hold, and a fade-out.
 class SplashFade {
@@ -37,6 +39,7 @@ public:
     void FadeInTimerTimer();
     void FadeOutTimerTimer();
 
+    ShadePaintBoxWidget* TitlePaintBox = nullptr;  // the title strip
     QLabel* VersionLabel = nullptr;
     QLabel* ProductLabel = nullptr;
     QTimer* FadeInTimer = nullptr;

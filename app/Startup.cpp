@@ -4,6 +4,7 @@
 #include "app/Icons.h"
 #include "app/InstanceChannel.h"
 #include "app/MainUnit.h"
+#include "app/ProgramStyle.h"
 #include "app/SplashUnit.h"
 #include "core/MessageBox.h"
 #include "core/ProgramTitle.h"
@@ -30,25 +31,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QProxyStyle>
 #include <QTimer>
 
 namespace qlr {
 namespace {
-
-// Hints show after 250 ms and hide after 5 s.
-class HintTimingStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* ret) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return 250;
-        if (hint == SH_ToolTip_FallAsleepDelay)
-            return 5000;
-        return QProxyStyle::styleHint(hint, option, widget, ret);
-    }
-};
 
 // The backup before an update is put in place at start, before the journal is
 // opened: the same copy and messages as the "Backup Entries" command.
@@ -65,9 +51,10 @@ void BackupBeforeUpdate(const AppPaths& paths)
 
 QlrApplication::QlrApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("QLR_2009"));
+    // The window class and the caption of dialogs that bring none of their own.
+    setApplicationName(kProgramTitle);
     setWindowIcon(ProgramIcon());
-    setStyle(new HintTimingStyle);
+    setStyle(new TProgramStyle);
 }
 
 bool QlrApplication::notify(QObject* receiver, QEvent* event)
@@ -113,6 +100,7 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
     data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
     about_ = new TAboutForm(paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
+    about_->setSettings(settings_.get());
     splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
                                             settings_->colour(ColourKey::BarTitlesBack));
 

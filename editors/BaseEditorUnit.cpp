@@ -157,6 +157,7 @@ TBaseEditorFrame::TBaseEditorFrame(Settings& settings, QWidget* parent)
         b->setAutoRaise(true);
         b->setArrowType(arrow);
         b->setFixedSize(19, 18);
+        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     PreviousSpeedButton = stepButton(Qt::LeftArrow, QStringLiteral("PreviousSpeedButton"));

@@ -59,6 +59,7 @@ TCustomPageControl::TCustomPageControl(const QString& pageKey, int pageId, const
     CloseButton->setIcon(closeGlyph());
     CloseButton->setFixedSize(18, 18);
     CloseButton->setCursor(Qt::ArrowCursor);
+    CloseButton->setFocusPolicy(Qt::NoFocus);
     CloseButton->setToolTip(QStringLiteral("Close Page"));
     connect(CloseButton, &QToolButton::clicked, this, &TCustomPageControl::closeClicked);
 

@@ -67,11 +67,7 @@ QString DocumentTabTitle(const QString& pageKey)
 
 QString LastModifiedText(const QDateTime& at, const QLocale& locale)
 {
-    if (!at.isValid())
-        return {};
-    if (at.time() == QTime(0, 0))
-        return locale.toString(at.date(), QLocale::ShortFormat);
-    return locale.toString(at, QLocale::ShortFormat);
+    return DateTimeText(at, locale);
 }
 
 QString LastModifiedText(const QString& stored, const QLocale& locale)
@@ -80,23 +76,6 @@ QString LastModifiedText(const QString& stored, const QLocale& locale)
         return {};
     const QDateTime at = QDateTime::fromString(stored, QLatin1String(kStoredDateTimeFormat));
     return at.isValid() ? LastModifiedText(at, locale) : stored;
-}
-
-QString LongTimeText(const QTime& time, const QLocale& locale)
-{
-    // A time stamp in the text should read the same wherever it is read, so
-    // the zone name ("t", "tttt") some long forms end with is dropped.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    QString kept;
-    bool quoted = false;
-    for (QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        kept += c;
-    }
-    return locale.toString(time, kept.trimmed());
 }
 
 }  // namespace qlr

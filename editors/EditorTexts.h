@@ -1,6 +1,7 @@
 #pragma once
 // The texts the editors show, worked out without any window.
 #include "storage/DateKeys.h"
+#include "core/DateTimeText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,13 +27,10 @@ QString DayTabTitle(const QString& dateKey, const QDate& today, bool relativeTit
 QString DocumentTabTitle(const QString& pageKey);
 
 
-// A stored ModifiedDateTime as shown after "Last Mod: ": the locale's short
-// date and time, the time left out at exactly midnight. Empty stays empty; a
-// text in another form is shown as it stands.
+// A stored ModifiedDateTime as shown after "Last Mod: ": the program's short
+// date and the long time (DateTimeText). Empty stays empty; a text in another
+// form is shown as it stands.
 QString LastModifiedText(const QString& stored, const QLocale& locale = QLocale());
 QString LastModifiedText(const QDateTime& at, const QLocale& locale = QLocale());
-
-// The locale's long time form, without the time-zone name a long form may carry.
-QString LongTimeText(const QTime& time, const QLocale& locale = QLocale());
 
 }  // namespace qlr

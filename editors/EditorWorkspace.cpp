@@ -158,6 +158,9 @@ TDayEditorFrame* TEditorWorkspace::openDayInNewTab(const QString& dateKey)
     QWidget* page = CreatePage(dateKey, id, false);
     TDayEditorFrame* editor = frame.release();
     page->layout()->addWidget(editor);
+    // Shown now, not on the next turn of the event loop, so that the focus
+    // given below stays with the text when the window becomes active.
+    editor->show();
     if (created) {
         // A new entry starts in default font 1.
         const FontSetting& f = settings_.defaultFont(1);

@@ -187,7 +187,9 @@ QRect PlaceMainWindow(const ViewState& v, QSize screen)
         int e = edge.value_or((room - size) / 2);
         if (e < 0)
             e = 0;
-        if (e + size > room)
+        // Only a window that lies wholly beyond the edge is pulled back; one
+        // that merely hangs over it stays where the user left it.
+        if (e >= room)
             e = room - size;
         return e;
     };

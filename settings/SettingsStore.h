@@ -22,8 +22,8 @@ bool WriteViewState(IniFile& ini, const ViewState& state);
 
 // Where the main window goes on a screen of the given size: width and height
 // limited to the screen, left and top centred by default, a negative edge
-// moved to 0 and a window that would stick out moved back so that its right
-// or bottom edge meets the screen's edge.
+// moved to 0, and a left or top edge that lies beyond the screen moved back
+// so that the window's right or bottom edge meets the screen's edge.
 QRect PlaceMainWindow(const ViewState& state, QSize screen);
 
 // Section "Security": the pass phrase that enciphers entries while no

@@ -448,6 +448,8 @@ QToolButton* TEditActions::createFontColorButton(QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QStringLiteral("FontColorToolButton"));
+    // Like the tool bar's own buttons: the caret stays in the text.
+    b->setFocusPolicy(Qt::NoFocus);
     b->setPopupMode(QToolButton::MenuButtonPopup);
     b->setMenu(ColorPopupMenu);
     b->setToolTip(QStringLiteral("Set Font Color"));
@@ -463,6 +465,8 @@ QToolButton* TEditActions::createHighlightButton(QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QStringLiteral("HighlightToolButton"));
+    // Like the tool bar's own buttons: the caret stays in the text.
+    b->setFocusPolicy(Qt::NoFocus);
     b->setPopupMode(QToolButton::MenuButtonPopup);
     b->setMenu(HighlightPopupMenu);
     b->setToolTip(QStringLiteral("Set Highlight Color"));

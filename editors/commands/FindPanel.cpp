@@ -154,6 +154,9 @@ void TFindPanel::FindEditKeyUp(int keyCode)
 void TFindPanel::CloseFindSpeedButtonClick()
 {
     hide();
+    // The keys go back to the text the bar was searching.
+    if (QTextEdit* edit = editor_())
+        edit->setFocus(Qt::OtherFocusReason);
 }
 
 bool TFindPanel::eventFilter(QObject* watched, QEvent* event)

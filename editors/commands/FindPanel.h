@@ -39,6 +39,7 @@ public:
     void IncrementalFind(bool sound);
     // A key released in the box, by its Windows key code.
     void FindEditKeyUp(int keyCode);
+    // Hides the bar and gives the keyboard back to the active editor.
     void CloseFindSpeedButtonClick();
 
     // The Windows virtual-key code of a key event (0 for keys without one),

@@ -1,5 +1,6 @@
 // Widget tests need one application object for the whole run: the program's
-// own, so that its last guard against failing commands is the one tested.
+// own, so that its last guard against failing commands, its name and its
+// style are those the program runs with.
 #include "app/Startup.h"
 
 #include <gtest/gtest.h>

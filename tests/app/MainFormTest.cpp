@@ -80,6 +80,18 @@ TEST_F(MainFormTest, MidnightIsNoticedWithinOneTick)
     EXPECT_EQ(changes.size(), 1);
 }
 
+TEST_F(MainFormTest, TheClockShowsTheProgramsDateFormAndTheLongTime)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(21, 5, 17)));
+    ScopedClock use(clock);
+    TMainForm form(MainServices{paths});
+    form.UpdateDayTimeTimerTimer();
+    EXPECT_EQ(form.statusText(1), "12/13/2026 9:05:17 PM");
+    QLocale::setDefault(before);
+}
+
 TEST_F(MainFormTest, StatusMessageIsClearedByItsTimer)
 {
     TMainForm form(MainServices{paths});

@@ -163,6 +163,36 @@ TEST_F(LayoutTest, PlaceholderCentresTheProgramName)
     EXPECT_EQ(layout.CentrePanel->currentWidget(), layout.MainPanel);
 }
 
+TEST_F(LayoutTest, TabDoubleClickMinimisesEveryVisiblePanelWhenThereIsRoomToGain)
+{
+    window.show();
+    layout.RestoreDocuments();
+    ASSERT_TRUE(TMainLayout::shown(layout.SearchResultsPanel));
+    ASSERT_TRUE(TMainLayout::shown(layout.ToDoPanel));
+    layout.TabPanelDblClick();
+    EXPECT_TRUE(TMainLayout::shown(layout.LeftSideBarPanel));
+    EXPECT_TRUE(TMainLayout::shown(layout.RightSideBarPanel));
+    EXPECT_EQ(layout.SearchResultsPanel->height(), 27);
+    EXPECT_EQ(layout.ToDoPanel->height(), 27);
+    EXPECT_EQ(backend.played.size(), 4);
+
+    // Nothing to gain: no side panel open and the search results at their least.
+    layout.ToggleCalendar();
+    layout.ToggleCalendar();
+    layout.ToggleDocuments();
+    layout.ToggleDocuments();
+    ASSERT_FALSE(TMainLayout::shown(layout.LeftPanel));
+    ASSERT_FALSE(TMainLayout::shown(layout.RightPanel));
+    QList<int> sizes = layout.SearchSplitter->sizes();
+    layout.SearchSplitter->setSizes({26, sizes[0] + sizes[1] - 26});
+    QList<int> toDo = layout.ToDoSplitter->sizes();
+    layout.ToDoSplitter->setSizes({toDo[0] + toDo[1] - 150, 150});
+    backend.played.clear();
+    layout.TabPanelDblClick();
+    EXPECT_EQ(layout.ToDoPanel->height(), 150);
+    EXPECT_TRUE(backend.played.isEmpty());
+}
+
 TEST(Sounds, MinimiseAndStartFollowTheSettingBalloonAlwaysPlays)
 {
     RecordingSounds backend;

@@ -1,6 +1,9 @@
 #include "app/SplashUnit.h"
+#include "panels/ShadeUnit.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -67,4 +70,21 @@ TEST(SplashForm, ShowsVersionAndRunsItsTimersToTheEnd)
     EXPECT_FALSE(splash.fading());
     // The product name is drawn on the bar-title colour lightened by 12.
     EXPECT_EQ(splash.ProductLabel->palette().color(QPalette::Window), QColor(12, 76, 140));
+}
+
+TEST(SplashForm, TitleStripIsShadedTopToBottomInTheBarTitleColour)
+{
+    const QColor back(69, 85, 105);
+    TSplashForm splash(nullptr, QString(), back);
+    splash.StartFadeIn();
+    splash.FadeInTimerTimer();
+    const QImage shot = splash.grab().toImage();
+    // The strip lies inside the one-pixel frame, 22 pixels high.
+    QImage expected(shot.width() - 2, 22, QImage::Format_RGB32);
+    QPainter p(&expected);
+    qlr::ShadePaintBox(p, expected.size(), QStringLiteral("ShadeTopToBottom"), 0, back);
+    p.end();
+    const int x = expected.width() / 2;
+    for (int y = 0; y < expected.height(); ++y)
+        EXPECT_EQ(shot.pixelColor(x + 1, y + 1), expected.pixelColor(x, y)) << "row " << y;
 }

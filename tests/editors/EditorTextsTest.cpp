@@ -68,13 +68,15 @@ TEST(TabTitles, RelativeTitlesOnlyWhenChosenAndNear)
     EXPECT_EQ(DocumentTabTitle("Plain"), "Plain");
 }
 
-TEST(LastModified, ShortDateAndTimeWithoutTimeAtMidnight)
+TEST(LastModified, ProgramShortDateAndLongTimeWithoutTimeAtMidnight)
 {
     const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
     EXPECT_EQ(LastModifiedText(QString(), en), "");
-    EXPECT_EQ(LastModifiedText(QStringLiteral("2009-03-05 14:07:09"), en),
-              en.toString(QDateTime(QDate(2009, 3, 5), QTime(14, 7, 9)), QLocale::ShortFormat));
-    EXPECT_EQ(LastModifiedText(QStringLiteral("2009-03-05 00:00:00"), en), "3/5/09");
+    EXPECT_EQ(LastModifiedText(QStringLiteral("2026-12-13 21:05:17"), en), "12/13/2026 9:05:17 PM");
+    // The date keeps its pattern in every locale; the time is the locale's.
+    EXPECT_EQ(LastModifiedText(QStringLiteral("2009-03-05 14:07:09"), de), "03/05/2009 14:07:09");
+    EXPECT_EQ(LastModifiedText(QStringLiteral("2009-03-05 00:00:00"), en), "03/05/2009");
     EXPECT_EQ(LastModifiedText(QStringLiteral("05.03.2009 kept"), en), "05.03.2009 kept");
     EXPECT_EQ(StoredDateTimeText(QDateTime(QDate(2009, 3, 5), QTime(4, 5, 6))), "2009-03-05 04:05:06");
 }

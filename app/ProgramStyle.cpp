@@ -1,0 +1,95 @@
+#include "app/ProgramStyle.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+#include <QWidget>
+
+namespace qlr {
+
+TProgramStyle::TProgramStyle()
+{
+    setObjectName(QStringLiteral("ProgramStyle"));
+    // Every hint of the program passes here on its way to its widget.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+TProgramStyle* TProgramStyle::Installed()
+{
+    if (auto* style = qobject_cast<TProgramStyle*>(QApplication::style()))
+        return style;
+    auto* style = new TProgramStyle;
+    QApplication::setStyle(style);  // the application owns it from now on
+    return style;
+}
+
+void TProgramStyle::SetMenuPainter(const QColor& selectedItemBack, const QColor& selectedBorder,
+                                   const QColor& selectedItemFont, bool active)
+{
+    selectedBack_ = selectedItemBack;
+    selectedBorder_ = selectedBorder;
+    selectedFont_ = selectedItemFont;
+    menuPainterActive_ = active;
+    // Menus open now show the new look at once.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QMenu"))
+            w->update();
+}
+
+int TProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                             QStyleHintReturn* ret) const
+{
+    if (hint == SH_ToolTip_WakeUpDelay)
+        return kHintShowDelay;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+}
+
+void TProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const
+{
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    const bool menuElement = element == CE_MenuItem || element == CE_MenuBarItem;
+    if (!menuPainterActive_ || !menuElement || !item || !(item->state & State_Enabled)
+        || !(item->state & State_Selected) || item->menuItemType == QStyleOptionMenuItem::Separator) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // A menu bar title is selected while the mouse is over it and drawn as
+    // such only while its menu is open (sunken).
+    if (element == CE_MenuBarItem && !(item->state & State_Sunken)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    QStyleOptionMenuItem selected(*item);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        selected.palette.setColor(g, QPalette::Highlight, selectedBack_);
+        selected.palette.setColor(g, QPalette::HighlightedText, selectedFont_);
+    }
+    // The platform style draws the item (icon, check, text, short-cut) on
+    // the selected colour; the painter frames it with its border colour.
+    QProxyStyle::drawControl(element, &selected, painter, widget);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(selectedBorder_, 1));
+    QRect r = item->rect;
+    if (element == CE_MenuBarItem)
+        r.adjust(0, 1, 0, -3);
+    painter->drawRect(r.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
+bool TProgramStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    // A hint stays for five seconds unless its widget asks for another time.
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->toolTipDuration() < 0)
+            w->setToolTipDuration(kHintHideDelay);
+    }
+    return QProxyStyle::eventFilter(watched, event);
+}
+
+}  // namespace qlr

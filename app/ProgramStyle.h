@@ -1,0 +1,41 @@
+#pragma once
+#include <QColor>
+#include <QProxyStyle>
+
+namespace qlr {
+
+// The program's look over the platform style, for every window: hints show
+// after 250 ms and hide after 5000 ms, and the menu painter draws selected
+// menu items in the colours of the settings while "XP Style Menu Items" is on
+// (off, menus keep the platform look).
+class TProgramStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    static constexpr int kHintShowDelay = 250;
+    static constexpr int kHintHideDelay = 5000;
+
+    TProgramStyle();
+
+    // The application's style, made one of these first when it is not.
+    static TProgramStyle* Installed();
+
+    void SetMenuPainter(const QColor& selectedItemBack, const QColor& selectedBorder,
+                        const QColor& selectedItemFont, bool active);
+    bool menuPainterActive() const { return menuPainterActive_; }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool menuPainterActive_ = false;
+    QColor selectedBack_;
+    QColor selectedBorder_;
+    QColor selectedFont_;
+};
+
+}  // namespace qlr

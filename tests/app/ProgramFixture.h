@@ -1,0 +1,51 @@
+#pragma once
+// The whole program started as main() starts it, on a fresh program folder,
+// with the clock on Monday 5 January 2009, 21:30.
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "core/Clock.h"
+#include "core/TestSupport.h"
+#include "editors/EditorWorkspace.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AppFolderFixture.h"
+
+namespace qlr::test {
+
+class ProgramFixture : public AppFolderFixture {
+protected:
+    void TearDown() override
+    {
+        if (program)
+            program->mainForm().close();
+        program.reset();
+    }
+
+    // Runs start-up and lets the event loop run until the window has settled
+    // and is the active one.
+    void start()
+    {
+        program = std::make_unique<Startup>(paths);
+        ASSERT_TRUE(program->Run());
+        QSignalSpy settled(&form(), &TMainForm::settled);
+        ASSERT_TRUE(settled.wait(5000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+        QApplication::processEvents();
+    }
+
+    TMainForm& form() { return program->mainForm(); }
+    TEditorWorkspace& workspace() { return *form().workspace(); }
+
+    FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(21, 30))};
+    ScopedClock useClock{clock};
+    ScriptedMessages messages;
+    std::unique_ptr<Startup> program;
+};
+
+}  // namespace qlr::test

@@ -1,0 +1,161 @@
+// The main window as the user handles it: its size, its panels, its menus,
+// its hints, the find bar and the about box.
+#include "app/AboutUnit.h"
+#include "app/MainLayout.h"
+#include "app/PanelWidgets.h"
+#include "editors/BaseEditorUnit.h"
+#include "editors/CustomPageControl.h"
+#include "editors/RichEdit.h"
+#include "editors/commands/FindPanel.h"
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+
+#include "ProgramFixture.h"
+
+using namespace qlr;
+
+namespace {
+
+class WindowTest : public test::ProgramFixture {
+protected:
+    void addSettings(const QByteArray& lines)
+    {
+        QFile ini(paths.settings());
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write(lines);
+    }
+    TMainLayout& layout() { return form().layout(); }
+
+    // How many pixels of a menu item's row, taken through its middle, have the colour.
+    static int pixelsOf(const QImage& image, const QRect& item, const QColor& colour)
+    {
+        int n = 0;
+        for (int x = item.left(); x <= item.right(); ++x)
+            n += image.pixelColor(x, item.center().y()) == colour;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, TheApplicationCarriesTheProgramsName)
+{
+    EXPECT_EQ(QCoreApplication::applicationName(), "Quillary");
+}
+
+TEST_F(WindowTest, ANarrowWindowCollapsesTheSidePanelsInsteadOfClippingThem)
+{
+    start();
+    layout().RestoreDocuments();
+    form().resize(1000, 600);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return layout().LeftPanel->width() == 200; }));
+    ASSERT_TRUE(TMainLayout::shown(layout().RightPanel));
+
+    form().resize(480, 600);
+    QTest::qWait(100);
+    EXPECT_TRUE(TMainLayout::shown(layout().LeftSideBarPanel));
+    EXPECT_TRUE(TMainLayout::shown(layout().RightSideBarPanel));
+    EXPECT_FALSE(TMainLayout::shown(layout().LeftPanel)) << "clipped at " << layout().LeftPanel->width();
+    EXPECT_FALSE(TMainLayout::shown(layout().RightPanel)) << "clipped at " << layout().RightPanel->width();
+
+    // Back on a wide window the calendar returns at its own width.
+    form().resize(1000, 600);
+    emit layout().LeftSideBarPanel->clicked();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return layout().LeftPanel->width() == 200; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(TMainLayout::shown(layout().LeftPanel));
+}
+
+TEST_F(WindowTest, DoubleClickOnATabGivesTheEditorTheRoom)
+{
+    start();
+    layout().RestoreDocuments();
+    ASSERT_TRUE(TMainLayout::shown(layout().LeftPanel));
+    TCustomPageControl* tab = workspace().tabs().value(0);
+    ASSERT_NE(tab, nullptr);
+    QTest::mouseDClick(tab->TitleCaption, Qt::LeftButton);
+    EXPECT_FALSE(TMainLayout::shown(layout().LeftPanel));
+    EXPECT_TRUE(TMainLayout::shown(layout().LeftSideBarPanel));
+    EXPECT_FALSE(TMainLayout::shown(layout().RightPanel));
+    EXPECT_TRUE(TMainLayout::shown(layout().RightSideBarPanel));
+}
+
+TEST_F(WindowTest, TheFindBarStaysOpenWhenTheLastTabClosesAndSearchesTheNextOne)
+{
+    start();
+    TFindPanel* find = form().findPanel();
+    find->FindActionExecute();
+    workspace().CloseTabAction->trigger();
+    ASSERT_FALSE(workspace().hasTabs());
+    // It goes with the editing area and comes back with the next tab.
+    EXPECT_FALSE(find->isHidden());
+
+    form().OpenDay(QDate(2009, 1, 4));
+    EXPECT_TRUE(find->isVisible());
+    QTextEdit* text = workspace().ActiveEditor()->RichEdit;
+    text->insertPlainText("on sunday");
+    QTest::keyClicks(find->FindEdit, "Sun");
+    EXPECT_EQ(text->textCursor().selectedText(), "sun");
+}
+
+TEST_F(WindowTest, TheAboutBoxTitleTakesTheBarTitleColours)
+{
+    addSettings("[Colors]\nBarTitlesFontColor=clRed\n");
+    start();
+    QColor title;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<TAboutForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        title = about->TitleLabel->palette().color(QPalette::WindowText);
+        about->accept();
+    });
+    form().AboutAction->trigger();
+    EXPECT_EQ(title, QColor(255, 0, 0));
+}
+
+TEST_F(WindowTest, MenusDrawTheSelectedItemInTheSettingsColoursWhileXpStyleIsOn)
+{
+    addSettings("[Colors]\nMenuSelectedItemBackColor=$00E0FFC0\nMenuSelectedBorderBackColor=$00800000\n");
+    start();
+    QMenu* menu = form().FileMenu;
+    menu->popup(form().mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    menu->setActiveAction(form().ExitAction);
+    const QRect item = menu->actionGeometry(form().ExitAction);
+    const QColor back(192, 255, 224), border(0, 0, 128);
+
+    QImage shot = menu->grab().toImage();
+    EXPECT_GT(pixelsOf(shot, item, back), item.width() / 2);
+    EXPECT_EQ(shot.pixelColor(item.left(), item.center().y()), border);
+
+    SettingsData plain = program->settings().current();
+    plain.xpStyle = false;
+    program->settings().apply(plain);
+    shot = menu->grab().toImage();
+    EXPECT_EQ(pixelsOf(shot, item, back), 0);
+    menu->hide();
+}
+
+TEST_F(WindowTest, HintsHideAfterFiveSeconds)
+{
+    start();
+    QWidget* save = layout().MainToolbar->widgetForAction(workspace().SaveAction);
+    ASSERT_NE(save, nullptr);
+    const QPoint at = save->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, save->mapToGlobal(at));
+    QApplication::sendEvent(save, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QTest::qWait(4000);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2500));
+}
