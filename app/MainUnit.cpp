@@ -29,6 +29,10 @@
 #include "panels/CalendarEntriesUnit.h"
 #include "panels/GoToCalendarEntryUnit.h"
 #include "panels/ToDoUnit.h"
+#include "editors/DocumentEditorUnit.h"
+#include "panels/AddDocument.h"
+#include "panels/DocumentEntriesUnit.h"
+#include "panels/OpenDocumentUnit.h"
 #include "print/PrintActions.h"
 #include "print/PrintPreviewUnit.h"
 #include "settings/Settings.h"
@@ -130,14 +134,27 @@ void TMainForm::buildMenus()
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
 
-    // Opens the new-document dialog once documents are part of the program.
     NewAction = new QAction(QStringLiteral("New Document Entry"), this);
     NewAction->setObjectName(QStringLiteral("NewAction"));
     NewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     NewAction->setToolTip(QStringLiteral("Create a New Document"));
     NewAction->setStatusTip(QStringLiteral("Create a New Document"));
+    connect(NewAction, &QAction::triggered, this, [this] { NewActionExecute(); });
     FileMenu->addAction(NewAction);
     enabler_->addSuspended(NewAction);
+    OpenDocumentAction = new QAction(QStringLiteral("Open Document Entry"), this);
+    OpenDocumentAction->setObjectName(QStringLiteral("OpenDocumentAction"));
+    OpenDocumentAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    OpenDocumentAction->setStatusTip(QStringLiteral("Find and open a document"));
+    connect(OpenDocumentAction, &QAction::triggered, this, &TMainForm::OpenDocumentActionExecute);
+    FileMenu->addAction(OpenDocumentAction);
+    enabler_->addSuspended(OpenDocumentAction);
+    RenameAction = new QAction(QStringLiteral("Rename Document Entry"), this);
+    RenameAction->setObjectName(QStringLiteral("RenameAction"));
+    RenameAction->setStatusTip(QStringLiteral("Give the open document a new name or category"));
+    RenameAction->setEnabled(false);
+    connect(RenameAction, &QAction::triggered, this, &TMainForm::RenameActionExecute);
+    FileMenu->addAction(RenameAction);
     FileMenu->addSeparator();
 
     ExitAction = new QAction(QStringLiteral("E&xit"), this);
@@ -244,6 +261,8 @@ void TMainForm::ImportEntriesActionExecute()
     // Whatever was imported before a failure stays, so the panels show it either way.
     if (calendar_)
         calendar_->RefreshCalendar();
+    if (documentList_)
+        documentList_->RebuildDocumentList();
     if (counts)
         ShowInfo(QStringLiteral("Import Statistics"), ImportStatisticsText(*counts), this);
 }
@@ -388,6 +407,14 @@ void TMainForm::buildPanels()
     calendar_->SetDisplayedMonth(Today());
     calendar_->RefreshCalendar();
     connect(this, &TMainForm::dayChanged, calendar_, [this] { calendar_->RefreshCalendar(); });
+    documentList_ = new TDocumentEntriesFrame(services_.data->Documents(), *services_.settings,
+                                              layout_->DocumentEntriesPanel);
+    layout_->DocumentEntriesPanel->layout()->addWidget(documentList_);
+    documentList_->setSoundPlayer([this] {
+        if (services_.sounds)
+            services_.sounds->Play(QStringLiteral("START"));
+    });
+    documentList_->RebuildDocumentList();
     buildEditing();
 }
 
@@ -503,6 +530,7 @@ void TMainForm::buildEditing()
     connect(qApp, &QApplication::focusChanged, this, &TMainForm::ScheduleCommandUpdate);
     buildToDo();
     buildGoTo();
+    buildDocumentCommands();
     UpdateCommands();
 }
 
@@ -681,6 +709,11 @@ void TMainForm::buildSearch()
             showNormal();
         OpenDay(d);
     };
+    panel.openDocument = [this](const QString& name, const QString& category) {
+        if (isMinimized())
+            showNormal();
+        OpenDocument(name, category);
+    };
     panel.activeEditor = [this] { return workspace_->ActiveEditor(); };
     panel.closeActiveTab = [this] {
         workspace_->setReactivationSuppressed(true);
@@ -727,6 +760,134 @@ void TMainForm::FocusActiveEditor()
 {
     if (TBaseEditorFrame* editor = workspace_ ? workspace_->ActiveEditor() : nullptr)
         editor->RichEdit->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------- documents
+
+void TMainForm::buildDocumentCommands()
+{
+    DocumentStore& documents = services_.data->Documents();
+    addDocument_ = new TAddDocumentForm(
+        documents, *services_.settings,
+        {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); },
+         [this](const DocumentKey& k) { documentCreated(k.name, k.category); },
+         [this](const DocumentKey& from, const DocumentKey& to) {
+             return renameDocument(from.name, from.category, to.name, to.category);
+         }},
+        this);
+    openDocument_ = new TOpenDocumentForm(documents, *services_.settings,
+                                          {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); },
+                                           [this] { NewAction->trigger(); }},
+                                          this);
+    addActions({NewAction, OpenDocumentAction, RenameAction});
+
+    RefreshDocsAction = new QAction(QStringLiteral("Refresh Documents"), this);
+    RefreshDocsAction->setObjectName(QStringLiteral("RefreshDocsAction"));
+    QWidget* title = layout_->DocumentTitle;
+    title->setContextMenuPolicy(Qt::ActionsContextMenu);
+    title->addAction(RefreshDocsAction);
+    // A double click on the title searches the documents.
+    if (searchForm_)
+        title->installEventFilter(this);
+    if (!documentList_)
+        return;
+    TDocumentEntriesFrame* list = documentList_;
+    connect(RefreshDocsAction, &QAction::triggered, list, &TDocumentEntriesFrame::RebuildDocumentList);
+    connect(list, &TDocumentEntriesFrame::openDocumentRequested, this, &TMainForm::OpenDocument);
+    connect(list, &TDocumentEntriesFrame::newDocumentRequested, this,
+            [this](const QString& category) { NewActionExecute(category); });
+    connect(list, &TDocumentEntriesFrame::renameDocumentRequested, this,
+            [this](const QString& name, const QString& category) {
+                OpenDocument(name, category);
+                RenameActionExecute();
+            });
+    connect(list, &TDocumentEntriesFrame::deleteDocumentRequested, this,
+            [this](const QString& name, const QString& category) {
+                // Delete Entry asks first and works on the active tab.
+                if (workspace_ && workspace_->OpenDocument(name, category))
+                    workspace_->DeleteEntryAction->trigger();
+            });
+    connect(workspace_, &TEditorWorkspace::documentDeleted, list, &TDocumentEntriesFrame::RemoveDocumentFromList);
+}
+
+void TMainForm::NewActionExecute(const QString& category)
+{
+    if (!addDocument_)
+        return;
+    addDocument_->SetDocumentDialogMode(QStringLiteral("New"));
+    if (!category.isEmpty())
+        addDocument_->presetCategory(category);
+    addDocument_->exec();
+}
+
+void TMainForm::RenameActionExecute()
+{
+    auto* doc = workspace_ ? qobject_cast<TDocumentEditorFrame*>(workspace_->ActiveEditor()) : nullptr;
+    if (!doc || !addDocument_)
+        return;
+    addDocument_->SetDocumentDialogMode(QStringLiteral("Rename"));
+    addDocument_->setRenameSource({doc->DocumentName, doc->DocumentCategory});
+    addDocument_->exec();
+}
+
+void TMainForm::OpenDocumentActionExecute()
+{
+    if (!openDocument_)
+        return;
+    openDocument_->show();
+    openDocument_->raise();
+    openDocument_->activateWindow();
+}
+
+void TMainForm::OpenDocument(const QString& name, const QString& category)
+{
+    if (workspace_)
+        workspace_->OpenDocument(name, category);
+}
+
+void TMainForm::documentCreated(const QString& name, const QString& category)
+{
+    if (documentList_)
+        documentList_->AddDocumentToList(name, category, false);
+    if (TDocumentEditorFrame* editor = workspace_ ? workspace_->OpenDocument(name, category) : nullptr) {
+        workspace_->ApplyDefaultFont(editor);
+        editor->RichEdit->setFocus();
+    }
+}
+
+bool TMainForm::renameDocument(const QString& oldName, const QString& oldCategory, const QString& newName,
+                               const QString& newCategory)
+{
+    if (!workspace_)
+        return true;
+    switch (workspace_->RenameDocument(oldName, oldCategory, newName, newCategory)) {
+    case TEditorWorkspace::RenameOutcome::Renamed:
+        if (documentList_) {
+            documentList_->AddDocumentToList(newName, newCategory, false);
+            documentList_->RemoveDocumentFromList(oldName, oldCategory);
+        }
+        return true;
+    case TEditorWorkspace::RenameOutcome::TargetExists:
+        ShowWarning(kDocumentExistsCaption, kDocumentExistsText, addDocument_);
+        return false;
+    case TEditorWorkspace::RenameOutcome::SaveFailed:
+        // The Save Error was shown; the user may try again or cancel.
+        return false;
+    case TEditorWorkspace::RenameOutcome::Failed:
+        return true;
+    }
+    return true;
+}
+
+void TMainForm::OpenStartupDocuments()
+{
+    if (!workspace_ || !services_.settings || !services_.settings->current().showDocuments)
+        return;
+    for (const QString& line : services_.settings->current().startupDocuments) {
+        // A line whose document is gone opens nothing and says nothing.
+        if (const std::optional<DocumentKey> key = ParseDocumentListLine(line))
+            workspace_->OpenDocument(key->name, key->category);
+    }
 }
 
 void TMainForm::OpenDay(const QDate& date)
@@ -777,6 +938,9 @@ void TMainForm::UpdateCommands()
         printActions_->updateEnabled();
     if (spell_)
         spell_->updateEnabled();
+    if (RenameAction)
+        RenameAction->setEnabled(workspace_
+                                 && qobject_cast<TDocumentEditorFrame*>(workspace_->ActiveEditor()) != nullptr);
 }
 
 void TMainForm::StartupTimerTimer()
@@ -784,6 +948,8 @@ void TMainForm::StartupTimerTimer()
     StartupTimer->stop();
     UpdateDayTimeTimer->start();
     UpdateDayTimeTimerTimer();
+    if (isVisible())
+        OpenStartupDocuments();
     if (isVisible() && workspace_ && services_.settings && services_.settings->current().showToday)
         workspace_->GoToTodayAction->trigger();
     if (toDoFrame_)
@@ -841,6 +1007,15 @@ void TMainForm::closeEvent(QCloseEvent* event)
         services_.settings->writeViewState(view);
     }
     event->accept();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == layout_->DocumentTitle && event->type() == QEvent::MouseButtonDblClick && searchForm_) {
+        searchForm_->SearchDocumentAction->trigger();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace qlr

@@ -38,6 +38,9 @@ class TAddToDoForm;
 class TSearchForm;
 class TSearchResultsPanel;
 class TGoToCalendarEntryForm;
+class TAddDocumentForm;
+class TDocumentEntriesFrame;
+class TOpenDocumentForm;
 
 // What the main window is given to work with; it owns none of it.
 struct MainServices {
@@ -96,7 +99,23 @@ public:
     QAction* ExitAction = nullptr;
     QAction* OptionsAction = nullptr;
     QAction* ChangePasswordAction = nullptr;
-    QAction* NewAction = nullptr;
+    QAction* NewAction = nullptr;             // "New Document Entry", Ctrl+N
+    QAction* OpenDocumentAction = nullptr;    // "Open Document Entry", Ctrl+O
+    QAction* RenameAction = nullptr;          // "Rename Document Entry"
+
+    // The document commands.
+    void NewActionExecute(const QString& category = QString());
+    void OpenDocumentActionExecute();
+    void RenameActionExecute();
+    // Brings a document to the user: its tab, or a new one.
+    void OpenDocument(const QString& name, const QString& category);
+    // The documents chosen to open at start, as the options list them.
+    void OpenStartupDocuments();
+    TAddDocumentForm* addDocumentForm() const { return addDocument_; }
+    TOpenDocumentForm* openDocumentForm() const { return openDocument_; }
+    TDocumentEntriesFrame* documentList() const { return documentList_; }
+    // "Refresh Documents" of the right panel's title strip.
+    QAction* RefreshDocsAction = nullptr;
     QAction* BackupEntriesAction = nullptr;
     QAction* CompactDatabaseAction = nullptr;
     QAction* ImportEntriesAction = nullptr;
@@ -170,6 +189,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -189,6 +209,10 @@ private:
     void buildToDo();
     void buildGoTo();
     void showToDoForm();
+    void buildDocumentCommands();
+    void documentCreated(const QString& name, const QString& category);
+    bool renameDocument(const QString& oldName, const QString& oldCategory, const QString& newName,
+                        const QString& newCategory);
 
     MainServices services_;
     TMainLayout* layout_ = nullptr;
@@ -205,6 +229,9 @@ private:
     TSearchForm* searchForm_ = nullptr;
     TSearchResultsPanel* searchResults_ = nullptr;
     TGoToCalendarEntryForm* goToForm_ = nullptr;
+    TAddDocumentForm* addDocument_ = nullptr;
+    TOpenDocumentForm* openDocument_ = nullptr;
+    TDocumentEntriesFrame* documentList_ = nullptr;
     QTimer* commandUpdateTimer_ = nullptr;
     QMetaObject::Connection editorConnections_[5];
     std::unique_ptr<CommandEnabler> enabler_;

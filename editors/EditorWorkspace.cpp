@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "editors/CustomPageControl.h"
 #include "editors/DayEditorUnit.h"
+#include "editors/DocumentEditorUnit.h"
 #include "editors/EditorTexts.h"
 #include "editors/RichEdit.h"
 #include "editors/TabLayout.h"
@@ -12,6 +13,7 @@
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/Failures.h"
+#include "storage/DocumentStore.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -161,20 +163,125 @@ TDayEditorFrame* TEditorWorkspace::openDayInNewTab(const QString& dateKey)
     // Shown now, not on the next turn of the event loop, so that the focus
     // given below stays with the text when the window becomes active.
     editor->show();
-    if (created) {
-        // A new entry starts in default font 1.
-        const FontSetting& f = settings_.defaultFont(1);
-        QTextCharFormat cf;
-        cf.setFont(f.toQFont());
-        const QColor colour = ToQColor(f.colour);
-        if (colour.isValid())
-            cf.setForeground(colour);
-        editor->RichEdit->document()->setDefaultFont(f.toQFont());
-        editor->RichEdit->setCurrentCharFormat(cf);
-    }
+    if (created)
+        ApplyDefaultFont(editor);
     editorOpened(editor);
     emit captionSubtitleChanged(editor->title());
     return editor;
+}
+
+void TEditorWorkspace::ApplyDefaultFont(TBaseEditorFrame* editor)
+{
+    if (!editor)
+        return;
+    const FontSetting& f = settings_.defaultFont(1);
+    QTextCharFormat cf;
+    cf.setFont(f.toQFont());
+    const QColor colour = ToQColor(f.colour);
+    if (colour.isValid())
+        cf.setForeground(colour);
+    editor->RichEdit->document()->setDefaultFont(f.toQFont());
+    editor->RichEdit->setCurrentCharFormat(cf);
+}
+
+// ---------------------------------------------------------------- documents
+
+TDocumentEditorFrame* TEditorWorkspace::OpenDocument(const QString& name, const QString& category)
+{
+    if (TCustomPageControl* tab = documentTab(name, category)) {
+        ActivateTab(tab);
+        return qobject_cast<TDocumentEditorFrame*>(editorOf(tab));
+    }
+    TDocumentEditorFrame* editor = OpenDocumentInNewTab(name, category);
+    if (editor)
+        emit dayHighlightHidden();
+    return editor;
+}
+
+TDocumentEditorFrame* TEditorWorkspace::OpenDocumentInNewTab(const QString& name, const QString& category)
+{
+    // Nothing of the journal's failures goes past here: the document is open
+    // in its tab, or the user is told why not and no tab is left half made.
+    try {
+        return openDocumentInNewTab(name, category);
+    } catch (const CipherError&) {
+        ShowError(kOpenErrorCaption,
+                  QStringLiteral("The document \"") + name
+                      + QStringLiteral("\" cannot be deciphered with the password in force.   ") + CRLF + CRLF
+                      + QStringLiteral("It was not opened and is left as it is in the journal."),
+                  area_->window());
+    } catch (const std::exception& e) {
+        ShowError(kOpenErrorCaption,
+                  QStringLiteral("The document \"") + name + QStringLiteral("\" could not be opened.   ") + CRLF
+                      + CRLF + DescribeFailure(e),
+                  area_->window());
+    }
+    return nullptr;
+}
+
+TDocumentEditorFrame* TEditorWorkspace::openDocumentInNewTab(const QString& name, const QString& category)
+{
+    const std::optional<DocumentRow> row = data_.Documents().Load({name, category});
+    if (!row)
+        return nullptr;
+    const QString id = NextPageId();
+    auto frame = std::make_unique<TDocumentEditorFrame>(data_, settings_);
+    frame->setObjectName(QStringLiteral("aDocumentEditorFrame") + id);
+    connect(frame.get(), &TDocumentEditorFrame::documentDeleted, this, &TEditorWorkspace::documentDeleted);
+    frame->LoadDocument(name, category, row->stored);
+    frame->showLastModified(row->modified);
+
+    QWidget* page = CreatePage(TDocumentEditorFrame::PageKey(name, category), id, true);
+    TDocumentEditorFrame* editor = frame.release();
+    page->layout()->addWidget(editor);
+    // Shown now, so the focus given next stays with the text.
+    editor->show();
+    editorOpened(editor);
+    emit captionSubtitleChanged(name);
+    return editor;
+}
+
+TCustomPageControl* TEditorWorkspace::documentTab(const QString& name, const QString& category) const
+{
+    for (TCustomPageControl* t : tabs_)
+        if (auto* doc = qobject_cast<TDocumentEditorFrame*>(editorOf(t));
+            doc && doc->DocumentName == name && doc->DocumentCategory == category)
+            return t;
+    return nullptr;
+}
+
+TEditorWorkspace::RenameOutcome TEditorWorkspace::RenameDocument(const QString& oldName,
+                                                                 const QString& oldCategory,
+                                                                 const QString& newName,
+                                                                 const QString& newCategory)
+{
+    TCustomPageControl* oldTab = documentTab(oldName, oldCategory);
+    // Unsaved edits go into the row before it is copied, so the renamed
+    // document carries them; a failed save stops the rename.
+    if (TBaseEditorFrame* editor = editorOf(oldTab); editor && !saveEditor(editor))
+        return RenameOutcome::SaveFailed;
+    DocumentStore::RenameResult result;
+    try {
+        result = data_.Documents().Rename({oldName, oldCategory}, {newName, newCategory});
+    } catch (const std::exception& e) {
+        ShowError(kRenameErrorCaption,
+                  QStringLiteral("The document \"") + oldName + QStringLiteral("\" could not be renamed.   ") + CRLF
+                      + CRLF + DescribeFailure(e),
+                  area_->window());
+        return RenameOutcome::Failed;
+    }
+    if (result == DocumentStore::RenameResult::TargetExists)
+        return RenameOutcome::TargetExists;
+    if (result == DocumentStore::RenameResult::SourceMissing)
+        return RenameOutcome::Failed;
+    if (oldTab) {
+        // Saved above, so closing writes nothing; the new tab takes its place.
+        suppressReactivation_ = true;
+        ClosePage(oldTab);
+        suppressReactivation_ = false;
+    }
+    OpenDocument(newName, newCategory);
+    return RenameOutcome::Renamed;
 }
 
 void TEditorWorkspace::editorOpened(TBaseEditorFrame* editor)
@@ -263,8 +370,10 @@ void TEditorWorkspace::ActivateTab(TCustomPageControl* tab)
     tab->IsActive = true;
     tab->Page->show();
     tab->setActiveLook(true);
-    emit captionSubtitleChanged(tab->TitleCaption->text());
     TBaseEditorFrame* editor = ActiveEditor();
+    // A document's name is shown whole, though its tab may show it cut.
+    auto* doc = qobject_cast<TDocumentEditorFrame*>(editor);
+    emit captionSubtitleChanged(doc ? doc->DocumentName : tab->TitleCaption->text());
     emit activeEditorChanged(editor);
     if (auto* day = qobject_cast<TDayEditorFrame*>(editor))
         emit dayHighlighted(KeyToDate(day->DateKey));
@@ -366,6 +475,8 @@ bool TEditorWorkspace::saveEditor(TBaseEditorFrame* editor)
     // The save of each kind of editor; documents bring theirs.
     if (auto* day = qobject_cast<TDayEditorFrame*>(editor))
         return day->SaveDay();
+    if (auto* doc = qobject_cast<TDocumentEditorFrame*>(editor))
+        return doc->SaveDocument();
     return true;
 }
 
@@ -480,6 +591,20 @@ void TEditorWorkspace::DeleteEntryActionExecute()
                                          area_);
     if (answer != MsgAnswer::Yes)
         return;
+    if (auto* doc = qobject_cast<TDocumentEditorFrame*>(editor)) {
+        try {
+            doc->DeleteDocument();
+        } catch (const std::exception& e) {
+            // The document and its tab stay as they were.
+            ShowError(kDeleteErrorCaption,
+                      QStringLiteral("The document \"") + doc->DocumentName
+                          + QStringLiteral("\" could not be deleted.   ") + CRLF + CRLF + DescribeFailure(e),
+                      area_->window());
+            return;
+        }
+        CloseActiveTab();
+        return;
+    }
     DeleteDay();
 }
 

@@ -23,6 +23,7 @@ class TBaseEditorFrame;
 class TCustomPageControl;
 class TDataModule1;
 class TDayEditorFrame;
+class TDocumentEditorFrame;
 
 class TEditorWorkspace : public QObject {
     Q_OBJECT
@@ -42,6 +43,26 @@ public:
     // mark) on first use. Returns the new editor, or nullptr when the journal
     // refused or the text cannot be deciphered: the user was told, no tab opened.
     TDayEditorFrame* OpenDayInNewTab(const QString& dateKey);
+
+    // Brings a document to the user: activates its tab, or opens it in a
+    // new one. Nothing opens (and nothing is said) when it has no row.
+    TDocumentEditorFrame* OpenDocument(const QString& name, const QString& category);
+    // Opens the document's row in a new active tab; nullptr when there is no
+    // row, or when the journal refused (the user was told).
+    TDocumentEditorFrame* OpenDocumentInNewTab(const QString& name, const QString& category);
+    // The tab of an open document: its name and category compared as they
+    // are, not the joined page key ("a__b" in "c" is not "a" in "b__c").
+    TCustomPageControl* documentTab(const QString& name, const QString& category) const;
+    // Default font 1 for a text written from scratch.
+    void ApplyDefaultFont(TBaseEditorFrame* editor);
+    // Gives a document a new name and category: its open editor is saved
+    // first, then the row moves in one transaction (text and time kept),
+    // the old tab closes and the document opens under its new name. False
+    // when nothing changed: the save failed, the journal refused (the user
+    // was told) or the target pair exists.
+    enum class RenameOutcome { Renamed, SaveFailed, TargetExists, Failed };
+    RenameOutcome RenameDocument(const QString& oldName, const QString& oldCategory, const QString& newName,
+                                 const QString& newCategory);
 
     // --- The strip ---------------------------------------------------------
     // Builds a tab and its page panel (the tab is active); the caller puts
@@ -114,12 +135,15 @@ signals:
     void nextEntryRequested(const QString& fromDateKey);
     // Double click on a tab: the editor wants the most room.
     void tabDoubleClicked();
+    // A document's row was deleted (Delete Entry): the list drops its line.
+    void documentDeleted(const QString& name, const QString& category);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     TDayEditorFrame* openDayInNewTab(const QString& dateKey);
+    TDocumentEditorFrame* openDocumentInNewTab(const QString& name, const QString& category);
     TCustomPageControl* activeTab() const;
     TBaseEditorFrame* editorOf(const TCustomPageControl* tab) const;
     bool saveEditor(TBaseEditorFrame* editor);
@@ -144,6 +168,7 @@ private:
     bool suppressReactivation_ = false;
 };
 
+inline const QString kRenameErrorCaption = QStringLiteral("Rename Error");
 inline const QString kUnsavedOnExitCaption = QStringLiteral("Unsaved Changes");
 inline const QString kOpenErrorCaption = QStringLiteral("Open Error");
 inline const QString kDeleteErrorCaption = QStringLiteral("Delete Error");

@@ -201,11 +201,8 @@ void TDataModule1::ReopenTables()
 QStringList TDataModule1::FillDocumentList()
 {
     QStringList list;
-    const auto rows = connection_.query(
-        QStringLiteral("SELECT Name, Category FROM OtherDocs ORDER BY Category, Name"));
-    list.reserve(int(rows.size()));
-    for (const Row& r : rows)
-        list.append(r[0].toString() + QStringLiteral("  (Category: ") + r[1].toString() + QLatin1Char(')'));
+    for (const DocumentKey& k : documents_.List())
+        list.append(DocumentListLine(k));
     return list;
 }
 

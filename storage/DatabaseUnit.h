@@ -3,6 +3,7 @@
 #include "core/DefaultPassPhrase.h"
 #include "storage/DayEntryStore.h"
 #include "storage/JournalLock.h"
+#include "storage/DocumentStore.h"
 #include "storage/Table.h"
 
 #include <QStringList>
@@ -73,6 +74,8 @@ public:
 
     // The record services: the only way windows read and write records.
     DayEntryStore& DayEntries() { return dayEntries_; }
+    // The named documents: the only way windows read and write them.
+    DocumentStore& Documents() { return documents_; }
 
     QStringList FillDocumentList();
     int CountSavedItems();
@@ -117,6 +120,7 @@ private:
     Connection connection_;
     JournalLock lock_;
     DayEntryStore dayEntries_{connection_};
+    DocumentStore documents_{connection_};
     std::unique_ptr<TTable> entryTable_, otherDocTable_, monthLookupTable_, toDoTable_,
         passwordTable_;
 };

@@ -1,0 +1,128 @@
+#include "storage/DocumentStore.h"
+
+#include "storage/Table.h"
+#include "storage/Transaction.h"
+
+namespace qlr {
+
+namespace {
+const QString kCategoryMark = QStringLiteral("(Category");
+
+// Case ignored first, exact text second: a category spelt two ways forms two
+// runs, never an interleaving.
+const QString kOrder = QStringLiteral(
+    " ORDER BY Category COLLATE NOCASE, Category, Name COLLATE NOCASE, Name");
+}  // namespace
+
+QString DocumentListLine(const DocumentKey& key)
+{
+    return key.name + QStringLiteral("  (Category: ") + key.category + QLatin1Char(')');
+}
+
+std::optional<DocumentKey> ParseDocumentListLine(const QString& line)
+{
+    const qsizetype at = line.indexOf(kCategoryMark);
+    if (at < 0)
+        return std::nullopt;
+    QString name = line.left(at);
+    if (name.endsWith(QStringLiteral("  ")))
+        name.chop(2);
+    QString category = line.mid(at + kCategoryMark.size());
+    if (category.startsWith(QStringLiteral(": ")))
+        category.remove(0, 2);
+    if (category.endsWith(QLatin1Char(')')))
+        category.chop(1);
+    return DocumentKey{name, category};
+}
+
+std::optional<DocumentRow> DocumentStore::Load(const DocumentKey& key)
+{
+    const auto rows = db_.query(
+        QStringLiteral("SELECT Entry, ModifiedDateTime FROM OtherDocs WHERE Name = ? AND Category = ?"),
+        {key.name, key.category});
+    if (rows.empty())
+        return std::nullopt;
+    return DocumentRow{key.name, key.category, rows.front()[0].toByteArray(), rows.front()[1].toString()};
+}
+
+bool DocumentStore::Exists(const DocumentKey& key)
+{
+    return db_.scalar(QStringLiteral("SELECT count(*) FROM OtherDocs WHERE Name = ? AND Category = ?"),
+                      {key.name, key.category})
+               .toInt()
+           > 0;
+}
+
+bool DocumentStore::Create(const DocumentKey& key)
+{
+    Transaction tx(db_);
+    if (Exists(key))
+        return false;
+    db_.exec(QStringLiteral("INSERT INTO OtherDocs (Name, Category) VALUES (?, ?)"), {key.name, key.category});
+    tx.commit();
+    return true;
+}
+
+bool DocumentStore::Save(const DocumentKey& key, const QByteArray& stored, const QString& modified)
+{
+    // One row, one statement.
+    return db_.exec(QStringLiteral("UPDATE OtherDocs SET Entry = ?, ModifiedDateTime = ? "
+                                   "WHERE Name = ? AND Category = ?"),
+                    {stored, modified, key.name, key.category})
+           > 0;
+}
+
+bool DocumentStore::Delete(const DocumentKey& key)
+{
+    return db_.exec(QStringLiteral("DELETE FROM OtherDocs WHERE Name = ? AND Category = ?"),
+                    {key.name, key.category})
+           > 0;
+}
+
+DocumentStore::RenameResult DocumentStore::Rename(const DocumentKey& from, const DocumentKey& to)
+{
+    Transaction tx(db_);
+    if (!Exists(from))
+        return RenameResult::SourceMissing;
+    if (from == to || Exists(to))
+        return RenameResult::TargetExists;
+    // The stored text is copied as it stands: neither deciphered nor
+    // enciphered again.
+    db_.exec(QStringLiteral("INSERT INTO OtherDocs (Name, Category, Entry, ModifiedDateTime) "
+                            "SELECT ?, ?, Entry, ModifiedDateTime FROM OtherDocs WHERE Name = ? AND Category = ?"),
+             {to.name, to.category, from.name, from.category});
+    db_.exec(QStringLiteral("DELETE FROM OtherDocs WHERE Name = ? AND Category = ?"), {from.name, from.category});
+    tx.commit();
+    return RenameResult::Renamed;
+}
+
+std::vector<DocumentKey> DocumentStore::List(const QString& filter)
+{
+    std::vector<Row> rows;
+    if (filter.trimmed().isEmpty()) {
+        rows = db_.query(QStringLiteral("SELECT Name, Category FROM OtherDocs") + kOrder);
+    } else {
+        // The untrimmed text, as typed, with "%" around it: one bound value.
+        const QString pattern = QLatin1Char('%') + filter + QLatin1Char('%');
+        rows = db_.query(QStringLiteral("SELECT Name, Category FROM OtherDocs WHERE Name LIKE ?1 OR Category LIKE ?1")
+                             + kOrder,
+                         {pattern});
+    }
+    std::vector<DocumentKey> keys;
+    keys.reserve(rows.size());
+    for (const Row& r : rows)
+        keys.push_back({r[0].toString(), r[1].toString()});
+    return keys;
+}
+
+QStringList DocumentStore::Categories()
+{
+    QStringList list;
+    const auto rows = db_.query(
+        QStringLiteral("SELECT DISTINCT Category FROM OtherDocs ORDER BY Category COLLATE NOCASE, Category"));
+    for (const Row& r : rows)
+        list.append(r[0].toString());
+    return list;
+}
+
+}  // namespace qlr
