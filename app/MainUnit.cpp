@@ -5,6 +5,7 @@
 #include "app/CommandEnabling.h"
 #include "app/Icons.h"
 #include "app/MainLayout.h"
+#include "app/PanelWidgets.h"
 #include "app/Sounds.h"
 #include "search/SearchResultsPanel.h"
 #include "search/SearchUnit.h"

@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "editors/DayEditorUnit.h"
 #include "editors/EditorTexts.h"
+#include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DocumentStore.h"

@@ -61,6 +61,9 @@ TOpenDocumentForm::TOpenDocumentForm(DocumentStore& documents, Settings& setting
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setFont(listFont);
     filterLabel->setBuddy(ComboBox1);
+    // The box takes the keys and hands them to its line edit itself, so
+    // both are watched (tests and input methods reach the line edit).
+    ComboBox1->installEventFilter(this);
     ComboBox1->lineEdit()->installEventFilter(this);
     body->addWidget(ComboBox1);
 
@@ -230,7 +233,7 @@ bool TOpenDocumentForm::openTypedItem()
 
 bool TOpenDocumentForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ComboBox1->lineEdit()) {
+    if (watched == ComboBox1 || watched == ComboBox1->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Down) {

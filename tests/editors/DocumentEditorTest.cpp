@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "editors/DocumentEditorUnit.h"
+#include "storage/DateKeys.h"
 #include "storage/DocumentStore.h"
 #include "storage/EntryCipher.h"
 

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -232,7 +234,10 @@ TEST_F(DocumentPanelsTest, OpenDialogFiltersByTheTypedPartSortsAndOpens)
     EXPECT_EQ(form.LastFilterCaret, 3);
     EXPECT_EQ(rows(), QStringList({"Work/Zebra"}));
 
-    // Enter on a whole line opens the row that matches it, letter case ignored.
+    // Enter on a whole line opens the table's row that matches it, letter
+    // case ignored; the table holds what the last typing found.
+    edit->clear();
+    QTest::keyClicks(edit, "rep");
     edit->setText("REPORT  (Category: work)");
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_EQ(opened.size(), 1);
