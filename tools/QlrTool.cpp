@@ -421,8 +421,10 @@ int exportJournal(const Options& o, ToolIo& io)
             writeOne({QStringLiteral("entries")}, d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SafeFileName(k),
                      entryName(r), r);
         }
+        // The order the document list shows: category, then name, case ignored.
         for (const StoredRow& r : readStoredRows(c, QStringLiteral("OtherDocs"), QStringLiteral("Category, Name"),
-                                                 QStringLiteral("Category, Name"))) {
+                                                 QStringLiteral("Category COLLATE NOCASE, Category, "
+                                                                "Name COLLATE NOCASE, Name"))) {
             const QString category = r.keys.isEmpty() ? QStringLiteral("_") : SafeFileName(r.keys[0].toString());
             const QString name = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());
             writeOne({QStringLiteral("documents"), category}, name, documentName(r), r);
