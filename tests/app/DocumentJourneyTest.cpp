@@ -1,0 +1,86 @@
+// Documents through the main window: start-up documents, Ctrl+N and the list.
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "core/TestSupport.h"
+#include "editors/CustomPageControl.h"
+#include "editors/DocumentEditorUnit.h"
+#include "editors/EditorWorkspace.h"
+#include "editors/RichEdit.h"
+#include "panels/AddDocument.h"
+#include "panels/DocumentEntriesUnit.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/Table.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "AppFolderFixture.h"
+
+using namespace qlr;
+
+namespace {
+
+class DocumentJourneyTest : public test::AppFolderFixture {
+protected:
+    void SetUp() override
+    {
+        AppFolderFixture::SetUp();
+        Connection db;
+        db.open(paths.database());
+        for (const auto& [name, category] : {std::pair{"Plan", "Work"}, std::pair{"Notes", "Home"}})
+            db.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+                    {QString(name), QString(category), QByteArray("{\\rtf1 text}")});
+        db.close();
+        QFile ini(paths.settings());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[OnStartup]\nShowSplash=0\nShowToday=0\nShowDocuments=1\n[Updates]\nFrequency=1\n"
+                  "[DocumentsOnStartup]\n0=Notes  (Category: Home)\n1=Gone  (Category: Work)\n"
+                  "2=Plan  (Category: Work)\n");
+    }
+    test::ScriptedMessages messages;
+};
+
+}  // namespace
+
+TEST_F(DocumentJourneyTest, StartUpOpensTheListedDocumentsAndCtrlNMakesANewOne)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& w = s.mainForm();
+    w.StartupTimerTimer();
+    QApplication::processEvents();  // command enabling runs once events settle
+    TEditorWorkspace* ws = w.workspace();
+    // In list order; the line whose document is gone opens nothing, silently.
+    ASSERT_EQ(ws->tabs().size(), 2);
+    EXPECT_EQ(ws->tabs()[0]->pageKey(), "Notes__Home");
+    EXPECT_EQ(ws->tabs()[1]->pageKey(), "Plan__Work");
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_TRUE(w.RenameAction->isEnabled());
+    ASSERT_TRUE(w.documentList());
+    EXPECT_EQ(w.documentList()->strips().size(), 2u);
+
+    // Ctrl+N opens the new-document dialog; OK makes, lists and opens it.
+    QTimer::singleShot(0, &w, [&w] {
+        TAddDocumentForm* f = w.addDocumentForm();
+        ASSERT_TRUE(f->isVisible());
+        EXPECT_EQ(f->windowTitle(), "New Document");
+        f->DocumentNameEdit->setText("Diary of a trip");
+        f->CategoryComboBox->setEditText("Travel");
+        f->OkButtonClick();
+    });
+    w.NewAction->trigger();
+    QApplication::processEvents();
+    auto* doc = qobject_cast<TDocumentEditorFrame*>(ws->ActiveEditor());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->DocumentName, "Diary of a trip");
+    EXPECT_EQ(doc->DocumentCategory, "Travel");
+    EXPECT_TRUE(s.data().Documents().Exists({"Diary of a trip", "Travel"}));
+    EXPECT_EQ(w.documentList()->strips().back().category, "Travel");
+    EXPECT_EQ(w.windowTitle(), "Quillary: Diary of a trip");
+    w.close();
+}
