@@ -92,7 +92,7 @@ TEST_F(SpellingTest, TypedMisspellingsAreUnderlinedAndThePopupOffersTheFix)
         first->trigger();
     });
     QCoreApplication::sendEvent(text->viewport(), &click);
-    QTRY_VERIFY(!popup->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
     EXPECT_EQ(text->toPlainText(), "hello world");
     EXPECT_TRUE(editor->fbIsModified());
     form.workspace()->SaveAction->trigger();

@@ -39,7 +39,7 @@ protected:
     void waitForStep(TMainForm& form)
     {
         ASSERT_TRUE(form.NextDayTimer->isActive());
-        QTRY_VERIFY(!form.NextDayTimer->isActive());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.NextDayTimer->isActive(); }));
     }
 
     FixedClock clock{QDateTime(QDate(2009, 1, 15), QTime(21, 30))};
