@@ -785,8 +785,11 @@ void TMainForm::buildDocumentCommands()
     RefreshDocsAction = new QAction(QStringLiteral("Refresh Documents"), this);
     RefreshDocsAction->setObjectName(QStringLiteral("RefreshDocsAction"));
     QWidget* title = layout_->DocumentTitle;
-    title->setContextMenuPolicy(Qt::ActionsContextMenu);
-    title->addAction(RefreshDocsAction);
+    // The to-do title offers it too: the list may be folded away while the to-do list is open.
+    for (QWidget* strip : {title, static_cast<QWidget*>(layout_->ToDoTitle)}) {
+        strip->setContextMenuPolicy(Qt::ActionsContextMenu);
+        strip->addAction(RefreshDocsAction);
+    }
     // A double click on the title searches the documents.
     if (searchForm_)
         title->installEventFilter(this);

@@ -1,5 +1,7 @@
 // Documents through the main window: start-up documents, Ctrl+N and the list.
+#include "app/MainLayout.h"
 #include "app/MainUnit.h"
+#include "app/PanelWidgets.h"
 #include "app/Startup.h"
 #include "core/TestSupport.h"
 #include "editors/CustomPageControl.h"
@@ -82,5 +84,26 @@ TEST_F(DocumentJourneyTest, StartUpOpensTheListedDocumentsAndCtrlNMakesANewOne)
     EXPECT_TRUE(s.data().Documents().Exists({"Diary of a trip", "Travel"}));
     EXPECT_EQ(w.documentList()->strips().back().category, "Travel");
     EXPECT_EQ(w.windowTitle(), "Quillary: Diary of a trip");
+    w.close();
+}
+
+TEST_F(DocumentJourneyTest, RefreshDocumentsFromEitherTitleStripRereadsTheTable)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& w = s.mainForm();
+    w.StartupTimerTimer();
+    ASSERT_TRUE(w.documentList());
+    ASSERT_EQ(w.documentList()->strips().size(), 2u);
+    s.data().connection().exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+                               {QString("Later"), QString("Zoo"), QByteArray("{\\rtf1 text}")});
+    for (QWidget* strip : {static_cast<QWidget*>(w.layout().DocumentTitle), static_cast<QWidget*>(w.layout().ToDoTitle)}) {
+        ASSERT_EQ(strip->contextMenuPolicy(), Qt::ActionsContextMenu);
+        ASSERT_TRUE(strip->actions().contains(w.RefreshDocsAction));
+    }
+    EXPECT_EQ(w.documentList()->strips().size(), 2u);  // the list is not re-read on its own
+    w.RefreshDocsAction->trigger();
+    ASSERT_EQ(w.documentList()->strips().size(), 3u);
+    EXPECT_EQ(w.documentList()->strips().back().category, "Zoo");
     w.close();
 }
