@@ -234,6 +234,16 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
     });
 }
 
+void TSearchResultsPanel::FocusAfterSearch()
+{
+    if (SearchStringGrid->hitCount() > 0) {
+        SearchStringGrid->setFocus();
+        return;
+    }
+    if (TBaseEditorFrame* e = hooks_.activeEditor ? hooks_.activeEditor() : nullptr)
+        e->RichEdit->setFocus();
+}
+
 void TSearchResultsPanel::setColours(const QColor& barBack, const QColor& barFont)
 {
     SearchImage->setBaseColour(barBack);

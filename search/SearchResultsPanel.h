@@ -73,6 +73,9 @@ public:
 
     // Opens the hit of a row; the trailing empty row opens nothing.
     void OpenHit(int row);
+    // After a search: the grid when it has hits to step through, else the active editor,
+    // so typing never goes into an empty list.
+    void FocusAfterSearch();
     int selectedRow() const { return selectedRow_; }
     int lastOpenedRow() const { return lastOpenedRow_; }
 

@@ -294,7 +294,7 @@ void TSearchForm::OkButtonClick()
         ShowError(QStringLiteral("Search Error"), QStringLiteral("The search stopped: ") + failure, parentWidget());
         return;
     }
-    grid->setFocus();
+    results_.FocusAfterSearch();
     status(QStringLiteral("Finished Searching."));
 }
 

@@ -249,3 +249,23 @@ TEST_F(SearchJourneyTest, SearchForTakesAtMostThirtyCharactersOfTheSelection)
     search(s).SearchForAction->trigger();
     EXPECT_EQ(search(s).SearchComboBox->currentText(), "A walk by the sea. The sea was");
 }
+
+TEST_F(SearchJourneyTest, TheKeyboardGoesToTheHitsOrBackToTheEditorWhenThereAreNone)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.OpenDay(QDate(2009, 1, 3));
+    ASSERT_NE(activeText(s), nullptr);
+
+    runSearch(s, "sea");
+    QApplication::setActiveWindow(&form);  // the window manager's part once the dialog hides
+    EXPECT_EQ(QApplication::focusWidget(), results(s).SearchStringGrid);
+
+    runSearch(s, "nowhere");
+    QApplication::setActiveWindow(&form);
+    ASSERT_EQ(results(s).SearchStringGrid->hitCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), activeText(s));
+}
