@@ -1,5 +1,7 @@
 #include "panels/AddToDoUnit.h"
 
+#include "panels/CalendarTitleStyle.h"
+
 #include "core/Clock.h"
 #include "core/MessageBox.h"
 #include "panels/ShadeUnit.h"
@@ -131,12 +133,7 @@ void TAddToDoForm::applyColours()
     if (!settings_)
         return;
     PaintBox2->setBaseColour(settings_->colour(ColourKey::BarTitlesBack));
-    const QColor back = settings_->colour(ColourKey::CalendarMonthTitleBack);
-    const QColor font = settings_->colour(ColourKey::CalendarMonthTitleFont);
-    DateTimePicker->calendarWidget()->setStyleSheet(
-        QStringLiteral("#qt_calendar_navigationbar { background-color: %1; }"
-                       " #qt_calendar_navigationbar QToolButton { color: %2; }")
-            .arg(back.name(), font.name()));
+    ApplyCalendarTitleColours(DateTimePicker->calendarWidget(), *settings_);
 }
 
 void TAddToDoForm::PrepareNewToDo()

@@ -1,5 +1,7 @@
 #include "panels/GoToCalendarEntryUnit.h"
 
+#include "panels/CalendarTitleStyle.h"
+
 #include "core/Clock.h"
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
@@ -108,11 +110,7 @@ void TGoToCalendarEntryForm::applyColours()
     if (!settings_)
         return;
     TitlePaintBox->setBaseColour(settings_->colour(ColourKey::BarTitlesBack));
-    const QColor back = settings_->colour(ColourKey::CalendarMonthTitleBack);
-    const QColor font = settings_->colour(ColourKey::CalendarMonthTitleFont);
-    MonthCalendar1->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background-color: %1; }"
-                                                 " #qt_calendar_navigationbar QToolButton { color: %2; }")
-                                      .arg(back.name(), font.name()));
+    ApplyCalendarTitleColours(MonthCalendar1, *settings_);
 }
 
 void TGoToCalendarEntryForm::OkButtonClick()
