@@ -21,7 +21,10 @@ QString LongTimeText(const QTime& time, const QLocale& locale)
             continue;
         kept += c;
     }
-    return locale.toString(time, kept.trimmed());
+    QString text = locale.toString(time, kept.simplified());
+    // Narrow and non-breaking spaces of the locale data read as plain blanks.
+    text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+    return text.trimmed();
 }
 
 QString DateTimeText(const QDateTime& at, const QLocale& locale)

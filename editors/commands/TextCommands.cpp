@@ -265,26 +265,6 @@ void PasteSimpleText(QTextEdit* edit)
     edit->paste();
 }
 
-QString LongTimeText(const QTime& time)
-{
-    const QLocale locale;
-    const QString pattern = locale.timeFormat(QLocale::LongFormat);
-    // Drop the time-zone fields ("t", "tttt"), leaving quoted text alone.
-    QString kept;
-    bool quoted = false;
-    for (const QChar ch : pattern) {
-        if (ch == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && ch == QLatin1Char('t'))
-            continue;
-        kept.append(ch);
-    }
-    QString text = locale.toString(time, kept.simplified());
-    // Narrow and non-breaking spaces of the locale data read as plain blanks.
-    text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
-    return text.trimmed();
-}
-
 void InsertTimeStamp(QTextEdit* edit)
 {
     edit->textCursor().insertText(LongTimeText(Now().time()));

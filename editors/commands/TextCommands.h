@@ -1,7 +1,9 @@
 #pragma once
+
 // The formatting and editing commands as plain operations on a QTextEdit.
 // Each one acts on the selection, or on the format for text typed next when
 // nothing is selected, and is one step of the control's undo history.
+#include "core/DateTimeText.h"  // LongTimeText, for the time stamps
 #include "settings/Colours.h"
 
 #include <Qt>
@@ -68,8 +70,6 @@ void SetHighlight(QTextEdit* edit, ColourValue colour);
 // takes the format at the insertion point. Nothing when it holds no text.
 void PasteSimpleText(QTextEdit* edit);
 
-// The locale's long time format, without a time-zone name.
-QString LongTimeText(const QTime& time);
 // The current time replaces the selection.
 void InsertTimeStamp(QTextEdit* edit);
 // An empty line and a line with the current time at the end of the text;
