@@ -7,6 +7,7 @@
 #include "app/MainLayout.h"
 #include "app/PanelWidgets.h"
 #include "app/Sounds.h"
+#include "search/OnThisDayUnit.h"
 #include "search/SearchResultsPanel.h"
 #include "search/SearchUnit.h"
 #include "app/PanelWidgets.h"
@@ -573,6 +574,15 @@ void TMainForm::buildGoTo()
     QAction* afterToday = GoMenu->actions().value(GoMenu->actions().indexOf(workspace_->GoToTodayAction) + 1);
     GoMenu->insertSeparator(afterToday);
     GoMenu->insertActions(afterToday, {PreviousJournalEntryAction, NextJournalEntryAction});
+
+    // "On This Day" follows Go To Today's Entry in both menus.
+    QAction* onThisDay = onThisDay_->OnThisDayAction;
+    addAction(onThisDay);
+    enabler_->addSuspended(onThisDay);
+    const QList<QAction*> go = GoMenu->actions();
+    GoMenu->insertAction(go.value(go.indexOf(workspace_->GoToTodayAction) + 1), onThisDay);
+    const QList<QAction*> popup = calendar_->CalendarPopup->actions();
+    calendar_->CalendarPopup->insertAction(popup.value(popup.indexOf(workspace_->GoToTodayAction) + 1), onThisDay);
 }
 
 void TMainForm::GoToCalendarEntryActionExecute()
@@ -745,6 +755,13 @@ void TMainForm::buildSearch()
                  : QString();
     };
     searchForm_->setHooks(std::move(form));
+    onThisDay_ = new TOnThisDayCommand(*services_.data, *searchResults_, this);
+    TOnThisDayCommand::Hooks onThisDay;
+    onThisDay.statusText = [this](const QString& text) { ShowStatusMessage(text); };
+    onThisDay.resultsPanelShown = [this] { return TMainLayout::shown(layout_->SearchResultsPanel); };
+    onThisDay.showResultsPanel = [this] { layout_->ViewSearchResultsAction->trigger(); };
+    onThisDay.searchRunning = [this] { return searchForm_->isSearching(); };
+    onThisDay_->setHooks(std::move(onThisDay));
     auto colours = [this] {
         searchResults_->setColours(services_.settings->colour(ColourKey::BarTitlesBack),
                                    services_.settings->colour(ColourKey::BarTitlesFont));
@@ -956,6 +973,9 @@ void TMainForm::StartupTimerTimer()
         OpenStartupDocuments();
     if (isVisible() && workspace_ && services_.settings && services_.settings->current().showToday)
         workspace_->GoToTodayAction->trigger();
+    // Offered once, after today's entry is open, and only with something to show.
+    if (isVisible() && onThisDay_ && services_.settings && services_.settings->current().showOnThisDay)
+        onThisDay_->OfferAtStartup();
     if (toDoFrame_)
         toDoFrame_->RefreshToDoList();
     AutoUpdateTimer->start();

@@ -37,6 +37,7 @@ class TToDoFrame;
 class TAddToDoForm;
 class TSearchForm;
 class TSearchResultsPanel;
+class TOnThisDayCommand;
 class TGoToCalendarEntryForm;
 class TAddDocumentForm;
 class TDocumentEntriesFrame;
@@ -167,6 +168,8 @@ public:
     void EditToDoItem(const QString& key);
     TSearchForm* searchForm() const { return searchForm_; }
     TSearchResultsPanel* searchResults() const { return searchResults_; }
+    // "On This Day" (Go menu and the calendar's pop-up menu).
+    TOnThisDayCommand* onThisDay() const { return onThisDay_; }
     // Brings a day to the user: its tab, or a new one.
     void OpenDay(const QDate& date);
     // The keyboard to the active editor's text, if there is one.
@@ -228,6 +231,7 @@ private:
     TAddToDoForm* toDoForm_ = nullptr;
     TSearchForm* searchForm_ = nullptr;
     TSearchResultsPanel* searchResults_ = nullptr;
+    TOnThisDayCommand* onThisDay_ = nullptr;
     TGoToCalendarEntryForm* goToForm_ = nullptr;
     TAddDocumentForm* addDocument_ = nullptr;
     TOpenDocumentForm* openDocument_ = nullptr;

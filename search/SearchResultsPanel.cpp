@@ -244,6 +244,16 @@ void TSearchResultsPanel::FocusAfterSearch()
         e->RichEdit->setFocus();
 }
 
+void TSearchResultsPanel::FocusAfterListing()
+{
+    if (TBaseEditorFrame* e = hooks_.activeEditor ? hooks_.activeEditor() : nullptr) {
+        e->RichEdit->setFocus();
+        return;
+    }
+    if (SearchStringGrid->hitCount() > 0)
+        SearchStringGrid->setFocus();
+}
+
 void TSearchResultsPanel::setColours(const QColor& barBack, const QColor& barFont)
 {
     SearchImage->setBaseColour(barBack);

@@ -76,6 +76,9 @@ public:
     // After a search: the grid when it has hits to step through, else the active editor,
     // so typing never goes into an empty list.
     void FocusAfterSearch();
+    // After a listing the user did not type for: the active editor keeps the
+    // keys, the grid takes them only when no text is open.
+    void FocusAfterListing();
     int selectedRow() const { return selectedRow_; }
     int lastOpenedRow() const { return lastOpenedRow_; }
 

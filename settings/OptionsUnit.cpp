@@ -288,9 +288,11 @@ QWidget* TOptionsForm::buildStartupPage()
     v->setContentsMargins(0, 8, 0, 0);
     ShowSplashCheckBox = new QCheckBox(QStringLiteral("Show Splash Screen"), page);
     ShowTodayCheckBox = new QCheckBox(QStringLiteral("Show Today's Entry"), page);
+    ShowOnThisDayCheckBox = new QCheckBox(QStringLiteral("Show On This Day (Entries From Earlier Years)"), page);
     ShowDocumentsCheckBox = new QCheckBox(QStringLiteral("Show The Following Document Entries"), page);
     v->addWidget(ShowSplashCheckBox);
     v->addWidget(ShowTodayCheckBox);
+    v->addWidget(ShowOnThisDayCheckBox);
     v->addWidget(ShowDocumentsCheckBox);
     auto* add = new QHBoxLayout;
     add->setContentsMargins(22, 0, 0, 0);
@@ -399,6 +401,7 @@ void TOptionsForm::loadControls(const SettingsData& d)
 
     ShowSplashCheckBox->setChecked(d.showSplash);
     ShowTodayCheckBox->setChecked(d.showToday);
+    ShowOnThisDayCheckBox->setChecked(d.showOnThisDay);
     ShowDocumentsCheckBox->setChecked(d.showDocuments);
     StartupDocumentsList->clear();
     StartupDocumentsList->addItems(d.startupDocuments);
@@ -429,6 +432,7 @@ SettingsData TOptionsForm::controlsData() const
 
     d.showSplash = ShowSplashCheckBox->isChecked();
     d.showToday = ShowTodayCheckBox->isChecked();
+    d.showOnThisDay = ShowOnThisDayCheckBox->isChecked();
     d.showDocuments = ShowDocumentsCheckBox->isChecked();
     for (int i = 0; i < StartupDocumentsList->count(); ++i)
         d.startupDocuments.append(StartupDocumentsList->item(i)->text());

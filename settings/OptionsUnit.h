@@ -87,6 +87,7 @@ public:
 
     QCheckBox* ShowSplashCheckBox = nullptr;
     QCheckBox* ShowTodayCheckBox = nullptr;
+    QCheckBox* ShowOnThisDayCheckBox = nullptr;
     QCheckBox* ShowDocumentsCheckBox = nullptr;
     QComboBox* DocumentsCombo = nullptr;
     QPushButton* AddButton = nullptr;

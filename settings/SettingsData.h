@@ -84,6 +84,7 @@ struct SettingsData {
     // OnStartup, DocumentsOnStartup
     bool showSplash = true;
     bool showToday = true;
+    bool showOnThisDay = false;  // list the entries of this day in earlier years
     bool showDocuments = false;
     QStringList startupDocuments;
 

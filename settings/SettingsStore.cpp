@@ -61,6 +61,7 @@ SettingsData LoadSettings(const IniFile& ini)
 
     d.showSplash = ini.readBool(kOnStartup, QStringLiteral("ShowSplash"), def.showSplash);
     d.showToday = ini.readBool(kOnStartup, QStringLiteral("ShowToday"), def.showToday);
+    d.showOnThisDay = ini.readBool(kOnStartup, QStringLiteral("ShowOnThisDay"), def.showOnThisDay);
     d.showDocuments = ini.readBool(kOnStartup, QStringLiteral("ShowDocuments"), def.showDocuments);
     d.startupDocuments = ini.readSectionValues(kDocuments);
 
@@ -105,6 +106,7 @@ bool SaveSettings(IniFile& ini, const SettingsData& d)
 
     w.flag(kOnStartup, QStringLiteral("ShowSplash"), d.showSplash);
     w.flag(kOnStartup, QStringLiteral("ShowToday"), d.showToday);
+    w.flag(kOnStartup, QStringLiteral("ShowOnThisDay"), d.showOnThisDay);
     w.flag(kOnStartup, QStringLiteral("ShowDocuments"), d.showDocuments);
 
     for (int i = 0; i < kColourKeyCount; ++i)

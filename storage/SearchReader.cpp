@@ -20,6 +20,31 @@ std::vector<TSearchReader::Document> TSearchReader::DocumentsByName()
     return docs;
 }
 
+std::optional<int> TSearchReader::FirstEntryYear()
+{
+    const QVariant first = db_.scalar(QStringLiteral("SELECT MIN(sYYYYMMDD) FROM Entry"));
+    if (first.isNull())
+        return std::nullopt;
+    // Keys are YYYYMMDD numbers: the year is all but the last four digits.
+    return int(first.toLongLong() / 10000);
+}
+
+std::vector<TSearchReader::StoredEntry> TSearchReader::EntriesOf(const std::vector<QString>& dateKeys)
+{
+    std::vector<StoredEntry> found;
+    Statement st(db_, QStringLiteral("SELECT Entry FROM Entry WHERE sYYYYMMDD = ?"));
+    for (const QString& k : dateKeys) {
+        bool ok = false;
+        const qint64 number = k.toLongLong(&ok);
+        if (!ok)
+            continue;
+        st.bind({number});
+        if (st.step())
+            found.push_back({k, st.value(0).toByteArray()});
+    }
+    return found;
+}
+
 QByteArray TSearchReader::EntryText(const QString& dateKey)
 {
     return db_.scalar(QStringLiteral("SELECT Entry FROM Entry WHERE sYYYYMMDD = ?"), {dateKey.toLongLong()})

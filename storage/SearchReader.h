@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace qlr {
@@ -25,6 +26,15 @@ public:
     std::vector<QString> EntryKeysNewestFirst();
     // Every document, by name (then category). Throws DbError.
     std::vector<Document> DocumentsByName();
+    // The year of the earliest entry, or none in an empty journal. Throws DbError.
+    std::optional<int> FirstEntryYear();
+    // The entries of exactly these date keys that exist, in the order asked,
+    // each looked up on its own by its key. Throws DbError.
+    struct StoredEntry {
+        QString dateKey;
+        QByteArray stored;
+    };
+    std::vector<StoredEntry> EntriesOf(const std::vector<QString>& dateKeys);
     // The stored form of one entry or document (empty when gone). Throws DbError.
     QByteArray EntryText(const QString& dateKey);
     QByteArray DocumentText(qint64 rowId);

@@ -166,10 +166,16 @@ TEST_F(OptionsFormTest, StartupDocumentsAddEnterDuplicateAndDelete)
     key(form.StartupDocumentsList, Qt::Key_Delete);
     ASSERT_EQ(form.StartupDocumentsList->count(), 1);
     EXPECT_EQ(form.StartupDocumentsList->item(0)->text(), "a=b  (Category: Maths)");
+    // The start-up page also offers On This Day, off until chosen.
+    EXPECT_EQ(form.ShowOnThisDayCheckBox->parentWidget(), form.ShowTodayCheckBox->parentWidget());
+    EXPECT_FALSE(form.ShowOnThisDayCheckBox->isChecked());
+    form.ShowOnThisDayCheckBox->setChecked(true);
 
     form.OkButtonClick();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(settings.current().startupDocuments, QStringList{"a=b  (Category: Maths)"});
+    EXPECT_TRUE(settings.current().showOnThisDay);
+    EXPECT_EQ(read("OnStartup", "ShowOnThisDay"), "1");
     EXPECT_EQ(read("DocumentsOnStartup", "0"), "a=b  (Category: Maths)");
     EXPECT_EQ(read("DocumentsOnStartup", "1"), "<missing>");
 }

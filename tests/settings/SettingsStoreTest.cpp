@@ -40,6 +40,7 @@ TEST_F(SettingsStoreTest, FirstRunWithoutFileGivesAllDefaults)
     EXPECT_TRUE(d.showLog);
     EXPECT_TRUE(d.showSplash);
     EXPECT_TRUE(d.showToday);
+    EXPECT_FALSE(d.showOnThisDay);
     EXPECT_FALSE(d.showDocuments);
     EXPECT_TRUE(d.startupDocuments.isEmpty());
     EXPECT_TRUE(d.xpStyle);
@@ -105,6 +106,7 @@ TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile)
     d.showLog = false;
     d.showSplash = false;
     d.showToday = false;
+    d.showOnThisDay = true;
     d.showDocuments = true;
     d.startupDocuments = {"Recipes  (Category: Home)", "a=b  (Category: Maths)"};
     for (int i = 0; i < kColourKeyCount; ++i)
