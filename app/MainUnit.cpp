@@ -35,6 +35,7 @@
 #include "panels/AddDocument.h"
 #include "panels/DocumentEntriesUnit.h"
 #include "panels/OpenDocumentUnit.h"
+#include "print/ExportEntriesUnit.h"
 #include "print/PrintActions.h"
 #include "print/PrintPreviewUnit.h"
 #include "settings/Settings.h"
@@ -222,6 +223,8 @@ void TMainForm::buildMaintenanceCommands()
     make(ImportEntriesAction, "ImportEntriesAction", QStringLiteral("Import Entries From Previous Version"),
          QStringLiteral("Import the entries and documents of a previous version's database"),
          &TMainForm::ImportEntriesActionExecute);
+    make(ExportEntriesAction, "ExportEntriesAction", QStringLiteral("Export Entries..."),
+         QStringLiteral("Write the entries of a range of days into one file"), &TMainForm::ExportEntriesActionExecute);
     make(BackupEntriesAction, "BackupEntriesAction", QStringLiteral("Backup Entries"),
          QStringLiteral("Copy the journal database beside itself"), &TMainForm::BackupEntriesActionExecute);
     make(CompactDatabaseAction, "CompactDatabaseAction", QStringLiteral("Compact Database"),
@@ -249,6 +252,16 @@ void TMainForm::CompactDatabaseActionExecute()
     CompactDatabaseCommand(*services_.data, *busy_);
     if (calendar_)
         calendar_->RefreshCalendar();
+}
+
+void TMainForm::ExportEntriesActionExecute()
+{
+    if (!exportForm_ || !calendar_)
+        return;
+    const TExportEntriesForm::Outcome outcome = exportForm_->Execute(calendar_->DisplayedMonth());
+    if (!outcome.status.isEmpty())
+        ShowStatusMessage(outcome.status);
+    FocusActiveEditor();
 }
 
 void TMainForm::ImportEntriesActionExecute()
@@ -464,7 +477,13 @@ void TMainForm::buildEditing()
     FileMenu->insertAction(fileItems.value(0), workspace_->DeleteEntryAction);
     FileMenu->insertSeparator(fileItems.value(0));
     FileMenu->insertActions(fileItems.value(0), printActions_->allActions());
+    FileMenu->insertAction(fileItems.value(0), ExportEntriesAction);
     FileMenu->insertSeparator(fileItems.value(0));
+    exportForm_ = new TExportEntriesForm(*services_.data, &settings, this);
+    exportForm_->beforeExport = [this](const DayRange& range) {
+        // What is typed in an open day goes into the file as well.
+        return workspace_->SaveOpenDays([&](const QString& key) { return KeyInRange(key, range); });
+    };
     editActions_->fillEditMenu(EditMenu);
     EditMenu->addSeparator();
     EditMenu->addActions({searchForm_->SearchAction, searchForm_->SearchCalendarAction,

@@ -31,6 +31,7 @@ class CommandEnabler;
 class TTrayIcon;
 class TPrintPreviewForm;
 class TPrintActions;
+class TExportEntriesForm;
 class TSpeller;
 class TSpellCommands;
 class TToDoFrame;
@@ -120,11 +121,15 @@ public:
     QAction* BackupEntriesAction = nullptr;
     QAction* CompactDatabaseAction = nullptr;
     QAction* ImportEntriesAction = nullptr;
+    QAction* ExportEntriesAction = nullptr;  // "Export Entries..."
 
     // The journal's maintenance commands.
     void BackupEntriesActionExecute();
     void CompactDatabaseActionExecute();
     void ImportEntriesActionExecute();
+    // A range of days into one file, through the export dialog.
+    void ExportEntriesActionExecute();
+    TExportEntriesForm* exportEntriesForm() const { return exportForm_; }
     QAction* CreateDesktopShortcutAction = nullptr;
     QAction* UninstallAction = nullptr;
 
@@ -225,6 +230,7 @@ private:
     TFindPanel* findPanel_ = nullptr;
     TTrayIcon* tray_ = nullptr;
     TPrintActions* printActions_ = nullptr;
+    TExportEntriesForm* exportForm_ = nullptr;
     TSpeller* speller_ = nullptr;
     TSpellCommands* spell_ = nullptr;
     TToDoFrame* toDoFrame_ = nullptr;

@@ -486,6 +486,14 @@ bool TEditorWorkspace::SaveActiveEditor()
     return editor ? saveEditor(editor) : true;
 }
 
+bool TEditorWorkspace::SaveOpenDays(const std::function<bool(const QString& dateKey)>& wanted)
+{
+    for (TCustomPageControl* t : tabs_)
+        if (auto* day = qobject_cast<TDayEditorFrame*>(editorOf(t)); day && wanted(day->DateKey) && !day->SaveDay())
+            return false;
+    return true;
+}
+
 bool TEditorWorkspace::CloseActiveTab()
 {
     TCustomPageControl* tab = activeTab();

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QTimer;
@@ -85,6 +87,10 @@ public:
     // --- Commands ------------------------------------------------------------
     // Save: SaveDay (or the document's save) of the active editor.
     bool SaveActiveEditor();
+    // Saves the open days whose date key `wanted` accepts (SaveDay writes
+    // only modified ones). False when one could not be saved: the "Save
+    // Error" message was shown.
+    bool SaveOpenDays(const std::function<bool(const QString& dateKey)>& wanted);
     // Close Tab; false when the active tab could not be saved and stays.
     bool CloseActiveTab();
     void CloseAllOtherTabs();

@@ -12,6 +12,18 @@ std::vector<QString> TSearchReader::EntryKeysNewestFirst()
     return keys;
 }
 
+std::vector<QString> TSearchReader::EntryKeysBetween(const QString& fromKey, const QString& toKey)
+{
+    // Keys are stored as numbers, so numeric order is date order and the
+    // key's index serves the range.
+    std::vector<QString> keys;
+    for (const Row& r : db_.query(QStringLiteral("SELECT sYYYYMMDD FROM Entry WHERE sYYYYMMDD BETWEEN ? AND ? "
+                                                 "ORDER BY sYYYYMMDD"),
+                                  {fromKey.toLongLong(), toKey.toLongLong()}))
+        keys.push_back(r[0].toString());
+    return keys;
+}
+
 std::vector<TSearchReader::Document> TSearchReader::DocumentsByName()
 {
     std::vector<Document> docs;

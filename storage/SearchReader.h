@@ -24,6 +24,9 @@ public:
 
     // Date keys of every entry, newest first. Throws DbError.
     std::vector<QString> EntryKeysNewestFirst();
+    // Date keys of the entries from fromKey to toKey (both included), oldest
+    // first. Throws DbError.
+    std::vector<QString> EntryKeysBetween(const QString& fromKey, const QString& toKey);
     // Every document, by name (then category). Throws DbError.
     std::vector<Document> DocumentsByName();
     // The year of the earliest entry, or none in an empty journal. Throws DbError.

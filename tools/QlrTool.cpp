@@ -2,6 +2,8 @@
 
 #include "core/Clock.h"
 #include "editors/rtf/RtfCodec.h"
+#include "print/CombinedDays.h"
+#include "print/DayRange.h"
 #include "search/SearchEngine.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
@@ -18,6 +20,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -34,8 +37,10 @@ const char kUsage[] =
     "  encipher                 standard input -> stored form on standard output\n"
     "  decipher                 stored form on standard input -> rich text on standard output\n"
     "  check --db PATH          check that every text deciphers and the month lists agree\n"
-    "  export --db PATH --to DIR [--format rtf|txt|html]\n"
-    "                           write every entry and document as a file under DIR\n"
+    "  export --db PATH (--dir DIR | --single FILE) [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
+    "         [--format rtf|txt|html|pdf]\n"
+    "                           write the entries and documents as files under DIR,\n"
+    "                           or the entries of a range of days into one file\n"
     "  search --db PATH [--calendar-only | --documents-only] [--days 30|90|365] [--case]\n"
     "         [--whole-words] TEXT\n"
     "                           list the hits of a search, one tab-separated line each\n"
@@ -56,9 +61,17 @@ const char kCheckHelp[] =
     "QLR_PASSPHRASE and that the month day lists agree with the entries.\n"
     "Exit status 0 only when all is well.\n";
 const char kExportHelp[] =
-    "usage: qlrtool export --db PATH --to DIR [--format rtf|txt|html]\n"
-    "Writes DIR/entries/YYYY-MM-DD.EXT and DIR/documents/CATEGORY/NAME.EXT, deciphered.\n"
-    "Existing files are never overwritten.\n";
+    "usage: qlrtool export --db PATH (--dir DIR | --single FILE) [--from YYYY-MM-DD]\n"
+    "                      [--to YYYY-MM-DD] [--format rtf|txt|html|pdf]\n"
+    "With --dir, writes DIR/entries/YYYY-MM-DD.EXT and DIR/documents/CATEGORY/NAME.EXT,\n"
+    "deciphered (rtf, txt or html).\n"
+    "With --single, writes the entries into the one FILE, oldest first, each under its\n"
+    "date title as the program prints it; the format defaults to FILE's extension.\n"
+    "--from and --to limit the entries to those days (both included); documents are\n"
+    "left out when either is given.\n"
+    "Existing files are never overwritten.\n"
+    "The older form \"export --db PATH --to DIR\" (no other date or destination option,\n"
+    "DIR not shaped like a date) still names the folder.\n";
 
 const char kSearchHelp[] =
     "usage: qlrtool search --db PATH [--calendar-only | --documents-only] [--days 30|90|365]\n"
@@ -71,6 +84,8 @@ const char kSearchHelp[] =
 
 struct Options {
     QString db, to, format = QStringLiteral("rtf");
+    QString from, dir, single;
+    bool formatGiven = false;
     bool help = false;
     QString error;
 };
@@ -97,8 +112,16 @@ Options parseOptions(const QStringList& args, const QStringList& allowed)
             o.db = v;
         else if (a == QLatin1String("--to"))
             o.to = v;
-        else if (a == QLatin1String("--format"))
+        else if (a == QLatin1String("--format")) {
             o.format = v;
+            o.formatGiven = true;
+        }
+        else if (a == QLatin1String("--from"))
+            o.from = v;
+        else if (a == QLatin1String("--dir"))
+            o.dir = v;
+        else if (a == QLatin1String("--single"))
+            o.single = v;
     }
     return o;
 }
@@ -373,7 +396,87 @@ QByteArray render(const QByteArray& rich, const QString& format)
     return rtf::HtmlWithPictures(doc);
 }
 
-int exportJournal(const Options& o, ToolIo& io)
+// An export as asked for, its options checked.
+struct ExportRequest {
+    QString db, dir, single, format;
+    DayRange range;        // open ends where no date was given
+    bool limited = false;  // --from or --to given: entries of those days only
+};
+
+// Checks the export options; empty, or what is wrong with them.
+QString exportRequest(const Options& o, ExportRequest& r)
+{
+    if (o.db.isEmpty())
+        return QStringLiteral("export needs --db PATH");
+    r.db = o.db;
+    // "--to DIR" named the folder before dates came; alone, and not shaped
+    // like a date, it still does.
+    static const QRegularExpression dateShape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const bool olderForm = !o.to.isEmpty() && o.from.isEmpty() && o.dir.isEmpty() && o.single.isEmpty()
+                        && !dateShape.match(o.to).hasMatch();
+    r.dir = olderForm ? o.to : o.dir;
+    r.single = o.single;
+    const QString toDate = olderForm ? QString() : o.to;
+    if (r.dir.isEmpty() == r.single.isEmpty())
+        return r.dir.isEmpty() ? QStringLiteral("export needs --dir DIR or --single FILE")
+                               : QStringLiteral("--dir and --single exclude each other");
+    if (!o.from.isEmpty() && !(r.range.from = ParseIsoDate(o.from)).isValid())
+        return QStringLiteral("--from takes a day as YYYY-MM-DD, not ") + o.from;
+    if (!toDate.isEmpty() && !(r.range.to = ParseIsoDate(toDate)).isValid())
+        return QStringLiteral("--to takes a day as YYYY-MM-DD, not ") + toDate;
+    if (r.range.from.isValid() && r.range.to.isValid() && r.range.from > r.range.to)
+        return QStringLiteral("--from %1 lies after --to %2").arg(o.from, toDate);
+    r.limited = !o.from.isEmpty() || !toDate.isEmpty();
+    r.format = o.format;
+    if (!o.formatGiven && !r.single.isEmpty())
+        if (const auto f = ExportFormatOfExtension(QFileInfo(r.single).suffix()))
+            r.format = ExportFormatExtension(*f);
+    if (!QStringList{QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("html"), QStringLiteral("pdf")}
+             .contains(r.format))
+        return QStringLiteral("unknown format: ") + r.format;
+    if (r.format == QLatin1String("pdf") && r.single.isEmpty())
+        return QStringLiteral("--format pdf needs --single FILE");
+    return {};
+}
+
+// The entries of the range in one file, as the program's Export Entries writes them.
+int exportSingle(const ExportRequest& r, ToolIo& io)
+{
+    Connection c;
+    QStringList missing;
+    if (!openJournal(c, r.db, io, missing))
+        return 1;
+    if (missing.contains(QStringLiteral("Entry")))
+        return fail(io, r.db + QStringLiteral(": the journal has no table Entry"));
+    const QFileInfo target(QFileInfo(r.single).absoluteFilePath());
+    if (target.exists() || target.isSymLink())
+        return fail(io, target.filePath() + QStringLiteral(" exists; existing files are never overwritten"));
+    if (!target.absoluteDir().exists())
+        return fail(io, QStringLiteral("no such folder: ") + target.absolutePath());
+    TCombinedDays combined;
+    QString failedKey;
+    auto failure = [&](const char* what) {
+        return fail(io, (failedKey.isEmpty() ? QString() : QStringLiteral("entry ") + failedKey + QStringLiteral(": "))
+                            + QString::fromUtf8(what) + QStringLiteral("; nothing written"));
+    };
+    try {
+        TSearchReader reader(c);
+        AddStoredDays(combined, reader, keyFor(io), EntryKeysInRange(reader, r.range), &failedKey);
+    } catch (const DbError& e) {
+        return failure(e.what());
+    } catch (const CipherError& e) {
+        return failure(e.what());
+    }
+    if (combined.DayCount() == 0)
+        return fail(io, QStringLiteral("no entries with text in the range; nothing written"));
+    const QString error = combined.WriteFile(*ExportFormatOfExtension(r.format), target.filePath());
+    if (!error.isEmpty())
+        return fail(io, QStringLiteral("cannot write ") + target.filePath() + QStringLiteral(": ") + error);
+    io.out += QStringLiteral("written: %1 entries into %2\n").arg(combined.DayCount()).arg(target.filePath()).toUtf8();
+    return 0;
+}
+
+int exportJournal(const ExportRequest& o, ToolIo& io)
 {
     Connection c;
     QStringList missing;
@@ -382,7 +485,7 @@ int exportJournal(const Options& o, ToolIo& io)
     for (const QString& t : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")})
         if (missing.contains(t))
             return fail(io, o.db + QStringLiteral(": the journal has no table ") + t);
-    const QString root = QDir::cleanPath(QFileInfo(o.to).absoluteFilePath());
+    const QString root = QDir::cleanPath(QFileInfo(o.dir).absoluteFilePath());
     if (!QDir().mkpath(root))
         return fail(io, QStringLiteral("cannot make the folder ") + root);
     const TLbBlowfish key = keyFor(io);
@@ -416,15 +519,21 @@ int exportJournal(const Options& o, ToolIo& io)
     try {
         for (const StoredRow& r : readStoredRows(c, QStringLiteral("Entry"), QStringLiteral("sYYYYMMDD"),
                                                  QStringLiteral("sYYYYMMDD"))) {
+            // A row whose key cannot be read cannot be placed; it is listed as a problem.
+            if (o.limited && !r.keys.isEmpty() && !KeyInRange(r.keys[0].toString(), o.range))
+                continue;
             const QString k = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : r.keys[0].toString();
             const QDate d = KeyToDate(k);
             writeOne({QStringLiteral("entries")}, d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SafeFileName(k),
                      entryName(r), r);
         }
         // The order the document list shows: category, then name, case ignored.
-        for (const StoredRow& r : readStoredRows(c, QStringLiteral("OtherDocs"), QStringLiteral("Category, Name"),
-                                                 QStringLiteral("Category COLLATE NOCASE, Category, "
-                                                                "Name COLLATE NOCASE, Name"))) {
+        // Documents belong to no day: a range leaves them out.
+        const std::vector<StoredRow> docs =
+            o.limited ? std::vector<StoredRow>()
+                      : readStoredRows(c, QStringLiteral("OtherDocs"), QStringLiteral("Category, Name"),
+                                       QStringLiteral("Category COLLATE NOCASE, Category, Name COLLATE NOCASE, Name"));
+        for (const StoredRow& r : docs) {
             const QString category = r.keys.isEmpty() ? QStringLiteral("_") : SafeFileName(r.keys[0].toString());
             const QString name = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());
             writeOne({QStringLiteral("documents"), category}, name, documentName(r), r);
@@ -570,17 +679,18 @@ int RunQlrTool(const QStringList& args, ToolIo& io)
         return check(o, io);
     }
     if (cmd == QLatin1String("export")) {
-        const Options o = parseOptions(args, {QStringLiteral("--db"), QStringLiteral("--to"), QStringLiteral("--format")});
+        const Options o = parseOptions(args, {QStringLiteral("--db"), QStringLiteral("--to"), QStringLiteral("--format"),
+                                              QStringLiteral("--from"), QStringLiteral("--dir"), QStringLiteral("--single")});
         if (o.help) {
             io.out += kExportHelp;
             return 0;
         }
-        if (!o.error.isEmpty() || o.db.isEmpty() || o.to.isEmpty())
-            return usageError(io, o.error.isEmpty() ? QStringLiteral("export needs --db PATH and --to DIR") : o.error,
-                              kExportHelp);
-        if (!QStringList{QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("html")}.contains(o.format))
-            return usageError(io, QStringLiteral("unknown format: ") + o.format, kExportHelp);
-        return exportJournal(o, io);
+        if (!o.error.isEmpty())
+            return usageError(io, o.error, kExportHelp);
+        ExportRequest r;
+        if (const QString problem = exportRequest(o, r); !problem.isEmpty())
+            return usageError(io, problem, kExportHelp);
+        return r.single.isEmpty() ? exportJournal(r, io) : exportSingle(r, io);
     }
     if (cmd == QLatin1String("search"))
         return search(args, io);

@@ -1,0 +1,325 @@
+#include "print/ExportEntriesUnit.h"
+
+#include "core/DateTimeText.h"
+#include "core/FileDialog.h"
+#include "core/MessageBox.h"
+#include "panels/CalendarTitleStyle.h"
+#include "print/RtfExport.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
+#include "storage/Failures.h"
+#include "storage/SearchReader.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qlr {
+namespace {
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString rangeText(const DayRange& r)
+{
+    return ShortDateText(r.from) + QStringLiteral(" to ") + ShortDateText(r.to);
+}
+
+QString fileFilter(ExportFormat f)
+{
+    return ExportFormatName(f) + QStringLiteral(" Files (*.") + ExportFormatExtension(f)
+         + QStringLiteral(");;All Files (*)");
+}
+
+}  // namespace
+
+TExportEntriesForm::TExportEntriesForm(TDataModule1& data, const Settings* settings, QWidget* parent)
+    : QDialog(parent), data_(data), folder_(ExportFolder())
+{
+    setObjectName(QStringLiteral("ExportEntriesForm"));
+    setWindowTitle(kExportEntriesCaption);
+    setModal(true);
+
+    auto* form = new QFormLayout;
+    auto dateEdit = [&](const char* name) {
+        auto* e = new QDateEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QString::fromLatin1(kShortDateFormat));
+        if (settings)
+            ApplyCalendarTitleColours(e->calendarWidget(), *settings);
+        return e;
+    };
+    FromDateEdit = dateEdit("FromDateEdit");
+    ToDateEdit = dateEdit("ToDateEdit");
+    form->addRow(QStringLiteral("&From:"), FromDateEdit);
+    form->addRow(QStringLiteral("&To:"), ToDateEdit);
+
+    FormatComboBox = new QComboBox(this);
+    FormatComboBox->setObjectName(QStringLiteral("FormatComboBox"));
+    for (ExportFormat f : kExportFormats)
+        FormatComboBox->addItem(ExportFormatName(f), int(f));
+    form->addRow(QStringLiteral("F&ormat:"), FormatComboBox);
+
+    FileEdit = new QLineEdit(this);
+    FileEdit->setObjectName(QStringLiteral("FileEdit"));
+    FileEdit->setMinimumWidth(360);
+    BrowseButton = new QPushButton(QStringLiteral("&Browse..."), this);
+    BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
+    BrowseButton->setAutoDefault(false);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(FileEdit, 1);
+    fileRow->addWidget(BrowseButton);
+    form->addRow(QStringLiteral("F&ile:"), fileRow);
+
+    auto* buttons = new QDialogButtonBox(this);
+    OkButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setDefault(true);
+    CancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addSpacing(6);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(FromDateEdit, ToDateEdit);
+    setTabOrder(ToDateEdit, FormatComboBox);
+    setTabOrder(FormatComboBox, FileEdit);
+    setTabOrder(FileEdit, BrowseButton);
+    setTabOrder(BrowseButton, OkButton);
+    setTabOrder(OkButton, CancelButton);
+
+    connect(OkButton, &QPushButton::clicked, this, &TExportEntriesForm::OkButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BrowseButton, &QPushButton::clicked, this, &TExportEntriesForm::BrowseButtonClick);
+    connect(FormatComboBox, &QComboBox::currentIndexChanged, this, &TExportEntriesForm::FormatComboBoxChange);
+    connect(FromDateEdit, &QDateEdit::dateChanged, this, &TExportEntriesForm::suggestName);
+    connect(ToDateEdit, &QDateEdit::dateChanged, this, &TExportEntriesForm::suggestName);
+    connect(FileEdit, &QLineEdit::textEdited, this, [this] { nameTyped_ = true; });
+}
+
+void TExportEntriesForm::Prepare(const QDate& displayedMonth)
+{
+    const DayRange month = MonthRange(displayedMonth.isValid() ? displayedMonth : QDate::currentDate());
+    nameTyped_ = false;
+    browsedPath_.clear();
+    FromDateEdit->setDate(month.from);
+    ToDateEdit->setDate(month.to);
+    suggestName();
+    FromDateEdit->setFocus(Qt::OtherFocusReason);
+    FromDateEdit->setSelectedSection(QDateTimeEdit::MonthSection);
+}
+
+DayRange TExportEntriesForm::Range() const
+{
+    return {FromDateEdit->date(), ToDateEdit->date()};
+}
+
+ExportFormat TExportEntriesForm::Format() const
+{
+    return ExportFormat(FormatComboBox->currentData().toInt());
+}
+
+QString TExportEntriesForm::TargetFile() const
+{
+    QString typed = FileEdit->text().trimmed();
+    if (typed.isEmpty())
+        return {};
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        typed = QDir::homePath() + typed.mid(1);
+    const QString path = QDir::cleanPath(QDir(folder_).absoluteFilePath(QDir::fromNativeSeparators(typed)));
+    return WithExportExtension(path, Format());
+}
+
+void TExportEntriesForm::suggestName()
+{
+    if (nameTyped_)
+        return;
+    const DayRange r = Range();
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    QString name;
+    if (r.from == r.to)
+        name = r.from.toString(iso);
+    else if (r.from == MonthRange(r.from).from && r.to == MonthRange(r.from).to)
+        name = r.from.toString(QStringLiteral("yyyy-MM"));
+    else
+        name = r.from.toString(iso) + QStringLiteral(" to ") + r.to.toString(iso);
+    FileEdit->setText(QDir::toNativeSeparators(
+        QDir(folder_).filePath(QStringLiteral("Journal ") + name + QLatin1Char('.') + ExportFormatExtension(Format()))));
+}
+
+void TExportEntriesForm::FormatComboBoxChange()
+{
+    // The extension follows the format; the rest of the name stays.
+    if (!FileEdit->text().trimmed().isEmpty())
+        FileEdit->setText(QDir::toNativeSeparators(WithExportExtension(FileEdit->text().trimmed(), Format())));
+}
+
+void TExportEntriesForm::BrowseButtonClick()
+{
+    const QString chosen = GetSaveFileName(this, QStringLiteral("Export Entries To"), TargetFile(), fileFilter(Format()));
+    if (chosen.isEmpty())
+        return;
+    FileEdit->setText(QDir::toNativeSeparators(WithExportExtension(chosen, Format())));
+    nameTyped_ = true;
+    // The file dialog has asked about replacing this very file already.
+    browsedPath_ = chosen == TargetFile() ? chosen : QString();
+    OkButton->setFocus(Qt::OtherFocusReason);
+}
+
+bool TExportEntriesForm::refuse(const QString& text, QWidget* focus)
+{
+    ShowWarning(kExportEntriesCaption, text, this);
+    focus->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(focus))
+        edit->selectAll();
+    return false;
+}
+
+void TExportEntriesForm::OkButtonClick()
+{
+    const DayRange range = Range();
+    if (const QString problem = DayRangeProblem(range); !problem.isEmpty())
+        return (void)refuse(problem, ToDateEdit);
+    const QString path = TargetFile();
+    if (path.isEmpty())
+        return (void)refuse(QStringLiteral("Please enter the name of the file to export to."), FileEdit);
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        return (void)refuse(QStringLiteral("The folder \"%1\" does not exist.")
+                                .arg(QDir::toNativeSeparators(target.absolutePath())),
+                            FileEdit);
+    if (target.isDir())
+        return (void)refuse(QStringLiteral("\"%1\" is a folder.").arg(QDir::toNativeSeparators(path)), FileEdit);
+
+    try {
+        TSearchReader reader(data_.connection());
+        keys_ = EntryKeysInRange(reader, range);
+    } catch (const std::exception& e) {
+        ShowError(kExportErrorCaption, QStringLiteral("The entries could not be read.") + CRLF + DescribeFailure(e), this);
+        return;
+    }
+    if (keys_.empty()) {
+        ShowInfo(kExportEntriesCaption, QStringLiteral("There are no entries from %1.").arg(rangeText(range)), this);
+        FromDateEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (target.exists() && path != browsedPath_) {
+        const MsgAnswer a = AskYesNo(kExportEntriesCaption,
+                                     QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path))
+                                         + CRLF + QStringLiteral("Do you want to replace it?"),
+                                     MsgAnswer::No, this);
+        if (a != MsgAnswer::Yes) {
+            FileEdit->setFocus(Qt::OtherFocusReason);
+            FileEdit->selectAll();
+            return;
+        }
+    }
+    accept();
+}
+
+TExportEntriesForm::Outcome TExportEntriesForm::Execute(const QDate& displayedMonth)
+{
+    Prepare(displayedMonth);
+    if (exec() != QDialog::Accepted)
+        return {};
+    if (beforeExport && !beforeExport(Range()))
+        return {};
+    return runExport();
+}
+
+TExportEntriesForm::Outcome TExportEntriesForm::runExport()
+{
+    Outcome out;
+    out.path = TargetFile();
+    const ExportFormat format = Format();
+    QWidget* window = parentWidget();
+
+    // Long ranges show their progress and can be stopped; short ones finish
+    // before the progress window would appear.
+    const int total = int(keys_.size());
+    QProgressDialog progress(QStringLiteral("Exporting %1 entries...").arg(total), QStringLiteral("Cancel"), 0, total,
+                             window);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowTitle(kExportEntriesCaption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+
+    TCombinedDays combined;
+    QString failedKey;
+    bool complete = false;
+    try {
+        TSearchReader reader(data_.connection());
+        complete = AddStoredDays(combined, reader, data_.keys().current, keys_, &failedKey, [&](int done, int) {
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+    } catch (const std::exception& e) {
+        progress.close();
+        ShowError(kExportErrorCaption,
+                  QStringLiteral("The entry of %1 could not be read; nothing was written.").arg(KeyToLongDate(failedKey))
+                      + CRLF + DescribeFailure(e),
+                  window);
+        out.status = QStringLiteral("Export failed: nothing was written.");
+        return out;
+    }
+    if (!complete) {
+        out.status = QStringLiteral("Export cancelled: nothing was written.");
+        return out;
+    }
+    if (combined.DayCount() == 0) {
+        progress.close();
+        ShowInfo(kExportEntriesCaption,
+                 QStringLiteral("The entries from %1 hold no text; nothing was written.").arg(rangeText(Range())), window);
+        out.status = QStringLiteral("Nothing to export.");
+        return out;
+    }
+
+    progress.setLabelText(QStringLiteral("Writing %1...").arg(QFileInfo(out.path).fileName()));
+    progress.setCancelButton(nullptr);
+    QString error;
+    {
+        WaitCursor wait;
+        error = combined.WriteFile(format, out.path);
+    }
+    progress.close();
+    if (!error.isEmpty()) {
+        ShowError(kExportErrorCaption,
+                  QStringLiteral("The file \"%1\" could not be written.").arg(QDir::toNativeSeparators(out.path)) + CRLF
+                      + error,
+                  window);
+        out.status = QStringLiteral("Export failed: nothing was written.");
+        return out;
+    }
+    folder_ = QFileInfo(out.path).absolutePath();
+    out.written = true;
+    out.days = combined.DayCount();
+    out.status = QStringLiteral("%1 %2 exported to %3")
+                     .arg(out.days)
+                     .arg(out.days == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
+                          QDir::toNativeSeparators(out.path));
+    return out;
+}
+
+}  // namespace qlr
