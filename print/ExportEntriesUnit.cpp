@@ -35,6 +35,16 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Tab goes on to the next box, as in every other field of the dialog; the
+// month, day and year are reached by typing, "/" or the arrow keys.
+class DateBox final : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 QString rangeText(const DayRange& r)
 {
     return ShortDateText(r.from) + QStringLiteral(" to ") + ShortDateText(r.to);
@@ -57,7 +67,7 @@ TExportEntriesForm::TExportEntriesForm(TDataModule1& data, const Settings* setti
 
     auto* form = new QFormLayout;
     auto dateEdit = [&](const char* name) {
-        auto* e = new QDateEdit(this);
+        auto* e = new DateBox(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setCalendarPopup(true);
         e->setDisplayFormat(QString::fromLatin1(kShortDateFormat));

@@ -1,4 +1,5 @@
 #include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
 #include "tools/QlrTool.h"
@@ -185,6 +186,94 @@ TEST_F(JournalTool, ExportNeverOverwritesAndOffersTextAndHtml)
 
     io = run({"export", "--db", db, "--to", dir.filePath("txt"), "--format", "txt"}, {}, {}, &status);
     EXPECT_EQ(readFile(dir.filePath("txt") + "/entries/2009-01-05.txt"), "Hello\nWorld\n");
+}
+
+TEST(QlrTool, ExportDatesAndDestinationsAreChecked)
+{
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"--dir", "d", "--from", "2023-02-29"}, "--from takes a day"},
+        {{"--dir", "d", "--to", "2024-13-01"}, "--to takes a day"},
+        {{"--single", "f.txt", "--to", "yesterday"}, "--to takes a day"},
+        {{"--dir", "d", "--from", "2024-1-5"}, "--from takes a day"},
+        {{"--to", "2024-02-30"}, "--dir DIR or --single FILE"},  // shaped like a day: not the folder
+        {{"--dir", "d", "--from", "2024-01-02", "--to", "2024-01-01"}, "lies after"},
+        {{"--dir", "d", "--single", "f.txt"}, "exclude each other"},
+        {{"--from", "2024-01-01"}, "--dir DIR or --single FILE"},
+        {{"--dir", "d", "--format", "pdf"}, "pdf needs --single"},
+        {{"--single", "f.txt", "--format", "doc"}, "unknown format: doc"},
+    };
+    for (const auto& c : cases) {
+        const QStringList args = QStringList{"export", "--db", "x"} + c.args;
+        int status = -1;
+        const ToolIo io = run(args, {}, {}, &status);
+        EXPECT_EQ(status, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(io.err.contains(c.says)) << args.join(' ').toStdString() << ": " << io.err.toStdString();
+    }
+}
+
+TEST_F(JournalTool, ExportOfARangeLeavesOutOtherDaysAndTheDocuments)
+{
+    for (const char* key : {"20231230", "20231231", "20240101", "20240229", "20240301"})
+        entry(key, "{\\rtf1 day " + QByteArray(key) + "}");
+    TLbBlowfish k;
+    c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)", {"Plan", "Work", *EncipherText("{\\rtf1 doc}", k)});
+    auto exported = [&](const QStringList& range) {
+        const QString out = dir.filePath("out" + range.join(""));
+        int status = -1;
+        const ToolIo io = run(QStringList{"export", "--db", db, "--dir", out, "--format", "txt"} + range, {}, {}, &status);
+        EXPECT_EQ(status, 0) << io.err.toStdString();
+        QStringList files = QDir(out + "/entries").entryList(QDir::Files);
+        if (QDir(out + "/documents").exists())
+            files.append("documents");
+        return files;
+    };
+    EXPECT_EQ(exported({"--from", "2023-12-31", "--to", "2024-01-01"}), (QStringList{"2023-12-31.txt", "2024-01-01.txt"}));
+    EXPECT_EQ(exported({"--from", "2024-02-29"}), (QStringList{"2024-02-29.txt", "2024-03-01.txt"}));
+    EXPECT_EQ(exported({"--to", "2023-12-30"}), QStringList{"2023-12-30.txt"});
+    EXPECT_EQ(exported({"--from", "2024-02-29", "--to", "2024-02-29"}), QStringList{"2024-02-29.txt"});
+    EXPECT_EQ(exported({}).size(), 6) << "without dates every entry and the documents";
+}
+
+TEST_F(JournalTool, SingleWritesTheRangeIntoOneFileAndNeverOverwrites)
+{
+    entry("20240101", "{\\rtf1\\ansi First day}");
+    entry("20231231", "{\\rtf1\\ansi Last day}");
+    entry("20240301", "{\\rtf1\\ansi March}");
+    int status = -1;
+    const QString text = dir.filePath("winter.txt");
+    ToolIo io = run({"export", "--db", db, "--single", text, "--to", "2024-01-31"}, {}, {}, &status);
+    EXPECT_EQ(status, 0) << io.err.toStdString();
+    EXPECT_EQ(io.out, "written: 2 entries into " + text.toUtf8() + "\n");
+    EXPECT_EQ(QString::fromUtf8(readFile(text)), KeyToDayTitle("20231231") + "\nLast day\n\n" + KeyToDayTitle("20240101")
+                                                     + "\nFirst day\n");
+
+    // The format follows the file's extension unless one is given.
+    const QString pdf = dir.filePath("all.pdf");
+    io = run({"export", "--db", db, "--single", pdf}, {}, {}, &status);
+    EXPECT_EQ(status, 0) << io.err.toStdString();
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+    const QString rtf = dir.filePath("all.data");
+    io = run({"export", "--db", db, "--single", rtf, "--format", "rtf"}, {}, {}, &status);
+    EXPECT_EQ(status, 0) << io.err.toStdString();
+    EXPECT_TRUE(readFile(rtf).startsWith("{\\rtf1"));
+
+    const QByteArray before = readFile(text);
+    io = run({"export", "--db", db, "--single", text}, {}, {}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.err.contains("never overwritten")) << io.err.toStdString();
+    EXPECT_EQ(readFile(text), before);
+
+    // Nothing in the range, or a text that does not decipher: no file.
+    io = run({"export", "--db", db, "--single", dir.filePath("none.txt"), "--from", "2025-01-01"}, {}, {}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.txt")));
+    io = run({"export", "--db", db, "--single", dir.filePath("wrong.txt")}, {}, "other phrase", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.err.contains("entry 20231231")) << io.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("wrong.txt")));
 }
 
 TEST(QlrTool, DecipherFailsUnderAWrongPassPhraseAndIgnoresLineEnds)
