@@ -7,10 +7,16 @@
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"
 #include "editors/rtf/RtfCodec.h"
+#include "print/ExportEntriesUnit.h"
 #include "print/PrintActions.h"
 #include "print/PrintPreviewUnit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -97,5 +103,42 @@ TEST_F(PrintJourneyTest, TheOpenDayIsPreviewedPrintedAndExported)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
     EXPECT_TRUE(messages.last().text.startsWith("Cannot create file"));
+    form.close();
+}
+
+TEST_F(PrintJourneyTest, TheDisplayedMonthIsExportedWithWhatIsTypedInOpenDays)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(form.FileMenu->actions().contains(form.ExportEntriesAction));
+    EXPECT_EQ(form.ExportEntriesAction->text(), "Export Entries...");
+    form.OpenDay(QDate(2009, 1, 17));
+    form.workspace()->ActiveEditor()->RichEdit->insertPlainText("Skating");
+    form.OpenDay(QDate(2009, 1, 5));
+    TBaseEditorFrame* editor = form.workspace()->ActiveEditor();
+    editor->RichEdit->insertPlainText("Dear diary");
+
+    const QString path = out.filePath("january.txt");
+    QTimer::singleShot(0, &form, [&] {
+        TExportEntriesForm* dialog = form.exportEntriesForm();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        dialog->FormatComboBox->setCurrentIndex(dialog->FormatComboBox->findData(int(ExportFormat::Text)));
+        dialog->FileEdit->setText(out.filePath("january"));
+        dialog->OkButton->click();
+    });
+    form.ExportEntriesAction->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              "January  5, 2009 - Monday\nDear diary\n\nJanuary 17, 2009 - Saturday\nSkating\n");
+    EXPECT_FALSE(editor->fbIsModified()) << "the open days were saved first";
+    EXPECT_EQ(messages.count(), 0);
+    QApplication::setActiveWindow(&form);  // the window manager's part once the dialog hides
+    EXPECT_EQ(QApplication::focusWidget(), editor->RichEdit)
+        << "the keys go back to the text, not to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     form.close();
 }
