@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -43,6 +44,27 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        // A full month or day moves on by itself; the "/" typed after it
+        // must not move on once more ("12/15/2026" as typed on paper).
+        if (advanced_ && e->text() == QLatin1String("/")) {
+            advanced_ = false;
+            e->accept();
+            return;
+        }
+        const int section = currentSectionIndex();
+        QDateEdit::keyPressEvent(e);
+        advanced_ = !e->text().isEmpty() && e->text().front().isDigit() && currentSectionIndex() != section;
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        advanced_ = false;
+        QDateEdit::focusInEvent(e);
+    }
+
+private:
+    bool advanced_ = false;
 };
 
 QString rangeText(const DayRange& r)
@@ -95,7 +117,11 @@ TExportEntriesForm::TExportEntriesForm(TDataModule1& data, const Settings* setti
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(FileEdit, 1);
     fileRow->addWidget(BrowseButton);
-    form->addRow(QStringLiteral("F&ile:"), fileRow);
+    // A row holding a layout gets no buddy of its own: the label needs one
+    // for its key.
+    auto* fileLabel = new QLabel(QStringLiteral("F&ile:"), this);
+    fileLabel->setBuddy(FileEdit);
+    form->addRow(fileLabel, fileRow);
 
     auto* buttons = new QDialogButtonBox(this);
     OkButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -135,8 +161,7 @@ void TExportEntriesForm::Prepare(const QDate& displayedMonth)
     FromDateEdit->setDate(month.from);
     ToDateEdit->setDate(month.to);
     suggestName();
-    FromDateEdit->setFocus(Qt::OtherFocusReason);
-    FromDateEdit->setSelectedSection(QDateTimeEdit::MonthSection);
+    focusForRetyping(FromDateEdit);
 }
 
 DayRange TExportEntriesForm::Range() const
@@ -199,10 +224,18 @@ void TExportEntriesForm::BrowseButtonClick()
 bool TExportEntriesForm::refuse(const QString& text, QWidget* focus)
 {
     ShowWarning(kExportEntriesCaption, text, this);
-    focus->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(focus))
-        edit->selectAll();
+    focusForRetyping(focus);
     return false;
+}
+
+void TExportEntriesForm::focusForRetyping(QWidget* box)
+{
+    // What is typed next replaces what was refused.
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
+    else if (auto* date = qobject_cast<QDateEdit*>(box))
+        date->setSelectedSection(QDateTimeEdit::MonthSection);
 }
 
 void TExportEntriesForm::OkButtonClick()
@@ -230,7 +263,7 @@ void TExportEntriesForm::OkButtonClick()
     }
     if (keys_.empty()) {
         ShowInfo(kExportEntriesCaption, QStringLiteral("There are no entries from %1.").arg(rangeText(range)), this);
-        FromDateEdit->setFocus(Qt::OtherFocusReason);
+        focusForRetyping(FromDateEdit);
         return;
     }
     if (target.exists() && path != browsedPath_) {
@@ -238,11 +271,8 @@ void TExportEntriesForm::OkButtonClick()
                                      QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path))
                                          + CRLF + QStringLiteral("Do you want to replace it?"),
                                      MsgAnswer::No, this);
-        if (a != MsgAnswer::Yes) {
-            FileEdit->setFocus(Qt::OtherFocusReason);
-            FileEdit->selectAll();
-            return;
-        }
+        if (a != MsgAnswer::Yes)
+            return focusForRetyping(FileEdit);
     }
     accept();
 }

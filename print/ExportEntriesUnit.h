@@ -69,6 +69,7 @@ private:
     Outcome runExport();
     void suggestName();
     bool refuse(const QString& text, QWidget* focus);
+    void focusForRetyping(QWidget* box);
 
     TDataModule1& data_;
     QString folder_;          // where a bare file name goes
