@@ -104,9 +104,15 @@ bool TCombinedDays::AddDay(const QString& dateKey, const QByteArray& richText)
     QTextCursor c(doc_.get());
     c.movePosition(QTextCursor::End);
     if (days_ > 0) {
-        // An empty plain paragraph between one day's text and the next title.
-        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        // An empty plain paragraph, in the font the day ended with, between
+        // one day's text and the next title.
+        const QTextCharFormat before = c.charFormat();
+        QTextCharFormat spacer;
+        spacer.setFontFamilies(before.fontFamilies().toStringList());
+        if (before.hasProperty(QTextFormat::FontPointSize))
+            spacer.setFontPointSize(before.fontPointSize());
+        c.insertBlock(QTextBlockFormat(), spacer);
+        c.insertBlock(QTextBlockFormat(), spacer);
     }
     c.insertFragment(QTextDocumentFragment(&day));
     ++days_;
@@ -128,7 +134,8 @@ QByteArray TCombinedDays::Encoded(ExportFormat format) const
     return {};
 }
 
-QString TCombinedDays::WriteFile(ExportFormat format, const QString& path) const
+QString TCombinedDays::WriteFile(ExportFormat format, const QString& path,
+                                 const std::function<void(int done, int total)>& pagePrinted) const
 {
     QString error;
     if (format != ExportFormat::Pdf) {
@@ -147,7 +154,7 @@ QString TCombinedDays::WriteFile(ExportFormat format, const QString& path) const
     printer.setOutputFileName(printed);
     printer.setDocName(QFileInfo(path).completeBaseName());
     LayOutOnPrinter(doc_.get(), &printer);
-    error = PrintPages(doc_.get(), &printer);
+    error = PrintPages(doc_.get(), &printer, pagePrinted);
     if (!error.isEmpty())
         return error;
     QFile file(printed);

@@ -50,8 +50,10 @@ public:
     QByteArray Encoded(ExportFormat format) const;
     // Writes the file at `path`, replacing one there only once the new one is
     // complete. PDF is printed through the printing path onto pages of the
-    // default paper, with the printed pages' margins. Empty, or what failed.
-    QString WriteFile(ExportFormat format, const QString& path) const;
+    // default paper, with the printed pages' margins; `pagePrinted(done,
+    // total)` follows its pages. Empty, or what failed.
+    QString WriteFile(ExportFormat format, const QString& path,
+                      const std::function<void(int done, int total)>& pagePrinted = {}) const;
 
 private:
     std::unique_ptr<QTextDocument> doc_;

@@ -43,7 +43,19 @@ public:
     using QDateEdit::QDateEdit;
 
 protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    bool event(QEvent* e) override
+    {
+        // Tab would step through the month, day and year first.
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+                QWidget::focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QDateEdit::event(e);
+    }
     void keyPressEvent(QKeyEvent* e) override
     {
         // A full month or day moves on by itself; the "/" typed after it
@@ -305,6 +317,7 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
     progress.setMinimumDuration(400);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    progress.setMinimumWidth(320);
 
     TCombinedDays combined;
     QString failedKey;
@@ -336,12 +349,20 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
         return out;
     }
 
-    progress.setLabelText(QStringLiteral("Writing %1...").arg(QFileInfo(out.path).fileName()));
-    progress.setCancelButton(nullptr);
+    // Laying the pages out cannot report; printing them can, page by page.
+    if (progress.isVisible()) {
+        progress.setLabelText(QStringLiteral("Writing the %1 file...").arg(ExportFormatName(format)));
+        progress.setCancelButton(nullptr);
+        progress.repaint();
+    }
     QString error;
     {
         WaitCursor wait;
-        error = combined.WriteFile(format, out.path);
+        error = combined.WriteFile(format, out.path, [&](int done, int pages) {
+            if (progress.maximum() != pages)
+                progress.setRange(0, pages);
+            progress.setValue(done);
+        });
     }
     progress.close();
     if (!error.isEmpty()) {

@@ -121,7 +121,7 @@ void PaintPage(QPainter& painter, QTextDocument* doc, int index)
     painter.restore();
 }
 
-QString PrintPages(QTextDocument* doc, QPrinter* printer)
+QString PrintPages(QTextDocument* doc, QPrinter* printer, const std::function<void(int done, int total)>& pagePrinted)
 {
     const int count = doc->pageCount();
     int from = 1;
@@ -145,11 +145,15 @@ QString PrintPages(QTextDocument* doc, QPrinter* printer)
     const qreal scale = qreal(printer->resolution()) / kLayoutDpi;
     painter.scale(scale, scale);
     bool first = true;
+    int printed = 0;
+    const int total = (to - from + 1) * copies;
     auto page = [&](int index) {
         if (!first && !printer->newPage())
             return false;
         first = false;
         PaintPage(painter, doc, index);
+        if (pagePrinted)
+            pagePrinted(++printed, total);
         return true;
     };
     bool ok = true;

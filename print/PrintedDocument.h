@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -51,8 +52,10 @@ void PaintPage(QPainter& painter, QTextDocument* doc, int index);
 
 // Prints the document as laid out on `printer` (LayOutOnPrinter): the
 // printer's page range (all pages unless one is chosen) and its copies.
+// `pagePrinted(done, total)`, when given, is called after each page.
 // Returns an empty text, or what failed.
-QString PrintPages(QTextDocument* doc, QPrinter* printer);
+QString PrintPages(QTextDocument* doc, QPrinter* printer,
+                   const std::function<void(int done, int total)>& pagePrinted = {});
 
 // Remembers the device and page size a document is laid out for and puts
 // them back when it goes out of scope, whatever happened meanwhile.

@@ -158,13 +158,14 @@ TEST_F(ExportEntriesDialog, KeyboardAloneRunsIt)
     const QString path = dir.filePath("typed.html");
     const auto outcome = execute(QDate(2024, 2, 1), [&] {
         ASSERT_EQ(QApplication::focusWidget(), form->FromDateEdit);
-        QTest::keyClicks(form->FromDateEdit, "02/05/2024");  // as written on paper
-        EXPECT_EQ(form->FromDateEdit->date(), QDate(2024, 2, 5));
+        QTest::keyClicks(form->FromDateEdit, "1/5/2024");  // as written on paper
+        EXPECT_EQ(form->FromDateEdit->date(), QDate(2024, 1, 5));
+        EXPECT_EQ(QApplication::focusWidget(), form->FromDateEdit);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), form->ToDateEdit);
-        QTest::keyClicks(form->ToDateEdit, "01312024");
+        QTest::keyClicks(form->ToDateEdit, "01012024");
         QTest::keyClick(form->ToDateEdit, Qt::Key_Return);
-        EXPECT_TRUE(messages.last().text.contains("02/05/2024")) << "refused: from after to";
+        EXPECT_TRUE(messages.last().text.contains("01/05/2024")) << "refused: from after to";
         ASSERT_EQ(QApplication::focusWidget(), form->ToDateEdit);
         QTest::keyClicks(form->ToDateEdit, "3/31/2024");
         EXPECT_EQ(form->ToDateEdit->date(), QDate(2024, 3, 31));
