@@ -294,8 +294,11 @@ TExportEntriesForm::Outcome TExportEntriesForm::Execute(const QDate& displayedMo
     Prepare(displayedMonth);
     if (exec() != QDialog::Accepted)
         return {};
-    if (beforeExport && !beforeExport(Range()))
-        return {};
+    if (beforeExport && !beforeExport(Range())) {
+        Outcome stopped;
+        stopped.status = QStringLiteral("Export stopped: an open entry could not be saved.");
+        return stopped;
+    }
     return runExport();
 }
 
