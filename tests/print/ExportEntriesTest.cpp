@@ -214,6 +214,18 @@ TEST_F(ExportEntriesDialog, OpenTextsAreSavedFirstAndAFailureIsNamed)
     EXPECT_TRUE(run().written);
     EXPECT_EQ(asked, QList<QDate>{QDate(2024, 2, 1)});
 
+    // An open text that cannot be saved stops the export before anything is read.
+    form->beforeExport = [](const DayRange&) { return false; };
+    const QString other = dir.filePath("other.rtf");
+    const auto stopped = execute(QDate(2024, 2, 1), [&] {
+        form->FileEdit->setText(other);
+        form->OkButton->click();
+    });
+    EXPECT_FALSE(stopped.written);
+    EXPECT_FALSE(stopped.status.isEmpty());
+    EXPECT_FALSE(QFile::exists(other));
+    form->beforeExport = nullptr;
+
     // A text that does not decipher stops the export with the day named.
     data->keys().current.SetPassPhrase("another key");
     messages.answer(MsgAnswer::Yes);  // replace
