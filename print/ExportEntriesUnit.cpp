@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -162,7 +163,7 @@ TExportEntriesForm::TExportEntriesForm(TDataModule1& data, const Settings* setti
     connect(FormatComboBox, &QComboBox::currentIndexChanged, this, &TExportEntriesForm::FormatComboBoxChange);
     connect(FromDateEdit, &QDateEdit::dateChanged, this, &TExportEntriesForm::suggestName);
     connect(ToDateEdit, &QDateEdit::dateChanged, this, &TExportEntriesForm::suggestName);
-    connect(FileEdit, &QLineEdit::textEdited, this, [this] { nameTyped_ = true; });
+    connect(FileEdit, &QLineEdit::textEdited, this, &TExportEntriesForm::FileEditChange);
 }
 
 void TExportEntriesForm::Prepare(const QDate& displayedMonth)
@@ -219,6 +220,19 @@ void TExportEntriesForm::FormatComboBoxChange()
     // The extension follows the format; the rest of the name stays.
     if (!FileEdit->text().trimmed().isEmpty())
         FileEdit->setText(QDir::toNativeSeparators(WithExportExtension(FileEdit->text().trimmed(), Format())));
+}
+
+void TExportEntriesForm::FileEditChange(const QString& typed)
+{
+    nameTyped_ = true;
+    // A name typed with another format's extension means that format; the
+    // extension would otherwise be swapped behind the user's back on OK.
+    const QString suffix = QFileInfo(typed.trimmed()).suffix();
+    const std::optional<ExportFormat> wanted = ExportFormatOfExtension(suffix);
+    if (!wanted || *wanted == Format())
+        return;
+    const QSignalBlocker keepName(FormatComboBox);
+    FormatComboBox->setCurrentIndex(FormatComboBox->findData(int(*wanted)));
 }
 
 void TExportEntriesForm::BrowseButtonClick()

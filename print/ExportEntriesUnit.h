@@ -56,6 +56,7 @@ public:
     void OkButtonClick();
     void BrowseButtonClick();
     void FormatComboBoxChange();
+    void FileEditChange(const QString& typed);
 
     QDateEdit* FromDateEdit = nullptr;
     QDateEdit* ToDateEdit = nullptr;

@@ -88,6 +88,22 @@ TEST_F(ExportEntriesDialog, DefaultsToTheDisplayedMonthAndTheExtensionFollowsThe
     EXPECT_TRUE(form->TargetFile().endsWith("/Journal 2023-12.rtf"));
 }
 
+TEST_F(ExportEntriesDialog, ATypedExtensionChoosesTheFormat)
+{
+    form->Prepare(QDate(2024, 2, 17));
+    selectFormat(ExportFormat::Html);
+    form->FileEdit->setFocus();
+    QTest::keyClick(form->FileEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->FileEdit, dir.filePath("all.pdf"));
+    EXPECT_EQ(form->Format(), ExportFormat::Pdf);
+    EXPECT_EQ(form->TargetFile(), dir.filePath("all.pdf"));
+    // An unknown extension leaves the format alone and gets the format's own.
+    QTest::keyClick(form->FileEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->FileEdit, dir.filePath("notes.v2"));
+    EXPECT_EQ(form->Format(), ExportFormat::Pdf);
+    EXPECT_EQ(form->TargetFile(), dir.filePath("notes.v2.pdf"));
+}
+
 TEST_F(ExportEntriesDialog, AnExistingFileIsReplacedOnlyAfterYes)
 {
     entry("20240205", test::Rtf("Fifth"));
