@@ -1,19 +1,13 @@
 // Export Entries on a journal with one enciphered entry of about 2,000
 // characters for every day of a year: the days of a month and of the year
 // read, deciphered and put under their titles, then written as each format.
-#include "core/DefaultPassPhrase.h"
+#include "../DailyJournal.h"
 #include "print/CombinedDays.h"
 #include "print/DayRange.h"
-#include "storage/DatabaseUnit.h"
-#include "storage/DateKeys.h"
-#include "storage/EntryCipher.h"
-#include "storage/LbBlowfish.h"
 #include "storage/SearchReader.h"
 #include "storage/Table.h"
-#include "storage/Transaction.h"
 
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -25,40 +19,9 @@ using namespace qlr;
 
 const int kYear = 2025;
 
-struct YearJournal {
-    QTemporaryDir dir;
-    QString db;
-    TLbBlowfish key;
-
-    YearJournal()
-    {
-        db = dir.filePath("QLR.db");
-        TDataModule1::CreateJournalFile(db);
-        key.SetPassPhrase(kDefaultPassPhrase);
-        const QStringList words = QString("the morning light river walked along garden letter wrote evening quiet "
-                                          "friend dinner rain window coffee market train station mountain")
-                                      .split(' ');
-        QRandomGenerator rng(2025);
-        Connection c;
-        c.open(db);
-        Transaction tx(c);
-        Statement insert(c, "INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (?, ?)");
-        for (QDate d(kYear, 1, 1); d.year() == kYear; d = d.addDays(1)) {
-            QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
-            for (int para = 0; para < 5; ++para) {
-                for (int w = 0; w < 60; ++w)
-                    rtf += words[rng.bounded(int(words.size()))].toLatin1() + ' ';
-                rtf += "\\par\n";
-            }
-            insert.run({DateToKey(d).toLongLong(), *EncipherText(rtf + "}", key)});
-        }
-        tx.commit();
-    }
-};
-
-YearJournal& journal()
+bench::DailyJournal& journal()
 {
-    static YearJournal j;
+    static bench::DailyJournal j(QDate(kYear, 1, 1), QDate(kYear, 12, 31), 2025);
     return j;
 }
 
