@@ -1,31 +1,24 @@
 #pragma once
 // A fresh journal whose entries tests write directly, enciphered under the
 // default key, for the export of a range of days.
-#include "core/AppPaths.h"
+#include "../storage/JournalFixture.h"
 #include "core/DefaultPassPhrase.h"
-#include "storage/DatabaseUnit.h"
 #include "storage/EntryCipher.h"
-#include "storage/LbBlowfish.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace qlr::test {
 
-class ExportJournal : public ::testing::Test {
+class ExportJournal : public JournalFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::inFolder(dir.path());
-        TDataModule1::CreateJournalFile(paths.database());
-        data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
+        JournalFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(data->OpenDatabase());
     }
     void TearDown() override
@@ -41,11 +34,6 @@ protected:
         data->DayEntries().Save(key, rich.isEmpty() ? QByteArray() : *EncipherText(rich, data->keys().current),
                                 QStringLiteral("2024-01-01 10:00:00"));
     }
-
-    QTemporaryDir dir;
-    AppPaths paths;
-    TLbBlowfish current, previous;
-    std::unique_ptr<TDataModule1> data;
 };
 
 // An RTF text of one paragraph.
