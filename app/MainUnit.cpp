@@ -344,12 +344,7 @@ void TMainForm::HotKeyPressed(int id)
 
 void TMainForm::CreateDesktopShortcutActionExecute()
 {
-    const DesktopShortcuts shortcuts = DesktopShortcuts::forUser(services_.paths);
-    if (!shortcuts.createOrRemove(kShortcutDesktop, false))
-        ShowWarning(QStringLiteral("Create Shortcut"),
-                    QStringLiteral("The desktop shortcut could not be created:") + CRLF + CRLF
-                        + shortcuts.pathFor(kShortcutDesktop),
-                    this);
+    CreateDesktopShortcut(DesktopShortcuts::forUser(services_.paths), this);
 }
 
 void TMainForm::UninstallActionExecute()

@@ -530,7 +530,7 @@ void TOptionsForm::AddButtonClick()
 
 void TOptionsForm::CreateDesktopShortcutButtonClick()
 {
-    shortcuts_.createOrRemove(kShortcutDesktop, false);
+    CreateDesktopShortcut(shortcuts_, this);
 }
 
 bool TOptionsForm::eventFilter(QObject* watched, QEvent* event)

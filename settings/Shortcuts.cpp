@@ -1,5 +1,6 @@
 #include "settings/Shortcuts.h"
 
+#include "core/MessageBox.h"
 #include "core/SafeFile.h"
 
 #include "core/AppPaths.h"
@@ -101,6 +102,17 @@ QString DesktopShortcuts::desktopEntry(const QString& program, const QString& wo
                           "Categories=Office;\n"
                           "X-GNOME-Autostart-enabled=true\n")
         .arg(escapeValue(quoteExecArgument(program)), escapeValue(folder));
+}
+
+bool CreateDesktopShortcut(const DesktopShortcuts& shortcuts, QWidget* parent)
+{
+    if (shortcuts.createOrRemove(kShortcutDesktop, false))
+        return true;
+    ShowWarning(QStringLiteral("Create Shortcut"),
+                QStringLiteral("The desktop shortcut could not be created:") + CRLF + CRLF
+                    + shortcuts.pathFor(kShortcutDesktop),
+                parent);
+    return false;
 }
 
 }  // namespace qlr

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 namespace qlr {
 
 struct AppPaths;
@@ -42,5 +44,9 @@ private:
 
 inline const QString kShortcutDesktop = QStringLiteral("Desktop");
 inline const QString kShortcutStartUp = QStringLiteral("StartUp");
+
+// The "Create Desktop Shortcut" command of the Tools menu and of the options
+// dialog: creates the desktop shortcut, and tells the user when it could not.
+bool CreateDesktopShortcut(const DesktopShortcuts& shortcuts, QWidget* parent);
 
 }  // namespace qlr

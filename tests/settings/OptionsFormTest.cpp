@@ -292,6 +292,20 @@ TEST_F(OptionsFormTest, LaunchAtStartupFollowsTheShortcutOnceShown)
     EXPECT_TRUE(shortcuts.exists(kShortcutDesktop));
 }
 
+TEST_F(OptionsFormTest, ADesktopShortcutThatCannotBeMadeIsReported)
+{
+    QFile blocker(dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DesktopShortcuts blocked{{dir.filePath("not-a-folder/Desktop"), dir.filePath("autostart"), "/opt/q/QLR", "/opt/q/"}};
+    TOptionsForm form(settings, blocked);
+    form.CreateDesktopShortcutButtonClick();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Create Shortcut");
+    EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
+    EXPECT_TRUE(messages.last().text.endsWith(blocked.pathFor(kShortcutDesktop)));
+}
+
 TEST_F(OptionsFormTest, HotKeyChoicesArePublishedAfterTheOtherSettings)
 {
     TOptionsForm form(settings, shortcuts);
