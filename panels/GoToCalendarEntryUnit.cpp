@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QTextCharFormat>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -81,6 +82,10 @@ TGoToCalendarEntryForm::TGoToCalendarEntryForm(Settings* settings, QWidget* pare
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     MonthCalendar1->setFont(QFont(QStringLiteral("Tahoma"), 10));
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The day names one size down, so that "Wed" is not cut at this width.
+    QTextCharFormat dayNames = MonthCalendar1->headerTextFormat();
+    dayNames.setFont(QFont(QStringLiteral("Tahoma"), 9));
+    MonthCalendar1->setHeaderTextFormat(dayNames);
     MonthCalendar1->setSelectedDate(Today());
     frameLayout->addWidget(MonthCalendar1);
     body->addWidget(frame, 1);

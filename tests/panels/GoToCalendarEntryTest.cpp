@@ -2,8 +2,13 @@
 
 #include "core/Clock.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace qlr {
@@ -51,6 +56,25 @@ TEST_F(GoToTest, DoubleClickConfirmsOnlyOnTheDayOfThePreviousDoubleClick)
     // ... and a second double-click on it confirms.
     form.MonthCalendar1DblClick();
     EXPECT_EQ(opened, QStringList({"20240315", "20240320"}));
+}
+
+TEST_F(GoToTest, EveryDayNameFitsItsColumn)
+{
+    form.show();
+    QApplication::processEvents();
+    auto* view = form.MonthCalendar1->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    // The cell's delegate cuts a text that comes nearer to the edges than
+    // its margin; two pixels more allow for the screen's own glyph rounding.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QAbstractItemModel* model = view->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QModelIndex header = model->index(0, column);
+        const QString name = header.data(Qt::DisplayRole).toString();
+        const QFont font = qvariant_cast<QFont>(header.data(Qt::FontRole));
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(name) + 2 * margin + 2, view->columnWidth(column))
+            << name.toStdString();
+    }
 }
 
 }  // namespace
