@@ -1,12 +1,14 @@
 #include "editors/BaseEditorUnit.h"
 
 #include "core/Clock.h"
+#include "core/MessageBox.h"
 #include "editors/EditorTexts.h"
 #include "editors/Links.h"
 #include "editors/RichEdit.h"
 #include "editors/rtf/RtfCodec.h"
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
+#include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 
 #include <QBoxLayout>
@@ -244,6 +246,51 @@ void TBaseEditorFrame::ShowStoredSize(const QByteArray& stored)
     const bool locked = IsEncipheredText(stored);
     LockImage->setVisible(locked);
     NoLockImage->setVisible(!locked);
+}
+
+void TBaseEditorFrame::showLastModified(const QString& storedDateTime)
+{
+    LastModifiedLabel->setText(QStringLiteral("Last Mod: ") + LastModifiedText(storedDateTime));
+}
+
+QLabel* TBaseEditorFrame::addInfoLabel(const QString& objectName, int left)
+{
+    auto* label = new QLabel(TodayPanel);
+    label->setObjectName(objectName);
+    // Plain text: an "&" in a category shows as typed.
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->move(left, 3);
+    return label;
+}
+
+void TBaseEditorFrame::showInfoText(QLabel* label, const QString& text)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, settings_.colour(ColourKey::EditorTitleFont));
+    label->setPalette(p);
+    label->setText(text);
+    label->adjustSize();
+}
+
+bool TBaseEditorFrame::saveEnciphered(
+    const TLbBlowfish& key, const std::function<bool(const QByteArray& stored, const QString& storedDateTime)>& write)
+{
+    try {
+        const std::optional<QByteArray> stored = EncipherText(richText(), key);
+        const QDateTime now = Now();
+        if (stored && write(*stored, StoredDateTimeText(now))) {
+            // The labels tell what the journal holds, so they follow the write.
+            ShowStoredSize(*stored);
+            LastModifiedLabel->setText(QStringLiteral("Last Mod: ") + LastModifiedText(now));
+            setFbIsModified(false);
+            return true;
+        }
+    } catch (const std::exception&) {
+        // Reported below like any refused write.
+    }
+    ShowError(kSaveErrorCaption, kSaveErrorText, this);
+    return false;
 }
 
 void TBaseEditorFrame::paintBandsInCurrentColours()

@@ -1,8 +1,11 @@
 #pragma once
 // The common frame of the day and document editors: title bar, info band,
-// rich-text control and status strip. It knows nothing of the journal: the
-// concrete editors load and save, the frame shows what they hand it.
+// rich-text control and status strip. It knows nothing of the journal's
+// tables: the concrete editors read and write their rows, the frame shows
+// what they hand it and enciphers what they write.
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QToolButton;
@@ -12,6 +15,7 @@ namespace qlr {
 
 class Settings;
 class ShadePaintBoxWidget;
+class TLbBlowfish;
 class TRichEdit;
 
 class TBaseEditorFrame : public QWidget {
@@ -33,6 +37,8 @@ public:
 
     // Size and lock picture from the stored form as it stands in the journal.
     void ShowStoredSize(const QByteArray& stored);
+    // "Last Mod: " and the stored ModifiedDateTime.
+    void showLastModified(const QString& storedDateTime);
     // Colours of the bands and title from the settings in force; unmodified.
     void ResetAppearance();
     void UpdateCaretPosition();
@@ -83,6 +89,17 @@ protected:
     void loadRichText(const QByteArray& rtf);
     void setInfoBandHeight(int height);
     Settings& settings() { return settings_; }
+    // A plain-text label on the info band, `left` pixels in.
+    QLabel* addInfoLabel(const QString& objectName, int left);
+    // Shows `text` in an info-band label in the editor title colour in force.
+    void showInfoText(QLabel* label, const QString& text);
+    // The text enciphered under `key` goes to `write` with the time of saving
+    // in its stored form. When `write` takes it, the labels follow and the
+    // text is unmodified; when it refuses or throws, the "Save Error" message
+    // is shown and the text stays, modified. `write` is false for a row that
+    // is gone: it is not made again.
+    bool saveEnciphered(const TLbBlowfish& key,
+                        const std::function<bool(const QByteArray& stored, const QString& storedDateTime)>& write);
 
 private:
     void RichEditChange();
@@ -92,5 +109,10 @@ private:
     bool modified_ = false;
     bool loading_ = false;
 };
+
+inline const QString kSaveErrorCaption = QStringLiteral("Save Error");
+inline const QString kSaveErrorText = QStringLiteral(
+    "Possible error when saving data.   \r\n"
+    "Check that the database has not been moved and that it is not set to read-only access.   ");
 
 }  // namespace qlr

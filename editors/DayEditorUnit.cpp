@@ -1,10 +1,8 @@
 #include "editors/DayEditorUnit.h"
 
 #include "core/Clock.h"
-#include "core/MessageBox.h"
 #include "editors/EditorTexts.h"
 #include "panels/ShadeUnit.h"
-#include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
@@ -19,11 +17,7 @@ TDayEditorFrame::TDayEditorFrame(TDataModule1& data, Settings& settings, QWidget
 {
     EditorKind = QStringLiteral("Calendar");
     setInfoBandHeight(22);
-    TodayLabel = new QLabel(TodayPanel);
-    TodayLabel->setObjectName(QStringLiteral("TodayLabel"));
-    TodayLabel->setTextFormat(Qt::PlainText);
-    TodayLabel->setAttribute(Qt::WA_TranslucentBackground);
-    TodayLabel->move(10, 3);
+    TodayLabel = addInfoLabel(QStringLiteral("TodayLabel"), 10);
     PreviousSpeedButton->setToolTip(QStringLiteral("Prior Journal Entry"));
     NextSpeedButton->setToolTip(QStringLiteral("Next Journal Entry"));
 }
@@ -34,13 +28,9 @@ void TDayEditorFrame::LoadDay(const QString& dateKey, const QByteArray& stored)
     DateKey = dateKey;
     ShowStoredSize(stored);
     loadRichText(DecipherText(stored, data_.keys().current));
-    QPalette p = TodayLabel->palette();
-    p.setColor(QPalette::WindowText, settings().colour(ColourKey::EditorTitleFont));
-    TodayLabel->setPalette(p);
     // Worked out once: a tab left open over midnight keeps its caption.
     const QString caption = RelativeDayCaption(dateKey, Today());
-    TodayLabel->setText(caption);
-    TodayLabel->adjustSize();
+    showInfoText(TodayLabel, caption);
     setInfoBandHeight(caption.isEmpty() ? 6 : 22);
     ResetAppearance();
     TitleLabel->setText(KeyToDayTitle(dateKey));
@@ -48,32 +38,14 @@ void TDayEditorFrame::LoadDay(const QString& dateKey, const QByteArray& stored)
     emit dayLoaded(dateKey);
 }
 
-void TDayEditorFrame::showLastModified(const QString& storedDateTime)
-{
-    LastModifiedLabel->setText(QStringLiteral("Last Mod: ") + LastModifiedText(storedDateTime));
-}
-
 bool TDayEditorFrame::SaveDay()
 {
     if (!fbIsModified() || DateKey.isEmpty())
         return true;
-    try {
-        const std::optional<QByteArray> stored = EncipherText(richText(), data_.keys().current);
-        const QDateTime now = Now();
-        // A row that is gone (deleted behind the editor's back) is not made
-        // again: the text stays here, modified, and the user is told.
-        if (stored && data_.DayEntries().Save(DateKey, *stored, StoredDateTimeText(now))) {
-            // The labels tell what the journal holds, so they follow the write.
-            ShowStoredSize(*stored);
-            LastModifiedLabel->setText(QStringLiteral("Last Mod: ") + LastModifiedText(now));
-            setFbIsModified(false);
-            return true;
-        }
-    } catch (const std::exception&) {
-        // Reported below like any refused write.
-    }
-    ShowError(kSaveErrorCaption, kSaveErrorText, this);
-    return false;
+    // A row that is gone (deleted behind the editor's back) is not made again.
+    return saveEnciphered(data_.keys().current, [this](const QByteArray& stored, const QString& at) {
+        return data_.DayEntries().Save(DateKey, stored, at);
+    });
 }
 
 void TDayEditorFrame::DeleteDay()

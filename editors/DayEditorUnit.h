@@ -26,8 +26,6 @@ public:
     // refuses; nothing is changed then.
     void DeleteDay();
 
-    // "Last Mod: " and the stored ModifiedDateTime.
-    void showLastModified(const QString& storedDateTime);
 
 signals:
     // The calendar shows and highlights this day.
@@ -39,9 +37,5 @@ private:
     TDataModule1& data_;
 };
 
-inline const QString kSaveErrorCaption = QStringLiteral("Save Error");
-inline const QString kSaveErrorText = QStringLiteral(
-    "Possible error when saving data.   \r\n"
-    "Check that the database has not been moved and that it is not set to read-only access.   ");
 
 }  // namespace qlr

@@ -30,8 +30,6 @@ public:
     // writes nothing back. Throws DbError when the journal refuses.
     void DeleteDocument();
 
-    // "Last Mod: " and the stored ModifiedDateTime.
-    void showLastModified(const QString& storedDateTime);
 
 signals:
     // The row is gone: the document list drops its line.
