@@ -49,18 +49,13 @@ TAddToDoForm::TAddToDoForm(Connection& connection, Settings* settings, QWidget* 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    PaintBox2 = new ShadePaintBoxWidget(kShadeBottomToTop, 55, QColor(0, 64, 128), this);
+    PaintBox2 = NewDialogTitleStrip(QColor(0, 64, 128), kNewToDoTitle, QFont(QStringLiteral("Verdana"), 12, QFont::Bold),
+                                    10, Label5, this);
     PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
-    PaintBox2->setFixedHeight(41);
-    auto* titleRow = new QHBoxLayout(PaintBox2);
-    titleRow->setContentsMargins(10, 0, 10, 0);
-    Label5 = new QLabel(kNewToDoTitle, PaintBox2);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
     QPalette white = Label5->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     Label5->setPalette(white);
-    titleRow->addWidget(Label5);
     outer->addWidget(PaintBox2);
 
     auto* body = new QWidget(this);

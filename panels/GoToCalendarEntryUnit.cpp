@@ -33,16 +33,11 @@ TGoToCalendarEntryForm::TGoToCalendarEntryForm(Settings* settings, QWidget* pare
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    TitlePaintBox = new ShadePaintBoxWidget(kShadeBottomToTop, 55, QColor(0, 64, 128), this);
-    TitlePaintBox->setFixedHeight(41);
-    auto* titleRow = new QHBoxLayout(TitlePaintBox);
-    titleRow->setContentsMargins(10, 0, 10, 0);
-    TitleLabel = new QLabel(QStringLiteral("Go To Calendar Entry"), TitlePaintBox);
-    TitleLabel->setFont(QFont(QStringLiteral("Tahoma"), 12, QFont::Bold));
+    TitlePaintBox = NewDialogTitleStrip(QColor(0, 64, 128), QStringLiteral("Go To Calendar Entry"),
+                                        QFont(QStringLiteral("Tahoma"), 12, QFont::Bold), 10, TitleLabel, this);
     QPalette white = TitleLabel->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     TitleLabel->setPalette(white);
-    titleRow->addWidget(TitleLabel);
     outer->addWidget(TitlePaintBox);
 
     BodyPaintBox = new ShadePaintBoxWidget(kShadeLeftToRight, 20, palette().color(QPalette::Button), this);

@@ -35,18 +35,10 @@ TOpenDocumentForm::TOpenDocumentForm(DocumentStore& documents, Settings& setting
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    PaintBox2 = new ShadePaintBoxWidget(kShadeBottomToTop, 55, Qt::black, this);
+    PaintBox2 = NewDialogTitleStrip(Qt::black, QStringLiteral("Open Document Entry"),
+                                    QFont(QStringLiteral("Tahoma"), 12, QFont::Bold), 12, TitleLabel, this);
     PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
-    PaintBox2->setFixedHeight(41);
-    auto* titleLayout = new QHBoxLayout(PaintBox2);
-    titleLayout->setContentsMargins(12, 0, 12, 0);
-    TitleLabel = new QLabel(QStringLiteral("Open Document Entry"), PaintBox2);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    QFont titleFont(QStringLiteral("Tahoma"));
-    titleFont.setPointSize(12);
-    titleFont.setBold(true);
-    TitleLabel->setFont(titleFont);
-    titleLayout->addWidget(TitleLabel);
     outer->addWidget(PaintBox2);
 
     auto* body = new QVBoxLayout;

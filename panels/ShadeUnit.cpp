@@ -1,5 +1,7 @@
 #include "panels/ShadeUnit.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QPainter>
 
 namespace qlr {
@@ -105,6 +107,19 @@ void ShadePaintBoxWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     ShadePaintBox(p, size(), hint_, tag_, base_);
+}
+
+ShadePaintBoxWidget* NewDialogTitleStrip(const QColor& base, const QString& title, const QFont& font, int sideMargin,
+                                         QLabel*& label, QWidget* parent)
+{
+    auto* strip = new ShadePaintBoxWidget(kShadeBottomToTop, 55, base, parent);
+    strip->setFixedHeight(41);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    label = new QLabel(title, strip);
+    label->setFont(font);
+    row->addWidget(label);
+    return strip;
 }
 
 }  // namespace qlr

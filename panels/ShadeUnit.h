@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QFont;
+class QLabel;
 class QPainter;
 
 namespace qlr {
@@ -51,5 +53,11 @@ private:
     int tag_ = 0;
     QColor base_ = Qt::white;
 };
+
+// A dialog's title strip: 41 pixels high, shaded from the bottom at depth 55
+// on `base`, holding `title` in `font` with `sideMargin` pixels on each side.
+// The label comes back through `label`; its colour is left to the caller.
+ShadePaintBoxWidget* NewDialogTitleStrip(const QColor& base, const QString& title, const QFont& font, int sideMargin,
+                                         QLabel*& label, QWidget* parent);
 
 }  // namespace qlr

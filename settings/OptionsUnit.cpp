@@ -93,16 +93,10 @@ TOptionsForm::TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidg
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    TitleBox = new ShadePaintBoxWidget(kShadeBottomToTop, 55, Qt::black, this);
-    TitleBox->setFixedHeight(41);
-    auto* titleLayout = new QHBoxLayout(TitleBox);
-    titleLayout->setContentsMargins(12, 0, 12, 0);
-    TitleLabel = new QLabel(QStringLiteral("Options"), TitleBox);
-    QFont titleFont = TitleLabel->font();
+    QFont titleFont = font();
     titleFont.setBold(true);
     titleFont.setPointSize(titleFont.pointSize() + 3);
-    TitleLabel->setFont(titleFont);
-    titleLayout->addWidget(TitleLabel);
+    TitleBox = NewDialogTitleStrip(Qt::black, QStringLiteral("Options"), titleFont, 12, TitleLabel, this);
     outer->addWidget(TitleBox);
 
     auto* middle = new QHBoxLayout;

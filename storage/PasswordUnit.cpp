@@ -86,18 +86,12 @@ TPasswordForm::TPasswordForm(TDataModule1& data, Settings& settings, QWidget* pa
     // The dialog fits whichever controls the mode shows.
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    TitlePaintBox = new ShadePaintBoxWidget(kShadeBottomToTop, 55, Qt::black, this);
-    TitlePaintBox->setObjectName(QStringLiteral("TitlePaintBox"));
-    TitlePaintBox->setFixedHeight(41);
-    auto* titleLayout = new QHBoxLayout(TitlePaintBox);
-    titleLayout->setContentsMargins(12, 0, 12, 0);
-    TitleLabel = new QLabel(QStringLiteral("Password"), TitlePaintBox);
-    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    QFont titleFont = TitleLabel->font();
+    QFont titleFont = font();
     titleFont.setBold(true);
     titleFont.setPointSize(titleFont.pointSize() + 3);
-    TitleLabel->setFont(titleFont);
-    titleLayout->addWidget(TitleLabel);
+    TitlePaintBox = NewDialogTitleStrip(Qt::black, QStringLiteral("Password"), titleFont, 12, TitleLabel, this);
+    TitlePaintBox->setObjectName(QStringLiteral("TitlePaintBox"));
+    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     outer->addWidget(TitlePaintBox);
 
     auto* body = new QVBoxLayout;
