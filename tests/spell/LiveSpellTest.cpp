@@ -47,14 +47,13 @@ QPoint pointOf(QTextEdit* e, int position)
     return e->cursorRect(c).center() + QPoint(2, 0);
 }
 
-class LiveSpellTest : public ::testing::Test {
+class LiveSpellTest : public test::SpellerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        test::WriteFixtureDictionaries(dir.path());
-        speller = std::make_unique<TSpeller>(dir.filePath("Spell.cfg"), QStringList{dir.path()});
-        speller->open();
+        SpellerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         live = std::make_unique<TLiveSpell>(*speller);
         edit.resize(500, 300);
         edit.show();
@@ -65,8 +64,6 @@ protected:
         live->checkPendingNow();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TSpeller> speller;
     std::unique_ptr<TLiveSpell> live;
     TRichEdit edit;
 };

@@ -23,17 +23,8 @@ using namespace qlr;
 
 namespace {
 
-class SpellDialogsTest : public ::testing::Test {
+class SpellDialogsTest : public test::SpellerFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        test::WriteFixtureDictionaries(dir.path());
-        speller = std::make_unique<TSpeller>(dir.filePath("Spell.cfg"), QStringList{dir.path()});
-        speller->open();
-    }
-    QTemporaryDir dir;
-    std::unique_ptr<TSpeller> speller;
     test::ScriptedMessages messages;
     QTextEdit edit;
 };

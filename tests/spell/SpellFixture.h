@@ -1,10 +1,16 @@
 #pragma once
 // Tiny dictionaries written by the tests themselves, so no test depends on
 // what the machine has installed.
+#include "spell/Speller.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace qlr::test {
 
@@ -37,5 +43,19 @@ inline void WriteFixtureDictionaries(const QString& folder)
     WriteDictionary(folder, QStringLiteral("en_US"), kEnglishWords);
     WriteDictionary(folder, QStringLiteral("de_DE"), kGermanWords);
 }
+
+// An open speller over the fixture dictionaries in a temporary folder.
+class SpellerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        WriteFixtureDictionaries(dir.path());
+        speller = std::make_unique<TSpeller>(dir.filePath("Spell.cfg"), QStringList{dir.path()});
+        speller->open();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TSpeller> speller;
+};
 
 }  // namespace qlr::test

@@ -1,7 +1,6 @@
 #include "spell/SpellSession.h"
 #include "spell/Speller.h"
 
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -10,22 +9,7 @@
 
 using namespace qlr;
 
-namespace {
-
-class SpellSessionTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        test::WriteFixtureDictionaries(dir.path());
-        speller = std::make_unique<TSpeller>(dir.filePath("Spell.cfg"), QStringList{dir.path()});
-        speller->open();
-    }
-    QTemporaryDir dir;
-    std::unique_ptr<TSpeller> speller;
-};
-
-}  // namespace
+using SpellSessionTest = test::SpellerFixture;
 
 TEST_F(SpellSessionTest, StepsThroughMisspeltWordsAndReplacesThem)
 {
