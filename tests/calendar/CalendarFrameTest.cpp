@@ -9,33 +9,31 @@
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
-#include "storage/LbBlowfish.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include "../storage/JournalFixture.h"
 
 namespace qlr {
 namespace {
 
 constexpr int kButtons = 2 * 17;  // the two step buttons around the calendar panel
 
-class CalendarFrameTest : public ::testing::Test {
+class CalendarFrameTest : public test::OpenJournalFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::inFolder(dir.path());
-        TDataModule1::CreateJournalFile(paths.database());
-        data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
-        ASSERT_TRUE(data->OpenDatabase());
+        OpenJournalFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         settings = std::make_unique<Settings>(paths.settings());
         frame = std::make_unique<TCalendarEntriesFrame>(*data, *settings);
         connect();
@@ -90,10 +88,6 @@ protected:
 
     FixedClock clock{QDateTime(QDate(2009, 1, 15), QTime(10, 0))};
     ScopedClock scopedClock{clock};
-    QTemporaryDir dir;
-    AppPaths paths;
-    TLbBlowfish current, previous;
-    std::unique_ptr<TDataModule1> data;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<TCalendarEntriesFrame> frame;
     QList<QDate> opened;

@@ -11,30 +11,28 @@
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
-#include "storage/LbBlowfish.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QToolButton>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include "../storage/JournalFixture.h"
 
 #include <memory>
 
 namespace qlr::test {
 
-class EditorFixture : public ::testing::Test {
+class EditorFixture : public OpenJournalFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::inFolder(dir.path());
-        TDataModule1::CreateJournalFile(paths.database());
-        data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
-        ASSERT_TRUE(data->OpenDatabase());
+        OpenJournalFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         settings = std::make_unique<Settings>(paths.settings());
         window = std::make_unique<QWidget>();
         window->resize(1000, 600);
@@ -87,10 +85,6 @@ protected:
     }
     static void flushDeletes() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    QTemporaryDir dir;
-    AppPaths paths;
-    TLbBlowfish current, previous;
-    std::unique_ptr<TDataModule1> data;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<QWidget> window;
     TEditorWorkspace* workspace = nullptr;

@@ -5,7 +5,6 @@
 #include "panels/OpenDocumentUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
-#include "storage/LbBlowfish.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,24 +13,23 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include "../storage/JournalFixture.h"
 
 using namespace qlr;
 
 namespace {
 
-class DocumentPanelsTest : public ::testing::Test {
+class DocumentPanelsTest : public test::OpenJournalFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::inFolder(dir.path());
-        TDataModule1::CreateJournalFile(paths.database());
-        data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
-        ASSERT_TRUE(data->OpenDatabase());
+        OpenJournalFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         settings = std::make_unique<Settings>(paths.settings());
     }
     void TearDown() override { data->CloseDatabase(); }
@@ -50,10 +48,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    AppPaths paths;
-    TLbBlowfish current, previous;
-    std::unique_ptr<TDataModule1> data;
     std::unique_ptr<Settings> settings;
     test::ScriptedMessages messages;
 };

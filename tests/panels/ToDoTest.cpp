@@ -5,7 +5,6 @@
 #include "core/Clock.h"
 #include "core/TestSupport.h"
 #include "storage/DatabaseUnit.h"
-#include "storage/LbBlowfish.h"
 #include "storage/Table.h"
 #include "storage/ToDoStore.h"
 
@@ -16,25 +15,24 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include "../storage/JournalFixture.h"
 
 namespace qlr {
 namespace {
 
 const QDate kToday(2024, 3, 15);
 
-class ToDoTest : public ::testing::Test {
+class ToDoTest : public test::OpenJournalFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        paths = AppPaths::inFolder(dir.path());
-        TDataModule1::CreateJournalFile(paths.database());
-        data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
-        ASSERT_TRUE(data->OpenDatabase());
+        OpenJournalFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         frame = std::make_unique<TToDoFrame>(data->connection());
         QObject::connect(frame.get(), &TToDoFrame::titleChanged, [this](const QString& t) { title = t; });
         form = std::make_unique<TAddToDoForm>(data->connection(), nullptr);
@@ -52,10 +50,6 @@ protected:
 
     FixedClock clock{QDateTime(kToday, QTime(10, 0))};
     ScopedClock useClock{clock};
-    QTemporaryDir dir;
-    AppPaths paths;
-    TLbBlowfish current, previous;
-    std::unique_ptr<TDataModule1> data;
     std::unique_ptr<TToDoFrame> frame;
     std::unique_ptr<TAddToDoForm> form;
     QString title;

@@ -12,15 +12,8 @@
 
 namespace qlr::test {
 
-class ExportJournal : public JournalFixture {
+class ExportJournal : public OpenJournalFixture {
 protected:
-    void SetUp() override
-    {
-        JournalFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(data->OpenDatabase());
-    }
     void TearDown() override
     {
         if (data)

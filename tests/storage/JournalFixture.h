@@ -26,4 +26,16 @@ protected:
     std::unique_ptr<TDataModule1> data;
 };
 
+// A fresh journal, open.
+class OpenJournalFixture : public JournalFixture {
+protected:
+    void SetUp() override
+    {
+        JournalFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(data->OpenDatabase());
+    }
+};
+
 }  // namespace qlr::test
