@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../OffscreenMain.h"
+
 namespace {
 
 struct TwentyYears {
@@ -90,10 +92,5 @@ BENCHMARK(BM_StartAndOpenToday)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qlr::bench::RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

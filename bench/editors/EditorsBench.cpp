@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
+#include "../OffscreenMain.h"
+
 namespace {
 
 using qlr::bench::Journal;
@@ -133,10 +135,5 @@ BENCHMARK(BM_TypeAtStartOf300k)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qlr::bench::RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

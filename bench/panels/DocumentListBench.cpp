@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../OffscreenMain.h"
+
 #include <memory>
 
 using namespace qlr;
@@ -105,10 +107,5 @@ BENCHMARK(BM_ExpandCollapseBigCategory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    fixture().frame.reset();
-    return 0;
+    return qlr::bench::RunOffscreenBenchmarks<QApplication>(argc, argv, {}, [] { fixture().frame.reset(); });
 }

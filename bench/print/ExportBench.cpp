@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../OffscreenMain.h"
+
 #include <memory>
 
 namespace {
@@ -81,11 +83,5 @@ BENCHMARK(BM_WriteFile)
 
 int main(int argc, char** argv)
 {
-    // Fonts and pages need a GUI application, never a screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qlr::bench::RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
+#include "../OffscreenMain.h"
+
 namespace {
 
 // A RichEdit-style entry of about `chars` characters: paragraphs of mixed runs (bold, italic,
@@ -116,12 +118,7 @@ BENCHMARK(BM_PlainTextOfRtf80k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+int main(int argc, char** argv)
+{
+    return qlr::bench::RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../OffscreenMain.h"
+
 #include <cstdlib>
 #include <memory>
 
@@ -135,11 +137,6 @@ BENCHMARK(BM_GrepPlainTexts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Journal();  // made before timing starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The journal is made before timing starts.
+    return qlr::bench::RunOffscreenBenchmarks<QGuiApplication>(argc, argv, [] { Journal(); });
 }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../OffscreenMain.h"
+
 #include <memory>
 
 using namespace qlr;
@@ -187,10 +189,5 @@ BENCHMARK(BM_CheckWholeLongEntry)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qlr::bench::RunOffscreenBenchmarks<QApplication>(argc, argv);
 }
