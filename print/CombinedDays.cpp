@@ -177,9 +177,10 @@ bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TLbBlow
         const QByteArray stored = reader.EntryText(k);
         if (!stored.isEmpty()) {
             // Under a wrong key deciphering gives noise; only the marker tells.
-            if (IsEncipheredText(stored) && !IsEntryDecipherable(stored, key))
+            const std::optional<QByteArray> rich = DecipherEntry(stored, key);
+            if (!rich)
                 throw CipherError("the text does not decipher under the pass phrase");
-            combined.AddDay(k, DecipherText(stored, key));
+            combined.AddDay(k, *rich);
         }
         if (progress && !progress(i + 1, total))
             return false;

@@ -71,11 +71,8 @@ std::vector<SearchHit> TOnThisDay::Select(const QDate& today)
         // A text the key in force cannot read is still an entry of that day:
         // it is listed without an excerpt, and opening it tells the user why.
         QString line;
-        if (!IsEncipheredText(e.stored) || IsEntryDecipherable(e.stored, key_)) {
-            try {
-                line = FirstLineOf(rtf::PlainTextOfRtf(DecipherText(e.stored, key_)));
-            } catch (const CipherError&) {
-            }
+        if (const std::optional<QByteArray> rich = DecipherEntry(e.stored, key_)) {
+            line = FirstLineOf(rtf::PlainTextOfRtf(*rich));
             if (line.isEmpty())
                 continue;
         }

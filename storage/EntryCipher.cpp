@@ -34,6 +34,22 @@ QByteArray DecipherText(const QByteArray& stored, const TLbBlowfish& key)
     return text;
 }
 
+std::optional<QByteArray> DecipherEntry(const QByteArray& stored, const TLbBlowfish& key)
+{
+    if (stored.isEmpty() || isPlainRichText(stored))
+        return stored;
+    try {
+        bool countValid = false;
+        QByteArray text = key.DecryptString(stored, countValid);
+        if (!countValid || !text.endsWith(kEntryMarker))
+            return std::nullopt;
+        text.chop(kEntryMarker.size());
+        return text;
+    } catch (const CipherError&) {
+        return std::nullopt;
+    }
+}
+
 bool IsEncipheredText(const QByteArray& stored)
 {
     return !isPlainRichText(stored);

@@ -44,6 +44,11 @@ bool IsEncipheredText(const QByteArray& stored);
 // blocks), whatever the key: damaged text is not.
 bool IsWellFormedCipherText(const QByteArray& stored);
 
+// Stored form -> rich text, deciphered once, when this key reads it: empty
+// and plain rich text as they are, cipher text only when it ends with the
+// entry marker. nullopt for cipher text under another key or damaged.
+std::optional<QByteArray> DecipherEntry(const QByteArray& stored, const TLbBlowfish& key);
+
 // Whether the stored form deciphers under this key to a text ending with the
 // entry marker. Never throws; empty, plain and malformed texts give false.
 bool IsEntryDecipherable(const QByteArray& stored, const TLbBlowfish& key);

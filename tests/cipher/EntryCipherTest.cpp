@@ -123,6 +123,8 @@ TEST(EntryCipher, PlainAndEmptyStoredFormsNeedNoKey)
         EXPECT_EQ(DecipherText({}, key), QByteArray());
         EXPECT_FALSE(IsEntryDecipherable(plain, key));
         EXPECT_FALSE(IsEntryDecipherable({}, key));
+        EXPECT_EQ(DecipherEntry(plain, key), plain);
+        EXPECT_EQ(DecipherEntry({}, key), QByteArray());
     }
     EXPECT_FALSE(IsEncipheredText(plain));
     EXPECT_TRUE(IsEncipheredText({}));
@@ -138,6 +140,8 @@ TEST(EntryCipher, WrongKeyIsNotDecipherable)
         ASSERT_TRUE(stored);
         EXPECT_TRUE(IsEntryDecipherable(*stored, right));
         EXPECT_FALSE(IsEntryDecipherable(*stored, wrong));
+        EXPECT_EQ(DecipherEntry(*stored, right), text);
+        EXPECT_EQ(DecipherEntry(*stored, wrong), std::nullopt);
         if (!text.isEmpty()) {
             EXPECT_NE(DecipherText(*stored, wrong), text);  // unreadable, but no error
         }
@@ -156,6 +160,7 @@ TEST(EntryCipher, CountAboveSevenIsNeverDecipherable)
         key.EncryptBlock(blocks + 8);
         const QByteArray stored = QByteArray(reinterpret_cast<const char*>(blocks), 16).toBase64();
         EXPECT_FALSE(IsEntryDecipherable(stored, key));
+        EXPECT_EQ(DecipherEntry(stored, key), std::nullopt);
         EXPECT_EQ(DecipherText(stored, key), "ABCDE");
     }
 }
