@@ -1,6 +1,7 @@
 #include "panels/AddToDoUnit.h"
 
 #include "panels/CalendarTitleStyle.h"
+#include "panels/DateBox.h"
 
 #include "core/Clock.h"
 #include "core/MessageBox.h"
@@ -85,7 +86,7 @@ TAddToDoForm::TAddToDoForm(Connection& connection, Settings* settings, QWidget* 
     NoTargetDateRadioButton = new QRadioButton(QStringLiteral("No Target Date"), body);
     NoTargetDateRadioButton->setObjectName(QStringLiteral("NoTargetDateRadioButton"));
     NoTargetDateRadioButton->setChecked(true);
-    DateTimePicker = new QDateEdit(Today(), body);
+    DateTimePicker = new DateBox(Today(), body);
     DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));

@@ -1,6 +1,7 @@
 #include "panels/GoToCalendarEntryUnit.h"
 
 #include "panels/CalendarTitleStyle.h"
+#include "panels/DateBox.h"
 
 #include "core/Clock.h"
 #include "panels/ShadeUnit.h"
@@ -46,7 +47,7 @@ TGoToCalendarEntryForm::TGoToCalendarEntryForm(Settings* settings, QWidget* pare
     body->setContentsMargins(12, 10, 12, 12);
     auto* left = new QVBoxLayout();
     auto* prompt = new QLabel(QStringLiteral("Enter or Select Date"), BodyPaintBox);
-    DateTimePicker1 = new QDateEdit(Today(), BodyPaintBox);
+    DateTimePicker1 = new DateBox(Today(), BodyPaintBox);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     DateTimePicker1->setCalendarPopup(false);

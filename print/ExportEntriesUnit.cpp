@@ -4,6 +4,7 @@
 #include "core/FileDialog.h"
 #include "core/MessageBox.h"
 #include "panels/CalendarTitleStyle.h"
+#include "panels/DateBox.h"
 #include "print/RtfExport.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
@@ -35,49 +36,6 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// Tab goes on to the next box, as in every other field of the dialog; the
-// month, day and year are reached by typing, "/" or the arrow keys.
-class DateBox final : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        // Tab would step through the month, day and year first.
-        if (e->type() == QEvent::KeyPress) {
-            const auto* k = static_cast<QKeyEvent*>(e);
-            const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-            if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
-                QWidget::focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
-                return true;
-            }
-        }
-        return QDateEdit::event(e);
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        // A full month or day moves on by itself; the "/" typed after it
-        // must not move on once more ("12/15/2026" as typed on paper).
-        if (advanced_ && e->text() == QLatin1String("/")) {
-            advanced_ = false;
-            e->accept();
-            return;
-        }
-        const int section = currentSectionIndex();
-        QDateEdit::keyPressEvent(e);
-        advanced_ = !e->text().isEmpty() && e->text().front().isDigit() && currentSectionIndex() != section;
-    }
-    void focusInEvent(QFocusEvent* e) override
-    {
-        advanced_ = false;
-        QDateEdit::focusInEvent(e);
-    }
-
-private:
-    bool advanced_ = false;
 };
 
 QString rangeText(const DayRange& r)

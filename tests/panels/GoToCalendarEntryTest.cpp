@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QStyle>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace qlr {
@@ -56,6 +57,16 @@ TEST_F(GoToTest, DoubleClickConfirmsOnlyOnTheDayOfThePreviousDoubleClick)
     // ... and a second double-click on it confirms.
     form.MonthCalendar1DblClick();
     EXPECT_EQ(opened, QStringList({"20240315", "20240320"}));
+}
+
+TEST_F(GoToTest, ADateTypedAsOnPaperOpensThatDay)
+{
+    form.show();
+    form.DateTimePicker1->setFocus();
+    QTest::keyClicks(form.DateTimePicker1, "12/15/2009");
+    EXPECT_EQ(form.DateTimePicker1->date(), QDate(2009, 12, 15));
+    QTest::keyClick(form.DateTimePicker1, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList({"20091215"}));
 }
 
 TEST_F(GoToTest, EveryDayNameFitsItsColumn)
