@@ -35,25 +35,6 @@ namespace {
 
 class FocusTest : public test::ProgramFixture {
 protected:
-    // Keys as the keyboard sends them: to the focus window, which hands them
-    // to its focus widget.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWindow* target = QGuiApplication::focusWindow();
-        ASSERT_NE(target, nullptr) << "no window has the keyboard";
-        QTest::keyClick(target, key, modifiers);
-        QApplication::processEvents();
-    }
-    void type(const char* text)
-    {
-        for (const char* c = text; *c; ++c) {
-            QWindow* target = QGuiApplication::focusWindow();
-            ASSERT_NE(target, nullptr) << "no window has the keyboard";
-            QTest::keyClick(target, *c);
-        }
-        QApplication::processEvents();
-    }
-
     QString textOf(const QString& dateKey)
     {
         TCustomPageControl* tab = workspace().tabOfKey(dateKey);

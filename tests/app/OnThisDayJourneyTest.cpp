@@ -48,16 +48,6 @@ protected:
         ini.write("[OnStartup]\nShowSplash=0\nShowOnThisDay=" + QByteArray(showOnThisDay ? "1" : "0")
                   + "\n[Updates]\nFrequency=1\n");
     }
-    // Keys as the keyboard sends them, to whatever has the focus.
-    void type(const char* text)
-    {
-        for (const char* c = text; *c; ++c) {
-            QWindow* target = QGuiApplication::focusWindow();
-            ASSERT_NE(target, nullptr) << "no window has the keyboard";
-            QTest::keyClick(target, *c);
-        }
-        QApplication::processEvents();
-    }
     QString activeDayKey()
     {
         auto* day = qobject_cast<TDayEditorFrame*>(workspace().ActiveEditor());

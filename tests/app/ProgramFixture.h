@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,6 +37,25 @@ protected:
         QSignalSpy settled(&form(), &TMainForm::settled);
         ASSERT_TRUE(settled.wait(5000));
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+        QApplication::processEvents();
+    }
+
+    // Keys as the keyboard sends them: to the focus window, which hands them
+    // to its focus widget.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWindow* target = QGuiApplication::focusWindow();
+        ASSERT_NE(target, nullptr) << "no window has the keyboard";
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+    }
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c) {
+            QWindow* target = QGuiApplication::focusWindow();
+            ASSERT_NE(target, nullptr) << "no window has the keyboard";
+            QTest::keyClick(target, *c);
+        }
         QApplication::processEvents();
     }
 
