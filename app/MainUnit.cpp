@@ -120,7 +120,12 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
     move(140, 168);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Children that lose the focus while they are destroyed make the application
+    // report a focus change; by then this object is no longer a main window.
+    disconnect(focusConnection_);
+}
 
 void TMainForm::buildMenus()
 {
@@ -543,7 +548,7 @@ void TMainForm::buildEditing()
         connect(b, &QToolButton::clicked, this, &TMainForm::FocusActiveEditor);
     for (SideBarStrip* s : {l.LeftSideBarPanel, l.RightSideBarPanel})
         connect(s, &SideBarStrip::clicked, this, &TMainForm::FocusActiveEditor);
-    connect(qApp, &QApplication::focusChanged, this, &TMainForm::ScheduleCommandUpdate);
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &TMainForm::ScheduleCommandUpdate);
     buildToDo();
     buildGoTo();
     buildDocumentCommands();

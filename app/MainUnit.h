@@ -244,6 +244,7 @@ private:
     TDocumentEntriesFrame* documentList_ = nullptr;
     QTimer* commandUpdateTimer_ = nullptr;
     QMetaObject::Connection editorConnections_[5];
+    QMetaObject::Connection focusConnection_;
     std::unique_ptr<CommandEnabler> enabler_;
     QString programTitle_;
     QString subtitle_;
