@@ -244,12 +244,32 @@ bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
     return true;
 }
 
-void TDataModule1::ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
-                                const QString& defaultPassPhrase)
+std::vector<UndecipherableText> TDataModule1::UndecipherableTexts(const QString& passPhrase)
+{
+    TLbBlowfish key;
+    key.SetPassPhrase(passPhrase.isEmpty() ? defaultPassPhrase_ : passPhrase);
+    std::vector<UndecipherableText> found;
+    // Judged exactly as ReEncryptAll judges each row, so the two always agree.
+    Statement entries(connection_, QStringLiteral("SELECT sYYYYMMDD, Entry FROM Entry ORDER BY sYYYYMMDD"));
+    while (entries.step())
+        if (!DecipherEntry(entries.value(1).toByteArray(), key))
+            found.push_back({UndecipherableText::Kind::Entry, entries.value(0).toString(), {}});
+    Statement documents(connection_, QStringLiteral("SELECT Name, Category, Entry FROM OtherDocs "
+                                                    "ORDER BY Category COLLATE NOCASE, Name COLLATE NOCASE"));
+    while (documents.step())
+        if (!DecipherEntry(documents.value(2).toByteArray(), key))
+            found.push_back({UndecipherableText::Kind::Document, {},
+                             {documents.value(0).toString(), documents.value(1).toString()}});
+    return found;
+}
+
+int TDataModule1::ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
+                               const QString& defaultPassPhrase)
 {
     keys_.previous.SetPassPhrase(oldPassPhrase.isEmpty() ? defaultPassPhrase : oldPassPhrase);
     const TLbBlowfish::Key keyBefore = keys_.current.key();
     keys_.current.SetPassPhrase(newPassPhrase.isEmpty() ? defaultPassPhrase : newPassPhrase);
+    int left = 0;
     try {
         Transaction tx(connection_);
         for (const QString& table : kStoredTextTables) {
@@ -259,8 +279,14 @@ void TDataModule1::ReEncryptAll(const QString& oldPassPhrase, const QString& new
             for (const Row& id : ids) {
                 read.bind({id[0]});
                 const QByteArray stored = read.step() ? read.value(0).toByteArray() : QByteArray();
-                const QByteArray plain = DecipherText(stored, keys_.previous);
-                const std::optional<QByteArray> again = EncipherText(plain, keys_.current);
+                // Without the marker the old key is not this text's key: what would come out
+                // is noise, and enciphering it would lose the text for good.
+                const std::optional<QByteArray> plain = DecipherEntry(stored, keys_.previous);
+                if (!plain) {
+                    ++left;
+                    continue;
+                }
+                const std::optional<QByteArray> again = EncipherText(*plain, keys_.current);
                 if (!again)
                     throw DbError("a stored text is too long to store again");
                 write.run({*again, id[0]});
@@ -271,6 +297,7 @@ void TDataModule1::ReEncryptAll(const QString& oldPassPhrase, const QString& new
         keys_.current.SetKey(keyBefore);
         throw;
     }
+    return left;
 }
 
 void TDataModule1::CreateJournalFile(const QString& path)

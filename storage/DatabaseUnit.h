@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qlr {
 
@@ -22,6 +23,17 @@ struct CompactResult;
 struct CipherKeys {
     TLbBlowfish& current;
     TLbBlowfish& previous;
+};
+
+// A stored text that a key does not decipher: cipher text under another pass
+// phrase, or something that is not cipher text at all. Empty texts and plain
+// rich text need no key and are never among them.
+struct UndecipherableText {
+    enum class Kind { Entry, Document };
+    Kind kind = Kind::Entry;
+    QString dateKey;        // an entry's day
+    DocumentKey document;   // a document's name and category
+    friend bool operator==(const UndecipherableText&, const UndecipherableText&) = default;
 };
 
 // Owns the one journal connection and its table objects for the whole run.
@@ -86,11 +98,17 @@ public:
 
     // Derives the current key from the pass phrase and tests it on stored texts.
     bool VerifyPassPhrase(const QString& passPhrase);
+    // The stored texts that the pass phrase's key (blank: the default one) does
+    // not decipher, entries by day, then documents by category and name.
+    // Re-enciphering from that pass phrase leaves exactly these as they are.
+    // Throws DbError.
+    std::vector<UndecipherableText> UndecipherableTexts(const QString& passPhrase);
     // Re-enciphers every stored text from the old pass phrase's key to the new
-    // one's, all or nothing. A blank new pass phrase means the default one.
-    // Throws DbError or CipherError; the rows and the key in force are then as
-    // they were.
-    void ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
+    // one's, all or nothing. A blank new pass phrase means the default one. A
+    // text the old key does not decipher is never rewritten: it keeps its bytes
+    // (see UndecipherableTexts); returns how many were left so. Throws DbError;
+    // the rows and the key in force are then as they were.
+    int ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
                       const QString& defaultPassPhrase);
 
     Connection& connection() { return connection_; }

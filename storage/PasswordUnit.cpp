@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
 #include "storage/Failures.h"
 #include "storage/LbBlowfish.h"
 
@@ -25,6 +26,7 @@ namespace qlr {
 namespace {
 
 const QString kInvalidPasswordCaption = QStringLiteral("Invalid Password");
+const QString kUndecipherableCaption = QStringLiteral("Entries That Cannot Be Deciphered");
 constexpr int kRefusalsWithoutWait = 2;
 constexpr int kRefusalWaitMs = 2000;
 
@@ -45,6 +47,75 @@ public:
 private:
     bool on_ = true;
 };
+
+// How many texts the question about undecipherable texts names at most; the
+// rest it counts.
+constexpr int kNamedTextsAtMost = 5;
+
+// "a", "a and b", "a, b and c".
+QString joinedAsSentence(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+         + items.last();
+}
+
+QString entryDate(const QString& dateKey)
+{
+    // The title's long date without the blank that pads days 1 to 9 in a column.
+    const QString date = KeyToLongDate(dateKey).simplified();
+    return date.isEmpty() ? QStringLiteral("the day keyed ") + dateKey : date;
+}
+
+QString documentName(const DocumentKey& key)
+{
+    return QStringLiteral("\"") + key.name + QStringLiteral("\" (Category: ") + key.category + QLatin1Char(')');
+}
+
+// "The entries of January 1, 2025, March 3, 2025, the document "Plans"
+// (Category: Work) and 12 more entries": a few named, the rest counted.
+QString undecipherableTextsNamed(const std::vector<UndecipherableText>& texts)
+{
+    const int total = int(texts.size());
+    const int named = total <= kNamedTextsAtMost ? total : kNamedTextsAtMost - 1;
+    QStringList dates, documents;
+    int moreEntries = 0, moreDocuments = 0;
+    for (int i = 0; i < total; ++i) {
+        const UndecipherableText& t = texts[size_t(i)];
+        const bool entry = t.kind == UndecipherableText::Kind::Entry;
+        if (i >= named)
+            ++(entry ? moreEntries : moreDocuments);
+        else if (entry)
+            dates.append(entryDate(t.dateKey));
+        else
+            documents.append(documentName(t.document));
+    }
+    QStringList items;
+    if (!dates.isEmpty()) {
+        dates.first().prepend(dates.size() + moreEntries > 1 ? QStringLiteral("the entries of ")
+                                                             : QStringLiteral("the entry of "));
+        items += dates;
+    }
+    if (!documents.isEmpty()) {
+        documents.first().prepend(documents.size() + moreDocuments > 1 ? QStringLiteral("the documents ")
+                                                                       : QStringLiteral("the document "));
+        items += documents;
+    }
+    const int more = moreEntries + moreDocuments;
+    if (moreEntries > 0 && moreDocuments > 0)
+        items.append(QStringLiteral("%1 more entries and documents").arg(more));
+    else if (moreEntries > 0)
+        items.append(QStringLiteral("%1 more ").arg(more)
+                     + (more > 1 ? QStringLiteral("entries") : QStringLiteral("entry")));
+    else if (moreDocuments > 0)
+        items.append(QStringLiteral("%1 more ").arg(more)
+                     + (more > 1 ? QStringLiteral("documents") : QStringLiteral("document")));
+    QString sentence = joinedAsSentence(items);
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toUpper();
+    return sentence;
+}
 
 // The window keeps painting while it waits; what the user types meanwhile
 // is handled after the wait, as it would be after a busy spell.
@@ -279,6 +350,7 @@ void TPasswordForm::changeModeOk()
                     QStringLiteral("Are you sure you want to set a blank password?"), MsgAnswer::Yes, this)
                != MsgAnswer::Yes)
         return;
+    // Refused, failed or not wanted: the change is over either way, and nothing was changed.
     if (reEncryptAll(changeTo))
         accept();
     else
@@ -288,6 +360,27 @@ void TPasswordForm::changeModeOk()
 bool TPasswordForm::reEncryptAll(const QString& newPassPhrase)
 {
     const QString caption = settings_.programTitle();
+    auto failed = [&](const std::exception& e) {
+        ShowError(caption, QStringLiteral("The entries could not be re-encrypted with the new password.") + CRLF
+                               + CRLF + DescribeFailure(e) + CRLF + CRLF
+                               + QStringLiteral("Nothing was changed: every entry is still protected by the "
+                                                "previous password."),
+                  this);
+        return false;
+    };
+
+    // A text the password in force does not open would come out as noise under the new one;
+    // such texts are left exactly as they are, and only when the user agrees.
+    std::vector<UndecipherableText> undecipherable;
+    try {
+        WaitCursor hourglass;
+        undecipherable = data_.UndecipherableTexts(passPhraseInForce_);
+    } catch (const std::exception& e) {
+        return failed(e);
+    }
+    if (!undecipherable.empty() && !goOnLeaving(undecipherable))
+        return false;
+
     ShowMessage({caption,
                  QStringLiteral("Ready to re-encrypt all entries with the new password.  This may take a moment."),
                  MsgIcon::None, MsgButtons::Ok},
@@ -295,24 +388,42 @@ bool TPasswordForm::reEncryptAll(const QString& newPassPhrase)
     // A blank password is never a key: the default pass phrase stands in.
     const QString next = newPassPhrase.isEmpty() ? data_.defaultPassPhrase() : newPassPhrase;
     WaitCursor hourglass;
+    int left = 0;
     try {
-        data_.ReEncryptAll(passPhraseInForce_, next, data_.defaultPassPhrase());
+        left = data_.ReEncryptAll(passPhraseInForce_, next, data_.defaultPassPhrase());
     } catch (const std::exception& e) {
         hourglass.restore();
-        ShowError(caption, QStringLiteral("The entries could not be re-encrypted with the new password.") + CRLF
-                               + CRLF + DescribeFailure(e) + CRLF + CRLF
-                               + QStringLiteral("Nothing was changed: every entry is still protected by the "
-                                                "previous password."),
-                  this);
-        return false;
+        return failed(e);
     }
     WriteCheckAndEncrypt(settings_.file());
     passPhraseInForce_ = next;
     hourglass.restore();
-    ShowMessage({caption, QStringLiteral("All entries have been re-encrypted with the new password."),
-                 MsgIcon::None, MsgButtons::Ok},
-                this);
+    QString done = QStringLiteral("All entries have been re-encrypted with the new password.");
+    if (left == 1)
+        done = QStringLiteral("All entries have been re-encrypted with the new password except one, which could "
+                              "not be deciphered and was left exactly as it was.");
+    else if (left > 1)
+        done = QStringLiteral("All entries have been re-encrypted with the new password except %1, which could "
+                              "not be deciphered and were left exactly as they were.")
+                   .arg(left);
+    ShowMessage({caption, done, MsgIcon::None, MsgButtons::Ok}, this);
     return true;
+}
+
+bool TPasswordForm::goOnLeaving(const std::vector<UndecipherableText>& texts)
+{
+    const bool one = texts.size() == 1;
+    const QString text =
+        undecipherableTextsNamed(texts) + QStringLiteral(" cannot be deciphered with the password in force.") + CRLF
+        + CRLF
+        + (one ? QStringLiteral("It may be protected by another password, or damaged. If you go on, it is left "
+                                "exactly as it is and the new password will not open it; every other entry is "
+                                "re-encrypted with the new password.")
+               : QStringLiteral("They may be protected by another password, or damaged. If you go on, they are "
+                                "left exactly as they are and the new password will not open them; every other "
+                                "entry is re-encrypted with the new password."))
+        + CRLF + CRLF + QStringLiteral("Do you want to go on?");
+    return AskYesNo(kUndecipherableCaption, text, MsgAnswer::No, this) == MsgAnswer::Yes;
 }
 
 }  // namespace qlr

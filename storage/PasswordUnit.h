@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -12,6 +13,7 @@ namespace qlr {
 class Settings;
 class ShadePaintBoxWidget;
 class TDataModule1;
+struct UndecipherableText;
 
 // The password dialog, created once and kept for the whole run. Enter mode
 // asks for the journal's password at start-up; change mode sets a new one and
@@ -33,8 +35,10 @@ public:
     // password deciphers the journal (its key is then in force). Cancel gives
     // false and the program is to end.
     bool AskPassword();
-    // Change mode, from the "Set/Change Password" command: true when every
-    // text was re-enciphered under the new password.
+    // Change mode, from the "Set/Change Password" command: true when the
+    // texts were re-enciphered under the new password. Texts the password in
+    // force does not open are named first; they are left exactly as they are
+    // if the user goes on, and No changes nothing.
     bool ChangePassword();
 
     // Refused passwords in this run; from the third on, each is answered
@@ -66,6 +70,9 @@ private:
     void enterModeOk();
     void changeModeOk();
     bool reEncryptAll(const QString& newPassPhrase);
+    // Names the texts the password in force does not open and asks whether to
+    // go on leaving them as they are (default No).
+    bool goOnLeaving(const std::vector<UndecipherableText>& texts);
     void clearFields();
 
     TDataModule1& data_;

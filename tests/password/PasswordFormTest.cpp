@@ -7,6 +7,7 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
+#include "tools/QlrTool.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,6 +32,7 @@ const QString kMismatch =
     QStringLiteral("The \"Verify\" password you entered is not the same as the \"Change To\" password.    ");
 const QString kReady = QStringLiteral("Ready to re-encrypt all entries with the new password.  This may take a moment.");
 const QString kDone = QStringLiteral("All entries have been re-encrypted with the new password.");
+const QString kUndecipherable = QStringLiteral("Entries That Cannot Be Deciphered");
 
 class PasswordFormTest : public ::testing::Test {
 protected:
@@ -106,6 +108,17 @@ protected:
                 texts << QString::fromLatin1(DecipherText(r[0].toByteArray(), k));
             }
         return texts;
+    }
+    // Every stored text of the file as bytes, by table and row.
+    std::map<std::pair<QString, qint64>, QByteArray> storedBytes()
+    {
+        Connection c;
+        c.open(paths.database());
+        std::map<std::pair<QString, qint64>, QByteArray> bytes;
+        for (const char* table : {"Entry", "OtherDocs"})
+            for (const Row& r : c.query(QStringLiteral("SELECT rowid, Entry FROM ") + QLatin1String(table)))
+                bytes[{QLatin1String(table), r[0].toLongLong()}] = r[1].toByteArray();
+        return bytes;
     }
     QStringList allTexts() const
     {
@@ -411,6 +424,143 @@ TEST_F(PasswordFormTest, FailedReEncryptionChangesNothingAndSaysSo)
     data->connection().exec(QStringLiteral("DROP TRIGGER NoWrites"));
     ASSERT_TRUE(changeTo(QStringLiteral("beta")));
     EXPECT_EQ(textsUnder(QStringLiteral("beta")), allTexts());
+}
+
+// A row the password in force does not open: enciphered under another pass phrase, or not
+// cipher text at all. Each is asked about, then left or, with No, nothing is changed.
+struct BadRowCase {
+    const char* name;
+    bool foreign;  // false: not cipher text at all
+    MsgAnswer answer;
+};
+
+void PrintTo(const BadRowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BadRowTest : public PasswordFormTest, public ::testing::WithParamInterface<BadRowCase> {};
+
+TEST_P(BadRowTest, IsNamedAskedAboutAndNeverRewritten)
+{
+    const BadRowCase& c = GetParam();
+    TLbBlowfish other;
+    other.SetPassPhrase(QStringLiteral("another phrase"));
+    const QByteArray badEntry = c.foreign ? *EncipherText("{\\rtf1 kept elsewhere}", other)
+                                          : QByteArray("not cipher text at all!");
+    const QByteArray badDocument = c.foreign ? *EncipherText("{\\rtf1 plans}", other) : QByteArray("QUJD");
+    const QByteArray longPlain = "{\\rtf1 " + QByteArray(85000, 'x') + "}";
+    writeJournal(QStringLiteral("[bxPanelFrame]"));
+    {
+        Connection db;
+        db.open(paths.database());
+        // Enough good rows before it that the journal opens without a prompt.
+        TLbBlowfish standard;
+        standard.SetPassPhrase(QStringLiteral("[bxPanelFrame]"));
+        for (int day = 1; day <= 3; ++day)
+            db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (?, ?)"),
+                    {20240100 + day, *EncipherText("{\\rtf1 good}", standard)});
+        db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (20250101, ?)"), {badEntry});
+        db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (20250102, ?)"), {longPlain});
+        db.exec(QStringLiteral("INSERT INTO OtherDocs (Name, Category, Entry) VALUES ('Plans', 'Work', ?)"),
+                {badDocument});
+    }
+    ASSERT_TRUE(open());
+    const auto before = storedBytes();
+    messages.answer(c.answer);
+
+    EXPECT_EQ(changeTo(QStringLiteral("alpha")), c.answer == MsgAnswer::Yes);
+    ASSERT_GE(messages.count(), 1);
+    const MessageRequest& asked = messages.shown()[0].request;
+    EXPECT_EQ(asked.caption, kUndecipherable);
+    EXPECT_EQ(asked.text,
+              QStringLiteral("The entry of January 1, 2025 and the document \"Plans\" (Category: Work) cannot be "
+                             "deciphered with the password in force.\r\n\r\n"
+                             "They may be protected by another password, or damaged. If you go on, they are left "
+                             "exactly as they are and the new password will not open them; every other entry is "
+                             "re-encrypted with the new password.\r\n\r\n"
+                             "Do you want to go on?"));
+    EXPECT_EQ(asked.icon, MsgIcon::Question);
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(asked.defaultButton, MsgAnswer::No);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    const auto after = storedBytes();
+    ToolIo check;
+    const QStringList checkArgs = {QStringLiteral("check"), QStringLiteral("--db"), paths.database()};
+    if (c.answer == MsgAnswer::No) {
+        // Nothing at all: no row, no setting, and the password in force stays.
+        EXPECT_EQ(messages.count(), 1);
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(checkAndEncryptWritten());
+        EXPECT_EQ(RunQlrTool(checkArgs, check), 1);
+        EXPECT_EQ(check.out.count("does not decipher"), 2) << check.out.toStdString();
+        // Asked again next time; the default answer is No.
+        EXPECT_FALSE(changeTo(QStringLiteral("beta")));
+        EXPECT_EQ(messages.count(), 2);
+        EXPECT_EQ(messages.last().defaultButton, MsgAnswer::No);
+        EXPECT_EQ(storedBytes(), before);
+        return;
+    }
+    ASSERT_EQ(messages.count(), 3);
+    EXPECT_EQ(messages.shown()[1].request.text, kReady);
+    EXPECT_EQ(messages.shown()[2].request.text,
+              QStringLiteral("All entries have been re-encrypted with the new password except 2, which could not "
+                             "be deciphered and were left exactly as they were."));
+    EXPECT_TRUE(checkAndEncryptWritten());
+    // The bad rows and the long plain text keep every byte; the others are under the new key.
+    TLbBlowfish alpha, standard;
+    alpha.SetPassPhrase(QStringLiteral("alpha"));
+    standard.SetPassPhrase(QStringLiteral("[bxPanelFrame]"));
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [row, bytes] : after) {
+        const QByteArray& was = before.at(row);
+        if (was == badEntry || was == badDocument || was == longPlain) {
+            EXPECT_EQ(bytes, was) << row.second;
+        } else {
+            EXPECT_TRUE(IsEntryDecipherable(bytes, alpha)) << row.second;
+            EXPECT_EQ(DecipherText(bytes, alpha), DecipherText(was, standard)) << row.second;
+        }
+    }
+    if (c.foreign) {
+        EXPECT_EQ(DecipherEntry(badEntry, other), QByteArray("{\\rtf1 kept elsewhere}"));
+    }
+    // The companion tool under the new password still finds both.
+    check.passPhrase = "alpha";
+    EXPECT_EQ(RunQlrTool(checkArgs, check), 1);
+    EXPECT_TRUE(check.out.contains("problem: entry 20250101: does not decipher under the pass phrase"))
+        << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("problem: document Plans (Work): does not decipher under the pass phrase"))
+        << check.out.toStdString();
+    EXPECT_EQ(check.out.count("does not decipher"), 2) << check.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(, BadRowTest,
+                         ::testing::Values(BadRowCase{"ForeignNo", true, MsgAnswer::No},
+                                           BadRowCase{"ForeignYes", true, MsgAnswer::Yes},
+                                           BadRowCase{"NotCipherTextNo", false, MsgAnswer::No},
+                                           BadRowCase{"NotCipherTextYes", false, MsgAnswer::Yes}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PasswordFormTest, ManyBadRowsAreNamedAFewAndCounted)
+{
+    writeJournal(QStringLiteral("[bxPanelFrame]"));
+    {
+        Connection db;
+        db.open(paths.database());
+        for (int day = 1; day <= 8; ++day)
+            db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (?, 'damaged')"), {20250100 + day});
+        db.exec(QStringLiteral("INSERT INTO OtherDocs (Name, Category, Entry) VALUES ('Plans', 'Work', 'damaged')"));
+    }
+    ASSERT_TRUE(open());
+    const auto before = storedBytes();
+    EXPECT_FALSE(changeTo(QStringLiteral("alpha")));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("The entries of January 1, 2025, January 2, 2025, January 3, 2025, January 4, 2025 and 5 more "
+                       "entries and documents cannot be deciphered with the password in force.\r\n\r\n")))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(storedBytes(), before);
 }
 
 }  // namespace

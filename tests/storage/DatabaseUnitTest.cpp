@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <tuple>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,12 +320,55 @@ TEST_F(DataModuleTest, FailedReEncryptionLeavesEveryRowAndTheKeyAsTheyWere)
     ASSERT_TRUE(data->OpenDatabase());
     const QByteArray good = encipherUnder("[bxPanelFrame]", "{\\rtf1 one}");
     putEntry("20090101", good);
-    putEntry("20090102", "not base64 at all!");  // cannot be deciphered
+    data->connection().exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+                            {"Doc", "Cat", encipherUnder("[bxPanelFrame]", "{\\rtf1 doc}")});
+    // The entries are done before the documents refuse.
+    data->connection().exec(
+        "CREATE TRIGGER NoWrites BEFORE UPDATE ON OtherDocs BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     current.SetPassPhrase("[bxPanelFrame]");
     const auto keyBefore = current.key();
-    EXPECT_THROW(data->ReEncryptAll("", "new", "[bxPanelFrame]"), CipherError);
+    EXPECT_THROW(data->ReEncryptAll("", "new", "[bxPanelFrame]"), DbError);
     EXPECT_EQ(storedEntry("20090101"), good);
     EXPECT_EQ(current.key(), keyBefore);
+}
+
+TEST_F(DataModuleTest, TextsTheOldKeyDoesNotOpenAreListedAndKeepTheirBytes)
+{
+    ASSERT_TRUE(data->OpenDatabase());
+    const QByteArray foreign = encipherUnder("other", "{\\rtf1 elsewhere}");
+    const QByteArray longPlain = "{\\rtf1 " + QByteArray(90000, 'a') + "}";
+    putEntry("20090101", encipherUnder("[bxPanelFrame]", "{\\rtf1 one}"));
+    putEntry("20090102", "");
+    putEntry("20090103", longPlain);
+    putEntry("20090104", foreign);
+    putEntry("20090105", "not base64 at all!");
+    putEntry("20090106", "QUJD");  // Base64, but no whole block
+    Connection& c = data->connection();
+    for (const auto& [name, category, stored] :
+         std::vector<std::tuple<QString, QString, QByteArray>>{{"Zed", "home", foreign},
+                                                                {"Good", "Home", encipherUnder("[bxPanelFrame]", "{}")},
+                                                                {"Plans", "Work", "damaged"},
+                                                                {"Alpha", "Home", foreign}})
+        c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)", {name, category, stored});
+
+    using K = UndecipherableText::Kind;
+    const std::vector<UndecipherableText> bad = {
+        {K::Entry, "20090104", {}}, {K::Entry, "20090105", {}}, {K::Entry, "20090106", {}},
+        {K::Document, {}, {"Alpha", "Home"}}, {K::Document, {}, {"Zed", "home"}},
+        {K::Document, {}, {"Plans", "Work"}}};
+    EXPECT_EQ(data->UndecipherableTexts(""), bad);  // blank: the default pass phrase
+    EXPECT_EQ(data->UndecipherableTexts("[bxPanelFrame]"), bad);
+
+    EXPECT_EQ(data->ReEncryptAll("", "first", "[bxPanelFrame]"), 6);
+    EXPECT_EQ(storedEntry("20090104"), foreign);
+    EXPECT_EQ(storedEntry("20090105"), "not base64 at all!");
+    EXPECT_EQ(storedEntry("20090106"), "QUJD");
+    EXPECT_EQ(storedEntry("20090103"), longPlain);
+    EXPECT_EQ(c.scalar("SELECT Entry FROM OtherDocs WHERE Name = 'Plans'").toByteArray(), "damaged");
+    EXPECT_EQ(c.scalar("SELECT Entry FROM OtherDocs WHERE Name = 'Zed'").toByteArray(), foreign);
+    // Under the new key the same rows, and only they, stay out of reach.
+    EXPECT_EQ(data->UndecipherableTexts("first"), bad);
+    EXPECT_EQ(DecipherText(storedEntry("20090101"), current), "{\\rtf1 one}");
 }
 
 TEST(CreateJournalFile, NeverOverwrites)
