@@ -122,7 +122,8 @@ void TDownloadUpdateThread::run()
 
     if (!program.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1 could not be read.").arg(files.program()));
-    const bool genuine = VerifyDetached(program.readAll(), signature, job_.publicKey);
+    // Read back in pieces: what is checked is what the apply step moves.
+    const bool genuine = VerifyStream(program, signature, job_.publicKey);
     program.close();
     if (!genuine)
         return fail(QStringLiteral("The downloaded program does not carry a valid signature."));

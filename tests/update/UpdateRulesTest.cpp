@@ -3,6 +3,7 @@
 #include "update/UpdateRules.h"
 #include "settings/IniFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -120,4 +121,32 @@ TEST(Signature, VerifiesOnlyTheSignedBytesUnderTheRightKey)
     EXPECT_FALSE(VerifyDetached(payload, signature, QByteArray()));
     EXPECT_TRUE(SignDetached(payload, keys.publicKey).isEmpty());
     EXPECT_EQ(ReleasePublicKey().size(), kSignPublicKeyBytes);
+}
+
+// A file is signed and checked in pieces, giving the same signature as its
+// bytes at once; a change anywhere in it, even past the first piece, is refused.
+TEST(Signature, FilesAreCheckedPieceByPiece)
+{
+    QTemporaryDir dir;
+    const SigningKeyPair keys = GenerateSigningKeyPair();
+    QByteArray payload(200000, '\0');
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        payload[i] = char(i * 7 % 251);
+    QFile file(dir.filePath("update.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(payload);
+    file.close();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray signature = SignStream(file, keys.secretKey);
+    file.close();
+    EXPECT_EQ(signature, SignDetached(payload, keys.secretKey));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(VerifyStream(file, signature, keys.publicKey));
+    file.close();
+
+    payload[150000] = char(payload[150000] ^ 1);
+    EXPECT_FALSE(VerifyDetached(payload, signature, keys.publicKey));
+    QFile unopened(dir.filePath("update.dat"));
+    EXPECT_FALSE(VerifyStream(unopened, signature, keys.publicKey));
 }
