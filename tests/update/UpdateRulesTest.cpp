@@ -22,6 +22,19 @@ TEST(VersionFile, PrefixAndVersionAsTheServerWroteThem)
         {"QLR 5.0.8\n", true, "5.0.8\n", true},
         {"QLR_5.0.8", true, "5.0.8", false},        // any separator
         {"QLR 5.0.7", true, "5.0.7", true},         // older is offered too
+        {"QLR 5.1\r", true, "5.1\r", true},
+        {"QLR 12", true, "12", true},
+        // Only one short line of digits and dots is a version.
+        {"QLR 5.1.0 beta", false, "", false},
+        {"QLR 5.1.0\n\n", false, "", false},
+        {"QLR 5.1.0\r\n5.2", false, "", false},
+        {"QLR 5..1", false, "", false},
+        {"QLR .5", false, "", false},
+        {"QLR ", false, "", false},
+        {"QLR", false, "", false},
+        {"QLR <html>", false, "", false},
+        {"QLR " + QByteArray(kVersionTextLimit, '1'), true, QString(kVersionTextLimit, '1'), true},
+        {"QLR " + QByteArray(kVersionTextLimit + 1, '1'), false, "", false},
         {"5.0.9", false, "", false},
         {"qlr 5.0.9", false, "", false},
         {"", false, "", false},
