@@ -244,9 +244,11 @@ TEST_F(UpdaterTest, ProgressFollowsTheFileAndExitDuringDownloadAsksFirst)
     server.serve("/qlr/download/update.dat", {200, QByteArray(70000, 'p'), 100000, true});
     messages.answer(MsgAnswer::Yes);
     check();
+    QProgressBar* gauge = updater->DownloadUpdatePanel->DownloadUpdateGauge;
+    // The announced size comes as a queued signal: wait for it, not for time.
+    ASSERT_TRUE(QTest::qWaitFor([gauge] { return gauge->maximum() == 170000; }, 5000)) << gauge->maximum();
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo(files.program()).size() == 70000; }, 5000));
     updater->DownloadUpdateTimerTimer();
-    QProgressBar* gauge = updater->DownloadUpdatePanel->DownloadUpdateGauge;
     EXPECT_EQ(gauge->value(), 70000);
     EXPECT_EQ(gauge->maximum(), 170000);  // the size the server announced
     EXPECT_EQ(updater->DownloadUpdatePanel->DownloadUpdateLabel->text(), "Downloading Update");
