@@ -1,6 +1,7 @@
 // Signs a release's program file for the update download. The secret key
 // file stays with the releaser; only the public half goes into the program
-// (update/Signature.cpp).
+// (update/Signature.cpp). Signatures are Ed25519ph, made and checked over
+// the payload read in pieces, exactly as the program checks a download.
 #include "update/Signature.h"
 
 #include <QCoreApplication>
@@ -76,15 +77,17 @@ int main(int argc, char** argv)
     }
     if ((command == QLatin1String("sign") || command == QLatin1String("verify")) && args.size() <= 4) {
         const QString signaturePath = args.size() == 4 ? args[3] : args[2] + QStringLiteral(".sig");
-        QByteArray payload;
-        if (!ReadAll(args[2], payload))
+        QFile payload(args[2]);
+        if (!payload.open(QIODevice::ReadOnly))
             return Fail(args[2] + QStringLiteral(" could not be read."));
         if (command == QLatin1String("sign")) {
             QByteArray secret;
             if (!ReadKey(args[1], qlr::kSignSecretKeyBytes, secret))
                 return Fail(args[1] + QStringLiteral(" holds no secret key."));
+            const QByteArray signature = qlr::SignStream(payload, secret);
+            if (signature.isEmpty())
+                return Fail(args[2] + QStringLiteral(" could not be read."));
             QFile out(signaturePath);
-            const QByteArray signature = qlr::SignDetached(payload, secret);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(signature) != signature.size())
                 return Fail(signaturePath + QStringLiteral(" could not be written."));
             return 0;
@@ -94,7 +97,7 @@ int main(int argc, char** argv)
             return Fail(args[1] + QStringLiteral(" holds no public key."));
         if (!ReadAll(signaturePath, signature))
             return Fail(signaturePath + QStringLiteral(" could not be read."));
-        if (!qlr::VerifyDetached(payload, signature, publicKey))
+        if (!qlr::VerifyStream(payload, signature, publicKey))
             return Fail(QStringLiteral("the signature does not match."));
         std::puts("good signature");
         return 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "update/UpdateFiles.h"
+#include "update/UpdateRules.h"
 
 #include <QByteArray>
 #include <QThread>
@@ -16,6 +17,7 @@ struct DownloadJob {
     QByteArray publicKey;  // the program file must carry this key's signature
     QString agent;         // the agent string of the requests
     int transferTimeoutMs = 30000;
+    DownloadLimits limits;
 };
 
 // Downloads the new program, its signature and the user guide in a thread
@@ -25,7 +27,9 @@ struct DownloadJob {
 //
 // "update.done" is written only when the program file arrived whole with
 // HTTP 200 and its signature checks out against the public key. Any failure
-// removes the partial program file and reports why.
+// removes the partial program file and reports why. A file larger than its
+// limit is refused as soon as the server announces it or the bytes pass the
+// limit, before anything past the limit is written.
 class TDownloadUpdateThread : public QThread {
     Q_OBJECT
 public:

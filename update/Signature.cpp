@@ -1,5 +1,8 @@
 #include "update/Signature.h"
 
+#include <QBuffer>
+#include <QIODevice>
+
 #include <sodium.h>
 
 #include <stdexcept>
@@ -19,6 +22,23 @@ const unsigned char* Bytes(const QByteArray& a)
     return reinterpret_cast<const unsigned char*>(a.constData());
 }
 
+// Feeds the rest of the device into the pre-hash, a piece at a time;
+// false when a read fails.
+bool Digest(QIODevice& message, crypto_sign_ed25519ph_state& state)
+{
+    crypto_sign_ed25519ph_init(&state);
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = message.read(piece.data(), piece.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        crypto_sign_ed25519ph_update(&state, reinterpret_cast<const unsigned char*>(piece.constData()),
+                                     static_cast<unsigned long long>(got));
+    }
+}
+
 // Base64 of the release key's public half; the secret half never leaves
 // the releaser's own key file (see tools/qlrsign).
 constexpr char kReleasePublicKey[] = "VQZagsmxNSzxTib0kRjkB34A6jVNBAvk4KkLHzpCMj4=";
@@ -36,24 +56,45 @@ SigningKeyPair GenerateSigningKeyPair()
     return pair;
 }
 
-QByteArray SignDetached(const QByteArray& message, const QByteArray& secretKey)
+QByteArray SignStream(QIODevice& message, const QByteArray& secretKey)
 {
     EnsureSodium();
     if (secretKey.size() != crypto_sign_SECRETKEYBYTES)
         return {};
+    crypto_sign_ed25519ph_state state;
+    if (!Digest(message, state))
+        return {};
     QByteArray signature(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr, Bytes(message),
-                         static_cast<unsigned long long>(message.size()), Bytes(secretKey));
+    crypto_sign_ed25519ph_final_create(&state, reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                                       Bytes(secretKey));
     return signature;
 }
 
-bool VerifyDetached(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey)
+bool VerifyStream(QIODevice& message, const QByteArray& signature, const QByteArray& publicKey)
 {
     EnsureSodium();
     if (signature.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES)
         return false;
-    return crypto_sign_verify_detached(Bytes(signature), Bytes(message),
-                                       static_cast<unsigned long long>(message.size()), Bytes(publicKey)) == 0;
+    crypto_sign_ed25519ph_state state;
+    if (!Digest(message, state))
+        return false;
+    return crypto_sign_ed25519ph_final_verify(&state, Bytes(signature), Bytes(publicKey)) == 0;
+}
+
+QByteArray SignDetached(const QByteArray& message, const QByteArray& secretKey)
+{
+    QBuffer buffer;
+    buffer.setData(message);
+    buffer.open(QIODevice::ReadOnly);
+    return SignStream(buffer, secretKey);
+}
+
+bool VerifyDetached(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey)
+{
+    QBuffer buffer;
+    buffer.setData(message);
+    buffer.open(QIODevice::ReadOnly);
+    return VerifyStream(buffer, signature, publicKey);
 }
 
 QByteArray ReleasePublicKey()

@@ -1,5 +1,7 @@
 #include "update/UpdateRules.h"
 
+#include <QRegularExpression>
+
 namespace qlr {
 
 QString VersionBodyText(const QByteArray& raw)
@@ -16,10 +18,17 @@ QString VersionBodyText(const QByteArray& raw)
 
 VersionFileInfo ReadVersionFile(const QString& body)
 {
+    // A line end after the version is kept: it makes the version differ
+    // from the program's own, as the server wrote it.
+    static const QRegularExpression kVersion(QStringLiteral("\\A[0-9]+(\\.[0-9]+)*(\r\n|\r|\n)?\\z"));
     VersionFileInfo info;
-    info.usable = body.startsWith(QLatin1String("QLR"));
-    if (info.usable)
-        info.version = body.mid(4);
+    if (!body.startsWith(QLatin1String("QLR")))
+        return info;
+    const QString version = body.mid(4);
+    if (version.size() > kVersionTextLimit || !kVersion.match(version).hasMatch())
+        return info;
+    info.usable = true;
+    info.version = version;
     return info;
 }
 

@@ -9,6 +9,24 @@ namespace qlr {
 // The program's own version, as the version file on the server names it.
 inline const QString kProgramVersion = QStringLiteral("5.0.8");
 
+// The most each download may bring. A version file is one short line; the
+// program file and the user guide are a few megabytes. These bounds sit far
+// above the real sizes and stop a broken or hostile server from filling the
+// memory or the journal's disk; what goes past them is refused as it arrives.
+inline constexpr qint64 kVersionFileLimit = 256;
+inline constexpr qint64 kSignatureFileLimit = 1024;
+inline constexpr qint64 kProgramFileLimit = qint64(256) * 1024 * 1024;
+inline constexpr qint64 kUserGuideLimit = qint64(256) * 1024 * 1024;
+// The longest version a version file may name.
+inline constexpr int kVersionTextLimit = 32;
+
+struct DownloadLimits {
+    qint64 versionFile = kVersionFileLimit;
+    qint64 signature = kSignatureFileLimit;
+    qint64 program = kProgramFileLimit;
+    qint64 userGuide = kUserGuideLimit;
+};
+
 // The frequency choices of the options dialog; -1 means the first-run
 // questions have not been asked yet.
 enum UpdateFrequency { FrequencyUnset = -1, FrequencyDaily = 0, FrequencyWeekly = 1, FrequencyMonthly = 2 };
@@ -18,8 +36,10 @@ enum UpdateFrequency { FrequencyUnset = -1, FrequencyDaily = 0, FrequencyWeekly 
 QString VersionBodyText(const QByteArray& raw);
 
 struct VersionFileInfo {
-    bool usable = false;  // the body starts with "QLR"
-    QString version;      // from the fifth character to the end, line ends and all
+    // The body starts with "QLR" and names a version: one short line of
+    // digits and dots, at most one line end after it.
+    bool usable = false;
+    QString version;  // from the fifth character to the end, line end and all
 };
 VersionFileInfo ReadVersionFile(const QString& body);
 

@@ -173,7 +173,7 @@ void TUpdater::startCheck(CheckMode mode)
     options_.ApplyButtonClick();
     mode_ = mode;
     CheckForUpdatesAction->setEnabled(false);
-    check_->start(endpoints_.versionFile);
+    check_->start(endpoints_.versionFile, limits_.versionFile);
 }
 
 void TUpdater::checkResult(const CheckResult& result)
@@ -223,6 +223,7 @@ void TUpdater::startDownload()
     job.files = files_;
     job.publicKey = publicKey_;
     job.agent = files_.executableName;
+    job.limits = limits_;
     thread_ = new TDownloadUpdateThread(std::move(job), this);
     connect(thread_, &TDownloadUpdateThread::programSizeKnown, this, [this](qint64 bytes) {
         DownloadUpdatePanel->DownloadUpdateGauge->setMaximum(int(qMin<qint64>(bytes, INT_MAX)));

@@ -54,6 +54,8 @@ public:
     ~TUpdater() override;
 
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // The most each download may bring; tests make them small.
+    void setDownloadLimits(const DownloadLimits& limits) { limits_ = limits; }
 
     // The first-run questions and the automatic check: one tick of the main
     // window's AutoUpdateTimer, three seconds after start-up.
@@ -103,6 +105,7 @@ private:
     const UpdateFiles files_;
     const QByteArray publicKey_;
     Hooks hooks_;
+    DownloadLimits limits_;
     TVersionCheck* check_ = nullptr;
     CheckMode mode_ = CheckMode::Manual;
     TDownloadUpdateThread* thread_ = nullptr;

@@ -1,4 +1,7 @@
 #pragma once
+#include "update/UpdateRules.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -11,7 +14,7 @@ namespace qlr {
 struct CheckResult {
     enum Kind {
         Unreachable,   // no answer from the server: `error` says why
-        Unusable,      // an answer that is no version file (no "QLR", or an HTTP error)
+        Unusable,      // an answer that is no version file (no "QLR" and version, too long, or an HTTP error)
         UpToDate,      // the program's own version
         OtherVersion,  // `version` is offered
     };
@@ -21,6 +24,8 @@ struct CheckResult {
 };
 
 // Fetches the version file without blocking the window and says what it holds.
+// A body longer than the limit (announced or as it arrives) is no version
+// file: the fetch stops there and the result is Unusable.
 class TVersionCheck : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +33,7 @@ public:
     ~TVersionCheck() override;
 
     // One fetch at a time; false while one runs.
-    bool start(const QUrl& versionFile);
+    bool start(const QUrl& versionFile, qint64 sizeLimit = kVersionFileLimit);
     bool running() const { return reply_ != nullptr; }
 
     static CheckResult resultOf(int httpStatus, const QByteArray& body);
@@ -38,9 +43,14 @@ signals:
 
 private:
     void replyFinished();
+    void bodyArrived();
+    void refuse();
 
     QNetworkAccessManager* network_ = nullptr;
     QNetworkReply* reply_ = nullptr;
+    qint64 sizeLimit_ = kVersionFileLimit;
+    QByteArray body_;
+    bool tooLong_ = false;
 };
 
 // The agent string of the version check.

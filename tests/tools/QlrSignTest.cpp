@@ -38,14 +38,16 @@ TEST(QlrSign, SignsWhatTheProgramVerifies)
     EXPECT_EQ(QFileInfo(secret).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_NE(RunSign({"keygen", secret, dir.filePath("other.pub")}), 0);  // an existing key is never replaced
 
+    // More than one piece of the pre-hashed signature.
+    const QByteArray program = "new program" + QByteArray(100000, 'p');
     QFile f(payload);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("new program");
+    f.write(program);
     f.close();
     ASSERT_EQ(RunSign({"sign", secret, payload}), 0);
     const QByteArray signature = Read(payload + ".sig");
     const QByteArray publicKey = QByteArray::fromBase64(Read(pub).trimmed());
-    EXPECT_TRUE(qlr::VerifyDetached("new program", signature, publicKey));
+    EXPECT_TRUE(qlr::VerifyDetached(program, signature, publicKey));
     EXPECT_EQ(RunSign({"verify", pub, payload}), 0);
 
     ASSERT_TRUE(f.open(QIODevice::Append));

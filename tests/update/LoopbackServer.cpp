@@ -44,7 +44,8 @@ void LoopbackServer::handle(QTcpSocket* socket)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
     head += "Content-Type: application/octet-stream\r\n";
-    head += "Content-Length: " + QByteArray::number(answer.body.size() + answer.missingBytes) + "\r\n";
+    if (!answer.noLength)
+        head += "Content-Length: " + QByteArray::number(answer.body.size() + answer.missingBytes) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + answer.body);
     if (!answer.stall)

@@ -19,6 +19,8 @@ struct Answer {
     bool stall = false;
     // Closes the connection without any answer.
     bool hangUp = false;
+    // Announces no length: the body runs until the connection closes.
+    bool noLength = false;
 };
 
 class LoopbackServer : public QObject {

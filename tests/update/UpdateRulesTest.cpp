@@ -3,6 +3,7 @@
 #include "update/UpdateRules.h"
 #include "settings/IniFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,19 @@ TEST(VersionFile, PrefixAndVersionAsTheServerWroteThem)
         {"QLR 5.0.8\n", true, "5.0.8\n", true},
         {"QLR_5.0.8", true, "5.0.8", false},        // any separator
         {"QLR 5.0.7", true, "5.0.7", true},         // older is offered too
+        {"QLR 5.1\r", true, "5.1\r", true},
+        {"QLR 12", true, "12", true},
+        // Only one short line of digits and dots is a version.
+        {"QLR 5.1.0 beta", false, "", false},
+        {"QLR 5.1.0\n\n", false, "", false},
+        {"QLR 5.1.0\r\n5.2", false, "", false},
+        {"QLR 5..1", false, "", false},
+        {"QLR .5", false, "", false},
+        {"QLR ", false, "", false},
+        {"QLR", false, "", false},
+        {"QLR <html>", false, "", false},
+        {"QLR " + QByteArray(kVersionTextLimit, '1'), true, QString(kVersionTextLimit, '1'), true},
+        {"QLR " + QByteArray(kVersionTextLimit + 1, '1'), false, "", false},
         {"5.0.9", false, "", false},
         {"qlr 5.0.9", false, "", false},
         {"", false, "", false},
@@ -120,4 +134,32 @@ TEST(Signature, VerifiesOnlyTheSignedBytesUnderTheRightKey)
     EXPECT_FALSE(VerifyDetached(payload, signature, QByteArray()));
     EXPECT_TRUE(SignDetached(payload, keys.publicKey).isEmpty());
     EXPECT_EQ(ReleasePublicKey().size(), kSignPublicKeyBytes);
+}
+
+// A file is signed and checked in pieces, giving the same signature as its
+// bytes at once; a change anywhere in it, even past the first piece, is refused.
+TEST(Signature, FilesAreCheckedPieceByPiece)
+{
+    QTemporaryDir dir;
+    const SigningKeyPair keys = GenerateSigningKeyPair();
+    QByteArray payload(200000, '\0');
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        payload[i] = char(i * 7 % 251);
+    QFile file(dir.filePath("update.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(payload);
+    file.close();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray signature = SignStream(file, keys.secretKey);
+    file.close();
+    EXPECT_EQ(signature, SignDetached(payload, keys.secretKey));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(VerifyStream(file, signature, keys.publicKey));
+    file.close();
+
+    payload[150000] = char(payload[150000] ^ 1);
+    EXPECT_FALSE(VerifyDetached(payload, signature, keys.publicKey));
+    QFile unopened(dir.filePath("update.dat"));
+    EXPECT_FALSE(VerifyStream(unopened, signature, keys.publicKey));
 }

@@ -106,6 +106,21 @@ TEST_F(UpdaterTest, ManualCheckSaysWhatTheVersionFileHolds)
          "An update for Quillary is available.     \r\n\r\nDo you want to download the update?", MsgIcon::Question},
         {{200, "5.0.9"}, "Check For Updates",
          "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
+        // No version: text, a second line, more than one short line of digits and dots.
+        {{200, "QLR 5.1.0 beta"}, "Check For Updates",
+         "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
+        {{200, "QLR <html><body>Moved</body></html>"}, "Check For Updates",
+         "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
+        {{200, "QLR 5.1.0\r\n5.2.0"}, "Check For Updates",
+         "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
+        {{200, "QLR " + QByteArray(40, '1')}, "Check For Updates",
+         "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
+        // Larger than a version file may be: announced, or only as the bytes
+        // arrive; the server then holds the line, so only a refusal ends the check.
+        {{200, "QLR 5.1.0", 1 << 20, true}, "Check For Updates",
+         "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
+        {{200, "QLR " + QByteArray(kVersionFileLimit, '1'), 0, true, false, true}, "Check For Updates",
+         "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
         {{404, "QLR 5.0.9"}, "Check For Updates",
          "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
         {{200, "", 0, false, true}, "Quillary",
@@ -139,7 +154,9 @@ TEST_F(UpdaterTest, ACheckRecordsItsTimeFirstEvenWhenTheServerIsAway)
 
 TEST_F(UpdaterTest, SignedDownloadIsMarkedDoneAndOffersTheRestart)
 {
+    // Larger than one piece of the signature check, and exactly at the limit.
     const QByteArray program(300000, 'p');
+    updater->setDownloadLimits({kVersionFileLimit, kSignatureFileLimit, program.size(), 100});
     serveRelease(program, SignDetached(program, keys.secretKey));
     messages.answer(MsgAnswer::Yes);  // download
     messages.answer(MsgAnswer::No);   // restart later
@@ -169,6 +186,8 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNoMarkerAndNoPartialFile)
     const QByteArray program(50000, 'p');
     const QByteArray good = SignDetached(program, keys.secretKey);
     const SigningKeyPair stranger = GenerateSigningKeyPair();
+    updater->setDownloadLimits({kVersionFileLimit, 100, 100000, 100000});
+    const QByteArray tooLarge(150000, 'x');
     struct Case {
         const char* name;
         Answer programAnswer;
@@ -184,6 +203,16 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNoMarkerAndNoPartialFile)
         {"wrong status", {203, program}, {200, good}, {200, "g"}, "203"},
         {"cut short", {200, program, 1000}, {200, good}, {200, "g"}, ""},
         {"guide missing", {200, program}, {200, good}, {500, "oops"}, "500"},
+        // Larger than allowed: refused at the announcement or as the bytes
+        // pass the limit; the stalled ones end only by being refused.
+        {"program announced too large", {200, program, 100001, true}, {200, good}, {200, "g"},
+         "update.dat is larger than an update may be"},
+        {"program grows past the limit unannounced", {200, tooLarge, 0, true, false, true}, {200, good},
+         {200, "g"}, "update.dat is larger than an update may be"},
+        {"signature too large", {200, program}, {200, good + QByteArray(100, 's')}, {200, "g"},
+         "update.dat.sig is larger"},
+        {"guide too large", {200, program}, {200, good}, {200, tooLarge, 0, false, false, true},
+         "QLR.pdf is larger"},
     };
     for (const Case& c : cases) {
         QFile::remove(files.userGuide());
@@ -215,9 +244,11 @@ TEST_F(UpdaterTest, ProgressFollowsTheFileAndExitDuringDownloadAsksFirst)
     server.serve("/qlr/download/update.dat", {200, QByteArray(70000, 'p'), 100000, true});
     messages.answer(MsgAnswer::Yes);
     check();
+    QProgressBar* gauge = updater->DownloadUpdatePanel->DownloadUpdateGauge;
+    // The announced size comes as a queued signal: wait for it, not for time.
+    ASSERT_TRUE(QTest::qWaitFor([gauge] { return gauge->maximum() == 170000; }, 5000)) << gauge->maximum();
     ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo(files.program()).size() == 70000; }, 5000));
     updater->DownloadUpdateTimerTimer();
-    QProgressBar* gauge = updater->DownloadUpdatePanel->DownloadUpdateGauge;
     EXPECT_EQ(gauge->value(), 70000);
     EXPECT_EQ(gauge->maximum(), 170000);  // the size the server announced
     EXPECT_EQ(updater->DownloadUpdatePanel->DownloadUpdateLabel->text(), "Downloading Update");
