@@ -799,6 +799,15 @@ void TMainForm::FocusActiveEditor()
         editor->RichEdit->setFocus(Qt::OtherFocusReason);
 }
 
+void TMainForm::ReturnKeysAfterDialog()
+{
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+    FocusActiveEditor();
+}
+
 // ---------------------------------------------------------------- documents
 
 void TMainForm::buildDocumentCommands()
@@ -858,6 +867,7 @@ void TMainForm::NewActionExecute(const QString& category)
     if (!category.isEmpty())
         addDocument_->presetCategory(category);
     addDocument_->exec();
+    ReturnKeysAfterDialog();
 }
 
 void TMainForm::RenameActionExecute()
@@ -868,6 +878,7 @@ void TMainForm::RenameActionExecute()
     addDocument_->SetDocumentDialogMode(QStringLiteral("Rename"));
     addDocument_->setRenameSource({doc->DocumentName, doc->DocumentCategory});
     addDocument_->exec();
+    ReturnKeysAfterDialog();
 }
 
 void TMainForm::OpenDocumentActionExecute()
@@ -1043,6 +1054,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     UpdateDayTimeTimer->stop();
+    // Nothing of the start-up comes after a close, however early it came.
+    StartupTimer->stop();
+    AutoUpdateTimer->stop();
     if (services_.settings && services_.data && services_.data->isOpen()) {
         ViewState view = layout_->CurrentViewState(services_.settings->readViewState());
         if (spell_)
@@ -1050,6 +1064,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         services_.settings->writeViewState(view);
     }
     event->accept();
+    emit closed();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

@@ -179,6 +179,9 @@ public:
     void OpenDay(const QDate& date);
     // The keyboard to the active editor's text, if there is one.
     void FocusActiveEditor();
+    // After a dialog of a command closes: the window is active again and the
+    // keys are with the active editor, whatever the dialog's last message left.
+    void ReturnKeysAfterDialog();
     // Re-evaluates which commands are enabled (soon, once per burst of events).
     void ScheduleCommandUpdate();
     void UpdateCommands();
@@ -194,6 +197,8 @@ signals:
     // The date changed while the program ran (midnight): the calendar redraws.
     void dayChanged(QDate today);
     void settled();
+    // The window accepted a close: the program ends.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

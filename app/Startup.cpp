@@ -81,6 +81,10 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
         EndpointsFor(ReadUpdateServers(settings_->file()), HasDevSwitch(QCoreApplication::arguments()));
     endedForUpdate_ = ApplyPendingUpdate(updateFiles, settings_->loadFromFile(), endpoints,
                                          [this] { BackupBeforeUpdate(paths_); }) == ApplyOutcome::Started;
+    // The updated program starts in a moment and needs the hot keys and the
+    // journal: this start ends here, before it builds a window or takes either.
+    if (endedForUpdate_)
+        return;
     soundBackend_ = std::make_unique<EmbeddedSoundBackend>();
     sounds_ = std::make_unique<TSounds>(*soundBackend_, [s = settings_.get()] { return s->current().playSounds; });
 
@@ -130,7 +134,10 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
         MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get(), printPreview_});
     QObject::connect(mainForm_->OptionsAction, &QAction::triggered, options_, [this] { options_->exec(); });
     QObject::connect(mainForm_->ChangePasswordAction, &QAction::triggered, password_,
-                     [this] { password_->ChangePassword(); });
+                     [this] {
+                         password_->ChangePassword();
+                         mainForm_->ReturnKeysAfterDialog();
+                     });
 }
 
 Startup::~Startup()
@@ -163,6 +170,13 @@ bool Startup::Run()
     // A second start on this journal brings this window forward instead of opening it twice.
     instanceChannel_ = std::make_unique<TInstanceChannel>();
     instanceChannel_->Listen(paths_.folder, [this] { mainForm_->HotKeyPressed(kRestoreHotKeyId); });
+    // Closing the main window ends the program even while another of its
+    // windows (the fading splash) is still up and no last window closes.
+    QObject::connect(mainForm_.get(), &TMainForm::closed, mainForm_.get(), [this] {
+        if (splash_)
+            splash_->hide();
+        QCoreApplication::quit();
+    }, Qt::QueuedConnection);
     mainForm_->show();
     mainForm_->StartupTimer->start();
     return true;

@@ -41,7 +41,14 @@ public:
         }
         box.setStandardButtons(buttons);
         box.setDefaultButton(toStandard(r.defaultButton));
-        switch (box.exec()) {
+        const int answer = box.exec();
+        // Some window managers leave no window active when a box closes; the
+        // keys belong to the window the box was about.
+        if (parent && parent->window()->isVisible()) {
+            parent->window()->raise();
+            parent->window()->activateWindow();
+        }
+        switch (answer) {
         case QMessageBox::Yes: return MsgAnswer::Yes;
         case QMessageBox::No: return MsgAnswer::No;
         case QMessageBox::Cancel: return MsgAnswer::Cancel;

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/MessageBox.h"
+#include "core/QuestionStrip.h"
 #include "settings/OptionsUnit.h"
 #include "settings/Settings.h"
 #include "update/DownloadUpdateThread.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -92,8 +94,15 @@ TUpdater::TUpdater(QMainWindow* mainWindow, Settings& settings, TOptionsForm& op
     connect(UserGuideAction, &QAction::triggered, this, &TUpdater::UserGuideActionExecute);
 
     DownloadUpdatePanel = new TDownloadUpdatePanel(window_);
-    if (QWidget* central = window_->centralWidget(); central && central->layout())
+    QuestionStrip = new TQuestionStrip(window_);
+    stripAlive_ = QuestionStrip;
+    if (QWidget* central = window_->centralWidget(); central && central->layout()) {
         central->layout()->addWidget(DownloadUpdatePanel);
+        if (auto* box = qobject_cast<QBoxLayout*>(central->layout()))
+            box->insertWidget(0, QuestionStrip);
+        else
+            central->layout()->addWidget(QuestionStrip);
+    }
 
     auto makeTimer = [this](int interval, bool singleShot) {
         auto* t = new QTimer(this);
@@ -109,6 +118,9 @@ TUpdater::TUpdater(QMainWindow* mainWindow, Settings& settings, TOptionsForm& op
 
 TUpdater::~TUpdater()
 {
+    // The strip belongs to the window; its questions answer into this object.
+    if (stripAlive_)
+        stripAlive_->dropAll();
     // The thread stops its transfer and removes its partial file.
     if (thread_) {
         thread_->disconnect(this);
@@ -120,19 +132,23 @@ void TUpdater::AutoUpdateTimerTimer()
 {
     const SettingsData& s = settings_.current();
     if (s.frequency == FrequencyUnset) {
-        if (AskYesNo(QStringLiteral("Create Shortcut"),
-                     QStringLiteral("Would you like to put a shortcut to this program on your desktop?"),
-                     MsgAnswer::Yes, window_) == MsgAnswer::Yes)
-            options_.CreateDesktopShortcutButtonClick();
-        const bool autoCheck =
-            AskYesNo(QStringLiteral("Auto Update"),
-                     QStringLiteral("Would you like this program to auto check for updates periodically?"),
-                     MsgAnswer::Yes, window_) == MsgAnswer::Yes;
-        options_.setFrequency(FrequencyWeekly);
-        options_.setAutoCheck(autoCheck);
-        options_.ApplyButtonClick();
-        if (autoCheck)
-            startCheck(CheckMode::Silent);
+        // Asked in the strip: the user may be typing. Left unanswered, the
+        // frequency stays unset and both are asked again at the next start.
+        QuestionStrip->ask(QStringLiteral("Create Shortcut"),
+                           QStringLiteral("Would you like to put a shortcut to this program on your desktop?"),
+                           [this](bool yes) {
+                               if (yes)
+                                   options_.CreateDesktopShortcutButtonClick();
+                           });
+        QuestionStrip->ask(QStringLiteral("Auto Update"),
+                           QStringLiteral("Would you like this program to auto check for updates periodically?"),
+                           [this](bool autoCheck) {
+                               options_.setFrequency(FrequencyWeekly);
+                               options_.setAutoCheck(autoCheck);
+                               options_.ApplyButtonClick();
+                               if (autoCheck)
+                                   startCheck(CheckMode::Silent);
+                           });
         return;
     }
     if (!s.autoCheck)
@@ -198,13 +214,20 @@ void TUpdater::checkResult(const CheckResult& result)
             ShowInfo(kCheckCaption, QStringLiteral("There are no new updates.     "), window_);
         break;
     case CheckResult::OtherVersion:
+    {
         // A caption is one line, so the version's line ends are not shown.
-        if (AskYesNo(QStringLiteral("Download Update ") + result.version.trimmed(),
-                     QStringLiteral("An update for Quillary is available.     ") + CRLF + CRLF +
-                         QStringLiteral("Do you want to download the update?"),
-                     MsgAnswer::Yes, window_) == MsgAnswer::Yes)
+        const QString caption = QStringLiteral("Download Update ") + result.version.trimmed();
+        const QString text = QStringLiteral("An update for Quillary is available.     ") + CRLF + CRLF +
+                             QStringLiteral("Do you want to download the update?");
+        if (mode != CheckMode::Manual)
+            QuestionStrip->ask(caption, text, [this](bool yes) {
+                if (yes)
+                    startDownload();
+            });
+        else if (AskYesNo(caption, text, MsgAnswer::Yes, window_) == MsgAnswer::Yes)
             startDownload();
         break;
+    }
     }
     emit checkFinished();
 }
@@ -272,11 +295,14 @@ void TUpdater::downloadFinished()
     Retire(thread_);
     CloseDownloadUpdatePanel();
     CheckForUpdatesAction->setEnabled(true);
-    if (AskYesNo(QStringLiteral("Download Complete"),
-                 QStringLiteral("Quillary will be updated the next time the program is started.    ") + CRLF + CRLF +
-                     QStringLiteral("Do you want to restart the program now?"),
-                 MsgAnswer::Yes, window_) == MsgAnswer::Yes)
-        ApplyUpdateThenShutdownTimer->start();
+    // The download ends while the user does something else: asked in the strip.
+    QuestionStrip->ask(QStringLiteral("Download Complete"),
+                       QStringLiteral("Quillary will be updated the next time the program is started.    ") + CRLF +
+                           CRLF + QStringLiteral("Do you want to restart the program now?"),
+                       [this](bool yes) {
+                           if (yes)
+                               ApplyUpdateThenShutdownTimer->start();
+                       });
 }
 
 void TUpdater::downloadFailed(const QString& reason)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFrame>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -20,6 +21,7 @@ namespace qlr {
 class Settings;
 class TOptionsForm;
 class TDownloadUpdateThread;
+class TQuestionStrip;
 struct SettingsData;
 
 // The strip at the bottom of the main window while an update downloads.
@@ -48,7 +50,8 @@ public:
         std::function<void()> backupEntries;
     };
 
-    // The panel goes at the bottom of the window's central area.
+    // The panel goes at the bottom of the window's central area, the question
+    // strip at its top.
     TUpdater(QMainWindow* mainWindow, Settings& settings, TOptionsForm& options, UpdateEndpoints endpoints,
              UpdateFiles files, QByteArray publicKey);
     ~TUpdater() override;
@@ -78,6 +81,9 @@ public:
     QAction* CheckForUpdatesAction = nullptr;
     QAction* UserGuideAction = nullptr;
     TDownloadUpdatePanel* DownloadUpdatePanel = nullptr;
+    // Questions raised on their own (first run, automatic check, finished
+    // download); at the top of the window's central area.
+    TQuestionStrip* QuestionStrip = nullptr;
     QTimer* DownloadUpdateTimer = nullptr;
     QTimer* ApplyUpdateThenShutdownTimer = nullptr;
 
@@ -109,6 +115,7 @@ private:
     TVersionCheck* check_ = nullptr;
     CheckMode mode_ = CheckMode::Manual;
     TDownloadUpdateThread* thread_ = nullptr;
+    QPointer<TQuestionStrip> stripAlive_;  // the window may take it first at teardown
 };
 
 }  // namespace qlr

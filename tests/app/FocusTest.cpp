@@ -11,6 +11,7 @@
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"
 #include "editors/commands/FindPanel.h"
+#include "panels/AddDocument.h"
 #include "panels/CalendarEntriesUnit.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/EntryCipher.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -166,4 +168,35 @@ TEST_F(FocusTest, NoFlatButtonOfTheWindowTakesTheFocus)
         if (b->window() == &form() && b->focusPolicy() != Qt::NoFocus)
             focusable << b->objectName() + " (" + b->toolTip() + ")";
     EXPECT_TRUE(focusable.isEmpty()) << focusable.join(", ").toStdString();
+}
+
+// Ctrl+N with a name and category that exist opens that document and says so;
+// then the keys are with it, not lost to a window that is gone.
+TEST_F(FocusTest, AfterDocumentAlreadyExistsTypingReachesTheDocument)
+{
+    start();
+    ASSERT_TRUE(program->data().Documents().Create({QStringLiteral("Plan"), QStringLiteral("Work")}));
+    messages.answer(MsgAnswer::Ok);
+    // Answered once the dialog is up, as the user would.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        TAddDocumentForm* f = form().addDocumentForm();
+        if (!f || !f->isVisible())
+            return;
+        answer.stop();
+        f->DocumentNameEdit->setText(QStringLiteral("Plan"));
+        f->CategoryComboBox->setEditText(QStringLiteral("Work"));
+        f->OkButtonClick();
+    });
+    answer.start(10);
+    press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Document Already Exists");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    type("abc");
+    TCustomPageControl* tab = workspace().tabOfKey(QStringLiteral("Plan__Work"));
+    ASSERT_TRUE(tab);
+    auto* editor = tab->Page->findChild<TBaseEditorFrame*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->RichEdit->toPlainText(), "abc");
 }

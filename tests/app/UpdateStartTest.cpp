@@ -1,12 +1,16 @@
 #include "app/MainUnit.h"
+#include "app/SplashUnit.h"
 #include "app/Startup.h"
+#include "core/QuestionStrip.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -49,10 +53,12 @@ TEST_F(UpdateStartTest, AFinishedDownloadIsHandedToItsScriptAndTheProgramEnds)
 {
     touch("update.dat");
     touch("update.done");
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     Startup s(paths);
     EXPECT_TRUE(s.endedForUpdate());
+    // It ends before any window or hot key: the updated program takes them.
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
     EXPECT_FALSE(s.Run());
-    EXPECT_FALSE(s.mainForm().isVisible());
     EXPECT_EQ(started, QStringList{paths.file("update.bat")});
     EXPECT_TRUE(QFile::exists(paths.file("update.bat")));
     // The journal was backed up first.
@@ -84,4 +90,28 @@ TEST_F(UpdateStartTest, HelpMenuCarriesTheUpdateCommandsAndTheCheckTimerStarts)
     EXPECT_TRUE(s.mainForm().AutoUpdateTimer->isActive());
     EXPECT_EQ(s.mainForm().AutoUpdateTimer->interval(), 3000);
     s.mainForm().close();
+}
+
+// A close that comes while the start-up still runs (the splash fading, the
+// first-run questions not yet asked) ends the program.
+TEST_F(UpdateStartTest, ACloseDuringStartUpEndsTheProgram)
+{
+    QFile ini(paths.settings());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[OnStartup]\nShowSplash=1\n");  // a first start: no update frequency yet
+    ini.close();
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.splash().isVisible(); }));
+    QTimer::singleShot(0, &s.mainForm(), [&] { s.mainForm().close(); });
+    // Only a failure to end reaches this guard.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(s.mainForm().isVisible());
+    EXPECT_FALSE(s.splash().isVisible());
+    EXPECT_FALSE(s.mainForm().AutoUpdateTimer->isActive());
+    EXPECT_FALSE(s.updater().QuestionStrip->pending());
 }

@@ -1,3 +1,4 @@
+#include "core/QuestionStrip.h"
 #include "core/TestSupport.h"
 #include "settings/IniFile.h"
 #include "settings/OptionsUnit.h"
@@ -8,12 +9,15 @@
 #include "update/UpdateUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +79,14 @@ protected:
     bool waitForDownloadEnd()
     {
         return QTest::qWaitFor([this] { return !updater->downloading(); }, 10000);
+    }
+
+    // Answers the question the strip shows, after checking it is the one expected.
+    void answerStrip(const QString& caption, bool yes)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return updater->QuestionStrip->pending(); }, 10000)) << caption.toStdString();
+        ASSERT_EQ(updater->QuestionStrip->caption(), caption);
+        QTest::mouseClick(yes ? updater->QuestionStrip->YesButton : updater->QuestionStrip->NoButton, Qt::LeftButton);
     }
 
     QByteArray iniText = "[Updates]\nFrequency=1\nAutoCheck=1\n";
@@ -159,23 +171,27 @@ TEST_F(UpdaterTest, SignedDownloadIsMarkedDoneAndOffersTheRestart)
     updater->setDownloadLimits({kVersionFileLimit, kSignatureFileLimit, program.size(), 100});
     serveRelease(program, SignDetached(program, keys.secretKey));
     messages.answer(MsgAnswer::Yes);  // download
-    messages.answer(MsgAnswer::No);   // restart later
+    window.show();
     check();
     EXPECT_TRUE(updater->downloading());
     EXPECT_TRUE(updater->DownloadUpdatePanel->isVisibleTo(&window));
     ASSERT_TRUE(waitForDownloadEnd());
-    QTest::qWait(20);
+    // The download ends on its own time, so the restart is asked in the strip.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return updater->QuestionStrip->pending(); }, 10000));
+    EXPECT_EQ(updater->QuestionStrip->caption(), "Download Complete");
+    EXPECT_EQ(updater->QuestionStrip->text(),
+              "Quillary will be updated the next time the program is started.    \r\n\r\nDo you want to restart the "
+              "program now?");
+    EXPECT_TRUE(updater->QuestionStrip->isVisible());
+    answerStrip("Download Complete", false);
+    EXPECT_FALSE(updater->QuestionStrip->isVisible());
 
     EXPECT_EQ(ReadFile(files.program()), program);
     EXPECT_EQ(ReadFile(files.userGuide()), "%PDF guide");
     EXPECT_TRUE(QFile::exists(files.done()));
     EXPECT_FALSE(updater->DownloadUpdatePanel->isVisibleTo(&window));
     EXPECT_FALSE(updater->ApplyUpdateThenShutdownTimer->isActive());
-    ASSERT_EQ(messages.count(), 2);
-    EXPECT_EQ(messages.last().caption, "Download Complete");
-    EXPECT_EQ(messages.last().text,
-              "Quillary will be updated the next time the program is started.    \r\n\r\nDo you want to restart the "
-              "program now?");
+    ASSERT_EQ(messages.count(), 1);  // only the download question, asked by the user's own check
     EXPECT_EQ(server.requested().mid(1), (QStringList{"/qlr/download/update.dat", "/qlr/download/update.dat.sig",
                                                       "/qlr/download/QLR.pdf"}));
     EXPECT_EQ(server.agents().value(1), "QLR");
@@ -298,10 +314,10 @@ TEST_F(UpdaterTest, RestartNowClosesTheTabsAppliesAndEnds)
     QSignalSpy ended(updater, &TUpdater::applicationEndRequested);
     window.show();
     messages.answer(MsgAnswer::Yes);
-    messages.answer(MsgAnswer::Yes);
     check();
     ASSERT_TRUE(waitForDownloadEnd());
-    ASSERT_TRUE(ended.wait(3000));
+    answerStrip("Download Complete", true);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(3000));
     SetScriptStarter({});
     EXPECT_TRUE(tabsClosed);
     EXPECT_EQ(started, QStringList{files.script()});
@@ -377,23 +393,23 @@ protected:
     }
 };
 
-TEST_F(FirstRunTest, AsksForTheShortcutAndTheAutomaticCheck)
+TEST_F(FirstRunTest, AsksForTheShortcutAndTheAutomaticCheckInTheStrip)
 {
+    window.show();
     for (const bool yes : {false, true}) {
         QFile::remove(dir.filePath("QLR.ini"));
         settings->apply(settings->loadFromFile());
         options->show();
         options->hide();
-        messages.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
-        messages.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
-        const int before = messages.count();
         updater->AutoUpdateTimerTimer();
-        QTest::qWait(300);
-        ASSERT_EQ(messages.count(), before + 2);
-        EXPECT_EQ(messages.shown()[before].request.caption, "Create Shortcut");
-        EXPECT_EQ(messages.shown()[before].request.text, "Would you like to put a shortcut to this program on your desktop?");
-        EXPECT_EQ(messages.last().caption, "Auto Update");
-        EXPECT_EQ(messages.last().text, "Would you like this program to auto check for updates periodically?");
+        EXPECT_EQ(updater->QuestionStrip->text(), "Would you like to put a shortcut to this program on your desktop?");
+        answerStrip("Create Shortcut", yes);
+        EXPECT_EQ(updater->QuestionStrip->text(), "Would you like this program to auto check for updates periodically?");
+        answerStrip("Auto Update", yes);
+        EXPECT_FALSE(updater->QuestionStrip->pending());
+        if (yes)
+            ASSERT_TRUE(QTest::qWaitFor([this] { return server.requested().size() == 1; }, 5000));
+        EXPECT_EQ(messages.count(), 0);
         EXPECT_EQ(QFile::exists(dir.filePath("Desktop/Quillary.desktop")), yes);
         const IniFile ini(dir.filePath("QLR.ini"));
         EXPECT_EQ(ini.readInteger("Updates", "Frequency", -1), 1);
@@ -401,4 +417,56 @@ TEST_F(FirstRunTest, AsksForTheShortcutAndTheAutomaticCheck)
         EXPECT_EQ(server.requested().size(), yes ? 1 : 0);
         QFile::remove(dir.filePath("Desktop/Quillary.desktop"));
     }
+}
+
+// Someone typing while the first-run questions come keeps every key, and no
+// key answers a question; leaving them unanswered changes nothing.
+TEST_F(FirstRunTest, TypingGoesOnThroughTheQuestionsAndUnansweredChangesNothing)
+{
+    auto* editor = new QTextEdit;
+    window.centralWidget()->layout()->addWidget(editor);
+    window.show();
+    window.activateWindow();
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QFile::remove(dir.filePath("QLR.ini"));
+    settings->apply(settings->loadFromFile());
+    options->show();
+    options->hide();
+    QTest::keyClicks(editor, "maybe again ");
+    updater->AutoUpdateTimerTimer();
+    ASSERT_TRUE(updater->QuestionStrip->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), "the quick ");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "brown fox");
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->toPlainText(), "maybe again the quick \nbrown fox");
+    EXPECT_EQ(updater->QuestionStrip->caption(), "Create Shortcut");
+    EXPECT_EQ(messages.count(), 0);
+
+    delete updater;  // the program closes with the question open
+    updater = nullptr;
+    EXPECT_FALSE(QFile::exists(dir.filePath("Desktop/Quillary.desktop")));
+    EXPECT_EQ(IniFile(dir.filePath("QLR.ini")).readInteger("Updates", "Frequency", -1), -1);
+    EXPECT_TRUE(server.requested().isEmpty());
+}
+
+// An automatic check that finds a release asks in the strip; the same
+// finding from Check For Updates is a dialog, since the user asked.
+TEST_F(UpdaterTest, AnAutomaticCheckOffersTheDownloadInTheStrip)
+{
+    server.serve("/qlr/download/update.version", {200, "QLR 5.0.8"});
+    QFile ini(dir.filePath("QLR.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Updates]\nFrequency=1\nAutoCheck=1\nLastUpdateDate=Never\n");
+    ini.close();
+    settings->apply(settings->loadFromFile());
+    options->show();
+    options->hide();
+    window.show();
+    updater->AutoUpdateTimerTimer();
+    answerStrip("Download Update 5.0.8", false);
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_FALSE(updater->downloading());
+    EXPECT_FALSE(updater->QuestionStrip->isVisible());
 }
