@@ -407,8 +407,9 @@ TEST_F(FirstRunTest, AsksForTheShortcutAndTheAutomaticCheckInTheStrip)
         EXPECT_EQ(updater->QuestionStrip->text(), "Would you like this program to auto check for updates periodically?");
         answerStrip("Auto Update", yes);
         EXPECT_FALSE(updater->QuestionStrip->pending());
-        if (yes)
+        if (yes) {
             ASSERT_TRUE(QTest::qWaitFor([this] { return server.requested().size() == 1; }, 5000));
+        }
         EXPECT_EQ(messages.count(), 0);
         EXPECT_EQ(QFile::exists(dir.filePath("Desktop/Quillary.desktop")), yes);
         const IniFile ini(dir.filePath("QLR.ini"));
