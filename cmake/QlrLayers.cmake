@@ -9,6 +9,7 @@ set(QLR_LAYERS
   qlr_storage
   qlr_search_engine
   qlr_legacy
+  qlr_mdb
   qlr_print_core
   qlr_shading
   qlr_settings

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <utility>
+
 namespace qlr {
 namespace {
 
@@ -92,9 +94,9 @@ MsgAnswer AskYesNo(const QString& caption, const QString& text, MsgAnswer defaul
     return ShowMessage({caption, text, MsgIcon::Question, MsgButtons::YesNo, defaultButton}, parent);
 }
 
-void SetMessageBoxSeam(MessageBoxSeam* seam)
+MessageBoxSeam* SetMessageBoxSeam(MessageBoxSeam* seam)
 {
-    g_seam = seam;
+    return std::exchange(g_seam, seam);
 }
 
 }  // namespace qlr

@@ -35,7 +35,8 @@ MsgAnswer AskYesNo(const QString& caption, const QString& text,
                    MsgAnswer defaultButton = MsgAnswer::Yes, QWidget* parent = nullptr);
 
 // Installs a seam for the whole process; nullptr restores QMessageBox.
-void SetMessageBoxSeam(MessageBoxSeam* seam);
+// Returns the seam it replaces, so that a scope can put it back.
+MessageBoxSeam* SetMessageBoxSeam(MessageBoxSeam* seam);
 
 // Texts in the program are built with CR LF breaks as they are shown.
 inline const QString CRLF = QStringLiteral("\r\n");

@@ -5,7 +5,7 @@
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
-#include "storage/MdbReader.h"
+#include "storage/LegacyReader.h"
 #include "storage/Transaction.h"
 
 #include <QElapsedTimer>
@@ -21,30 +21,6 @@ namespace {
 const QString kImportedDocs = QStringLiteral("Imported Docs");
 const QString kExistsCaption = QStringLiteral("Entry Already Exists");
 const QString kExistsText = QStringLiteral("This entry could not be imported because it already exists.          ");
-
-// Code points 0x80..0x9F of the Western Windows code page.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString valueText(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-QDateTime valueDate(const QVariant& v)
-{
-    return v.isNull() ? QDateTime() : JetDateTime(v.toDouble());
-}
-
-int requireColumn(const MdbTableReader& t, const QString& table, const QString& column)
-{
-    const int i = t.columnIndex(column);
-    if (i < 0)
-        throw LegacyError(("table " + table + " has no column " + column).toStdString());
-    return i;
-}
 
 // ---- the legacy mask --------------------------------------------------------
 
@@ -149,59 +125,6 @@ QByteArray importedText(const QByteArray& legacy, const TLbBlowfish& legacyKey, 
 
 }  // namespace
 
-// ---- reading ----------------------------------------------------------------
-
-QByteArray LegacyTextBytes(const QString& text)
-{
-    QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        char b = '?';
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b = char(u);
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (kCp1252High[k] == u) {
-                    b = char(0x80 + k);
-                    break;
-                }
-        }
-        out[i] = b;
-    }
-    return out;
-}
-
-LegacyJournal ReadLegacyJournal(const QString& path, BusyWork& work)
-{
-    MdbFile file(path);
-    std::unique_ptr<MdbTableReader> docs = file.openTable(QStringLiteral("OtherDocs"));
-    std::unique_ptr<MdbTableReader> entries = file.openTable(QStringLiteral("Entry"));
-    const QString d = QStringLiteral("OtherDocs"), e = QStringLiteral("Entry");
-    const int dName = requireColumn(*docs, d, QStringLiteral("Name"));
-    const int dCategory = requireColumn(*docs, d, QStringLiteral("Category"));
-    const int dText = requireColumn(*docs, d, QStringLiteral("Entry"));
-    const int dModified = requireColumn(*docs, d, QStringLiteral("ModifiedDateTime"));
-    const int eKey = requireColumn(*entries, e, QStringLiteral("sYYYYMMDD"));
-    const int eText = requireColumn(*entries, e, QStringLiteral("Entry"));
-    const int eModified = requireColumn(*entries, e, QStringLiteral("ModifiedDateTime"));
-
-    const qint64 total = docs->rowCount() + entries->rowCount();
-    qint64 done = 0;
-    LegacyJournal j;
-    QVariantList row;
-    while (docs->next(row)) {
-        j.documents.push_back({valueText(row[dName]), valueText(row[dCategory]),
-                               LegacyTextBytes(valueText(row[dText])), valueDate(row[dModified])});
-        work.progress(++done, total);
-    }
-    while (entries->next(row)) {
-        j.entries.push_back({valueText(row[eKey]), LegacyTextBytes(valueText(row[eText])),
-                             valueDate(row[eModified])});
-        work.progress(++done, total);
-    }
-    return j;
-}
-
 // ---- the legacy mask --------------------------------------------------------
 
 bool IsLegacyCipherText(const QByteArray& stored)
@@ -284,12 +207,23 @@ std::optional<std::array<std::uint8_t, 8>> DeriveLegacyMask(const LegacyJournal&
 
 // ---- import -----------------------------------------------------------------
 
+LegacyImportTarget ImportTargetOf(TDataModule1& data)
+{
+    return {data.connection(), data.DayEntries(), data.keys().current};
+}
+
 LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal, const TLbBlowfish& legacyKey,
                                     BusyWork& work)
 {
+    return ImportLegacyRows(ImportTargetOf(data), journal, legacyKey, work);
+}
+
+LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const LegacyJournal& journal,
+                                    const TLbBlowfish& legacyKey, BusyWork& work)
+{
     LegacyImportCounts n;
-    Connection& db = data.connection();
-    const TLbBlowfish& current = data.keys().current;
+    Connection& db = target.db;
+    const TLbBlowfish& current = target.key;
     const qint64 total = qint64(journal.documents.size() + journal.entries.size());
     qint64 done = 0;
     Batch batch(db);
@@ -366,7 +300,7 @@ LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& jou
             inSavepoint(db, [&] {
                 db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry, ModifiedDateTime) VALUES (?, ?, ?)"),
                         {key.toLongLong(), text, modifiedText(e.modified)});
-                data.AddDayToMonthLookup(key);
+                target.days.AddDayToMonthLookup(key);
             });
             ++n.entriesImported;
         } catch (const std::runtime_error&) {
@@ -393,8 +327,8 @@ QString ImportStatisticsText(const LegacyImportCounts& n)
 
 namespace {
 
-std::optional<LegacyImportCounts> importOrSay(const std::function<LegacyJournal()>& read, TDataModule1& data,
-                                              BusyWork& work)
+std::optional<LegacyImportCounts> importOrSay(const std::function<LegacyJournal()>& read,
+                                              const LegacyImportTarget& target, BusyWork& work)
 {
     BusyScope busy(work);
     try {
@@ -404,7 +338,7 @@ std::optional<LegacyImportCounts> importOrSay(const std::function<LegacyJournal(
             throw LegacyError("the enciphered texts of the legacy database could not be read; nothing was imported.");
         TLbBlowfish legacyKey;
         legacyKey.SetBlockMask(*mask);
-        return ImportLegacyRows(data, journal, legacyKey, work);
+        return ImportLegacyRows(target, journal, legacyKey, work);
     } catch (const std::runtime_error& e) {
         busy.end();
         ShowError(QStringLiteral("Import Error"),
@@ -417,12 +351,18 @@ std::optional<LegacyImportCounts> importOrSay(const std::function<LegacyJournal(
 
 std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal, BusyWork& work)
 {
-    return importOrSay([&] { return journal; }, data, work);
+    return importOrSay([&] { return journal; }, ImportTargetOf(data), work);
+}
+
+std::optional<LegacyImportCounts> ImportLegacyFile(const LegacyImportTarget& target, const QString& path,
+                                                   BusyWork& work)
+{
+    return importOrSay([&] { return ReadLegacyJournal(path, work); }, target, work);
 }
 
 std::optional<LegacyImportCounts> ImportLegacyFile(TDataModule1& data, const QString& path, BusyWork& work)
 {
-    return importOrSay([&] { return ReadLegacyJournal(path, work); }, data, work);
+    return ImportLegacyFile(ImportTargetOf(data), path, work);
 }
 
 }  // namespace qlr

@@ -1,5 +1,6 @@
 #pragma once
 #include "storage/BusyWork.h"
+#include "storage/LegacyJournal.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,34 +13,10 @@
 
 namespace qlr {
 
+class Connection;
+class DayEntryStore;
 class TDataModule1;
 class TLbBlowfish;
-
-// The rows of a previous edition's journal, as the import needs them. Texts
-// are the stored forms in the 8-bit code page the texts were written in;
-// `modified` is invalid where the legacy row holds no date that can be read.
-struct LegacyDocument {
-    QString name;
-    QString category;
-    QByteArray text;
-    QDateTime modified;
-};
-
-struct LegacyEntry {
-    QString key;  // sYYYYMMDD as the legacy file holds it
-    QByteArray text;
-    QDateTime modified;
-};
-
-struct LegacyJournal {
-    std::vector<LegacyDocument> documents;
-    std::vector<LegacyEntry> entries;
-};
-
-// Reads tables OtherDocs and Entry of a legacy Jet file, in table order.
-// The database password (a setting) guards only the engine's access; the
-// file is read without it. Throws LegacyError (a missing file or table).
-LegacyJournal ReadLegacyJournal(const QString& path, BusyWork& work);
 
 // The legacy texts' cipher is an XOR with one 8-byte block mask, and every
 // legacy text is rich text beginning "{\rtf1". The first block of a cipher
@@ -52,10 +29,6 @@ std::optional<std::array<std::uint8_t, 8>> DeriveLegacyMask(const LegacyJournal&
 // Whether a legacy stored form is cipher text (neither empty nor rich text).
 bool IsLegacyCipherText(const QByteArray& stored);
 
-// A text as the legacy file stores it (UTF-16 from the engine) turned back
-// into the Windows Western code page the previous edition wrote it in.
-QByteArray LegacyTextBytes(const QString& text);
-
 struct LegacyImportCounts {
     int entriesImported = 0;
     int documentsImported = 0;
@@ -66,11 +39,23 @@ struct LegacyImportCounts {
     int documentsExisting = 0;
 };
 
+// The journal an import writes into: its connection, its day lists and the
+// key its texts are stored under. The program's comes from its data module;
+// the companion tool makes one of its own.
+struct LegacyImportTarget {
+    Connection& db;
+    DayEntryStore& days;
+    const TLbBlowfish& key;
+};
+LegacyImportTarget ImportTargetOf(TDataModule1& data);
+
 // Imports the documents, then the journal entries, each row on its own: a
 // row that exists already or fails is reported and counted, and the rows
 // before it stay. Texts are deciphered under `legacyKey` and stored under the
 // journal's current key. Throws DbError only when the journal itself cannot
 // be written at all.
+LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const LegacyJournal& journal,
+                                    const TLbBlowfish& legacyKey, BusyWork& work);
 LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal,
                                     const TLbBlowfish& legacyKey, BusyWork& work);
 
@@ -83,10 +68,12 @@ QString ImportStatisticsText(const LegacyImportCounts& counts);
 std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal,
                                                       BusyWork& work);
 
-// The import command after the file was chosen: read, derive the key,
-// import. Any error outside the rows ends it with "error importing legacy
-// data: " and the reason; nullopt then. The statistics are the caller's to
-// show, once the panels show the new rows.
+// The import command after the file was chosen: read (in the helper process,
+// see LegacyReader.h), derive the key, import. Any error outside the rows
+// ends it with "error importing legacy data: " and the reason; nullopt then.
+// The statistics are the caller's to show, once the panels show the new rows.
+std::optional<LegacyImportCounts> ImportLegacyFile(const LegacyImportTarget& target, const QString& path,
+                                                   BusyWork& work);
 std::optional<LegacyImportCounts> ImportLegacyFile(TDataModule1& data, const QString& path, BusyWork& work);
 
 }  // namespace qlr

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <cmath>
 #include <cstring>
 
 namespace qlr {
@@ -69,22 +68,6 @@ QString jet3Text(const unsigned char* p, std::size_t n)
 }
 
 }  // namespace
-
-QDateTime JetDateTime(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
-        return {};
-    const double days = std::trunc(value);
-    // The fraction is the time of day whatever the sign of the day number.
-    const double fraction = std::fabs(value - days);
-    qint64 ms = qint64(std::llround(fraction * 86400000.0));
-    QDate day = QDate(1899, 12, 30).addDays(qint64(days));
-    if (ms >= 86400000) {
-        ms -= 86400000;
-        day = day.addDays(1);
-    }
-    return QDateTime(day, QTime::fromMSecsSinceStartOfDay(int(ms)));
-}
 
 struct MdbFile::Handle {
     MdbHandle* mdb = nullptr;

@@ -1,19 +1,15 @@
 #pragma once
+#include "storage/LegacyJournal.h"  // LegacyError, JetDateTime
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace qlr {
-
-// A Jet file that cannot be read; the text says why.
-struct LegacyError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 enum class MdbColumnType { Text, Memo, DateTime, Long, Other };
 
@@ -22,11 +18,6 @@ struct MdbColumnInfo {
     MdbColumnType type = MdbColumnType::Other;
 };
 
-// Jet keeps a date as a double: days since 30 December 1899, the fraction
-// being the time of day (for days before, the time counts the other way).
-// Invalid for values that name no day; to the millisecond otherwise.
-QDateTime JetDateTime(double value);
-
 class MdbTableReader;
 
 // A Jet 3 or Jet 4 data file opened read-only through libmdb. Values are
@@ -34,6 +25,8 @@ class MdbTableReader;
 // conversion: texts and memos of any length as their UTF-16 characters,
 // dates as their doubles, so nothing is rounded, cut or replaced. A database
 // password guards only the engine's own access; the file is read without it.
+// On a damaged file libmdb can loop for ever or take memory without bound,
+// so only the helper process qlr-mdbreader uses this (see LegacyReader.h).
 class MdbFile {
 public:
     explicit MdbFile(const QString& path);  // throws LegacyError

@@ -5,9 +5,14 @@
 #include "print/CombinedDays.h"
 #include "print/DayRange.h"
 #include "search/SearchEngine.h"
+#include "core/AppPaths.h"
+#include "core/MessageBox.h"
 #include "storage/DateKeys.h"
+#include "storage/DayEntryStore.h"
 #include "storage/EntryCipher.h"
+#include "storage/JournalLock.h"
 #include "storage/LbBlowfish.h"
+#include "storage/LegacyImportUnit.h"
 #include "storage/PassPhraseDigest.h"
 #include "storage/SearchReader.h"
 #include "storage/Table.h"
@@ -44,6 +49,8 @@ const char kUsage[] =
     "  search --db PATH [--calendar-only | --documents-only] [--days 30|90|365] [--case]\n"
     "         [--whole-words] TEXT\n"
     "                           list the hits of a search, one tab-separated line each\n"
+    "  import --db PATH --from FILE\n"
+    "                           import the entries and documents of a previous edition's journal\n"
     "\n"
     "The pass phrase comes from the environment variable QLR_PASSPHRASE\n"
     "(unset or empty: the journal's default pass phrase). Use COMMAND --help for details.\n";
@@ -81,6 +88,16 @@ const char kSearchHelp[] =
     "terms, \"quoted\" to keep blanks. Without --days every entry is searched.\n"
     "One line per hit: location, type, entry title, text offset, excerpt, separated by tabs.\n"
     "Exit status 0 with hits, 1 with none (or an error), 2 for wrong usage.\n";
+
+const char kImportHelp[] =
+    "usage: qlrtool import --db PATH --from FILE\n"
+    "Imports the entries and documents of a previous edition's journal FILE (.mdb) into\n"
+    "the journal, as the program's \"Import Entries From Previous Version\" does: a day or\n"
+    "document the journal has already is left as it is and counted as failed. The texts\n"
+    "are stored under QLR_PASSPHRASE, which must be the journal's own; the journal must\n"
+    "not be open in the program meanwhile.\n"
+    "Each row not imported is told on standard error, the counts on standard output.\n"
+    "Exit status 0 when every row was imported, 1 when any failed or on an error.\n";
 
 struct Options {
     QString db, to, format = QStringLiteral("rtf");
@@ -201,7 +218,7 @@ const QStringList kTextTables = {QStringLiteral("Entry"), QStringLiteral("OtherD
 // crash, a power cut) leaves a rollback journal beside the file that only a connection that
 // may write can roll back; the journal is then opened for writing so that SQLite recovers
 // it, and nothing else is changed.
-bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& missing)
+bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& missing, bool write = false)
 {
     if (!QFileInfo::exists(path)) {
         io.err += "qlrtool: no such journal: " + path.toUtf8() + "\n";
@@ -209,7 +226,7 @@ bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& mi
     }
     const bool interrupted = QFileInfo::exists(path + QStringLiteral("-journal"));
     try {
-        c.open(path, !interrupted);
+        c.open(path, !write && !interrupted);
         (void)c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         for (const QString& t : kRequiredTables)
             if (!c.hasTable(t))
@@ -639,6 +656,101 @@ int search(const QStringList& args, ToolIo& io)
     return hits > 0 ? 0 : 1;
 }
 
+// What the import would show in message boxes goes to standard error, a line each.
+class ToolMessages final : public MessageBoxSeam {
+public:
+    explicit ToolMessages(ToolIo& io) : io_(io), previous_(SetMessageBoxSeam(this)) {}
+    ~ToolMessages() override { SetMessageBoxSeam(previous_); }
+    ToolMessages(const ToolMessages&) = delete;
+    ToolMessages& operator=(const ToolMessages&) = delete;
+
+    MsgAnswer show(QWidget*, const MessageRequest& r) override
+    {
+        io_.err += "qlrtool: " + r.caption.toUtf8() + ": " + r.text.simplified().toUtf8() + "\n";
+        return r.defaultButton;
+    }
+
+private:
+    ToolIo& io_;
+    MessageBoxSeam* previous_;
+};
+
+// Whether the key deciphers the journal's texts, judged as the program judges a
+// pass phrase: by the first few well-formed cipher texts of each table. Texts
+// imported under another key could never be read again in the program.
+bool keyFitsJournal(Connection& c, const TLbBlowfish& key)
+{
+    for (const QString& table : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")}) {
+        int examined = 0;
+        for (qint64 offset = 0; examined < 5; offset += 16) {
+            const auto rows = c.query(QStringLiteral("SELECT Entry FROM ") + table
+                                          + QStringLiteral(" WHERE Entry IS NOT NULL AND Entry <> '' "
+                                                           "AND substr(Entry, 1, 5) <> '{\\rtf' "
+                                                           "ORDER BY rowid LIMIT 16 OFFSET ?"),
+                                      {offset});
+            for (const Row& r : rows) {
+                const QByteArray stored = r[0].toByteArray();
+                if (!IsWellFormedCipherText(stored))
+                    continue;
+                if (!IsEntryDecipherable(stored, key))
+                    return false;
+                if (++examined == 5)
+                    break;
+            }
+            if (rows.size() < 16)
+                break;
+        }
+    }
+    return true;
+}
+
+int importLegacy(const Options& o, ToolIo& io)
+{
+    const QFileInfo journal(o.db);
+    if (!journal.exists())
+        return fail(io, QStringLiteral("no such journal: ") + o.db);
+    // The program holds its journal (QLR.db) with the lock file beside it; so does the import.
+    std::optional<JournalLock> lock;
+    if (journal.fileName() == kDatabaseName) {
+        lock.emplace(AppPaths::inFolder(journal.absolutePath()).lockFile());
+        qint64 holder = 0;
+        if (!lock->acquire() && lock->probe(&holder) == JournalLock::State::Held)
+            return fail(io, QStringLiteral("the journal is open in the program (process %1); close it first").arg(holder));
+    }
+    Connection c;
+    QStringList missing;
+    if (!openJournal(c, o.db, io, missing, true))
+        return 1;
+    for (const QString& t : kTextTables)
+        if (missing.contains(t))
+            return fail(io, o.db + QStringLiteral(": the journal has no table ") + t);
+    const TLbBlowfish key = keyFor(io);
+    try {
+        if (!keyFitsJournal(c, key))
+            return fail(io, QStringLiteral("the journal's texts do not decipher under this pass phrase "
+                                           "(wrong QLR_PASSPHRASE?); nothing imported"));
+        DayEntryStore days(c);
+        ToolMessages messages(io);
+        BusyWork quiet;
+        const std::optional<LegacyImportCounts> n =
+            ImportLegacyFile(LegacyImportTarget{c, days, key}, QFileInfo(o.from).absoluteFilePath(), quiet);
+        if (!n)
+            return 1;  // the reason is on standard error already
+        io.out += QStringLiteral("entries imported: %1\ndocuments imported: %2\n"
+                                 "entries failed: %3 (%4 existed)\ndocuments failed: %5 (%6 existed)\n")
+                      .arg(n->entriesImported)
+                      .arg(n->documentsImported)
+                      .arg(n->entriesFailed)
+                      .arg(n->entriesExisting)
+                      .arg(n->documentsFailed)
+                      .arg(n->documentsExisting)
+                      .toUtf8();
+        return n->entriesFailed + n->documentsFailed == 0 ? 0 : 1;
+    } catch (const DbError& e) {
+        return fail(io, o.db + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
 }  // namespace
 
 bool ToolNeedsGui(const QStringList& args)
@@ -694,6 +806,17 @@ int RunQlrTool(const QStringList& args, ToolIo& io)
     }
     if (cmd == QLatin1String("search"))
         return search(args, io);
+    if (cmd == QLatin1String("import")) {
+        const Options o = parseOptions(args, {QStringLiteral("--db"), QStringLiteral("--from")});
+        if (o.help) {
+            io.out += kImportHelp;
+            return 0;
+        }
+        if (!o.error.isEmpty() || o.db.isEmpty() || o.from.isEmpty())
+            return usageError(io, o.error.isEmpty() ? QStringLiteral("import needs --db PATH and --from FILE") : o.error,
+                              kImportHelp);
+        return importLegacy(o, io);
+    }
     return usageError(io, QStringLiteral("unknown command: ") + cmd, kUsage);
 }
 

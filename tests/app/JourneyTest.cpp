@@ -11,7 +11,9 @@
 #include "storage/DateKeys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -93,6 +95,48 @@ TEST_F(JourneyTest, ClosingTheWindowSavesEveryModifiedDayBeforeTheViewState)
     }
     EXPECT_EQ(again.data().MonthDays("200901"), ";03;04;");
     again.mainForm().close();
+}
+
+// An interrupted copy of a legacy file once made the import loop for ever,
+// taking memory until the program had to be killed with the day's text unsaved.
+TEST_F(JourneyTest, ADamagedLegacyFileEndsTheImportAndLeavesUnsavedWorkAlone)
+{
+    QFile sample(QStringLiteral(QLR_SHARED_DIR "/mdb-samples/test2V2000.mdb"));
+    if (!sample.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no sample files";
+    const QString cut = dir.filePath("interrupted.mdb");
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(sample.read(123327)), 123327);
+    out.close();
+
+    test::ScriptedFileDialogs files;
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    form.StartupTimerTimer();  // settled: nothing of the start-up runs while the import waits
+    form.OpenDay(QDate(2009, 1, 4));
+    ASSERT_NE(activeText(s), nullptr);
+    activeText(s)->insertPlainText("not saved yet");
+    files.answer(cut);
+    form.ImportEntriesAction->trigger();
+
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Import Error");
+    EXPECT_EQ(messages.last().text,
+              "error importing legacy data: the file is damaged or not a journal of the previous edition");
+    // The day is still open with its text, still to be saved; the window is the user's again.
+    ASSERT_NE(activeText(s), nullptr);
+    EXPECT_EQ(activeText(s)->toPlainText(), "not saved yet");
+    EXPECT_TRUE(form.workspace()->ActiveEditor()->fbIsModified());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(form.progressBar()->isVisible());
+    form.workspace()->SaveAction->trigger();
+    EXPECT_FALSE(form.workspace()->ActiveEditor()->fbIsModified());
+    const auto saved = s.data().DayEntries().Load("20090104");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_FALSE(saved->modified.isEmpty());
+    form.close();
 }
 
 TEST_F(JourneyTest, WithNoTabEveryEditingCommandIsDisabled)

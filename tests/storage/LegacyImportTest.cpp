@@ -4,6 +4,7 @@
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/LegacyImportUnit.h"
+#include "storage/LegacyReader.h"
 #include "storage/MdbReader.h"
 
 #include <QDir>

@@ -1,12 +1,16 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
+#include "storage/JournalLock.h"
 #include "storage/LbBlowfish.h"
+#include "storage/LegacyReader.h"
+#include "storage/LegacyRowStream.h"
 #include "tools/QlrTool.h"
 #include "tools/SafeNames.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -407,6 +411,117 @@ TEST_F(JournalTool, AWriteInterruptedByACrashIsRolledBackFirst)
     EXPECT_EQ(status, 0) << io.out.toStdString() << io.err.toStdString();
     EXPECT_TRUE(io.out.contains("enciphered: 28")) << io.out.toStdString();
     EXPECT_FALSE(QFile::exists(db + "-journal"));
+}
+
+namespace {
+
+// A stand-in for the legacy reader that hands over the given frames whatever file it is given.
+class FramesReader {
+public:
+    FramesReader(const QTemporaryDir& dir, const QByteArray& frames)
+    {
+        QFile f(dir.filePath("frames"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(frames);
+        QFile script(dir.filePath("reader"));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec cat '" + f.fileName().toUtf8() + "'\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SetLegacyReaderProgram(script.fileName());
+    }
+    ~FramesReader() { SetLegacyReaderProgram(QStringLiteral(QLR_MDBREADER)); }
+};
+
+}  // namespace
+
+TEST_F(JournalTool, ImportStoresTheRowsUnderThePassPhraseAndCountsThem)
+{
+    c.close();
+    const QString journal = dir.filePath("other.db");  // any journal file, not only the program's
+    ASSERT_TRUE(QFile::rename(db, journal));
+    FramesReader reader(dir, LegacyTotalsFrame(1, 2)
+                                 + LegacyDocumentFrame("Letters", "Family", "{\\rtf1 Dear}", 40179.75)
+                                 + LegacyEntryFrame("20090105", "{\\rtf1 Monday}", std::nullopt)
+                                 + LegacyEntryFrame("20090106", "{\\rtf1 Tuesday}", 40122.5) + LegacyEndFrame(1, 2));
+    const QStringList args = {"import", "--db", journal, "--from", dir.filePath("old.mdb")};
+    int status = -1;
+    ToolIo io = run(args, {}, "sesame", &status);
+    EXPECT_EQ(status, 0) << io.err.toStdString();
+    EXPECT_EQ(io.out, "entries imported: 2\ndocuments imported: 1\nentries failed: 0 (0 existed)\n"
+                      "documents failed: 0 (0 existed)\n");
+    Connection j;
+    j.open(journal, true);
+    TLbBlowfish key;
+    key.SetPassPhrase("sesame");
+    const QByteArray stored = j.scalar("SELECT Entry FROM Entry WHERE sYYYYMMDD = 20090106").toByteArray();
+    EXPECT_TRUE(IsEntryDecipherable(stored, key));
+    EXPECT_EQ(DecipherText(stored, key), "{\\rtf1 Tuesday}");
+    EXPECT_EQ(j.scalar("SELECT Days FROM MonthLookup WHERE YearMonth = 200901").toString(), ";05;06;");
+
+    // Again: every day is there already, each one told, and the status says so.
+    io = run(args, {}, "sesame", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(io.out, "entries imported: 0\ndocuments imported: 0\nentries failed: 2 (2 existed)\n"
+                      "documents failed: 1 (1 existed)\n");
+    EXPECT_TRUE(io.err.contains("qlrtool: Entry Already Exists: This entry could not be imported because it "
+                                "already exists. Entry: January 5, 2009\n"))
+        << io.err.toStdString();
+}
+
+TEST_F(JournalTool, ImportRefusesWhatWouldHarmTheJournal)
+{
+    entry("20090105", "{\\rtf1 a}");
+    FramesReader reader(dir, LegacyTotalsFrame(0, 1) + LegacyEntryFrame("20090107", "{\\rtf1 b}", std::nullopt)
+                                 + LegacyEndFrame(0, 1));
+    const QStringList args = {"import", "--db", db, "--from", dir.filePath("old.mdb")};
+    int status = -1;
+    // Texts stored under another key than the journal's could never be read again.
+    ToolIo io = run(args, {}, "not the journal's", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.err.contains("do not decipher under this pass phrase")) << io.err.toStdString();
+    {
+        JournalLock program(dir.filePath("QLR.ldb"));
+        ASSERT_TRUE(program.acquire());
+        io = run(args, {}, {}, &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(io.err.contains("the journal is open in the program")) << io.err.toStdString();
+    }
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM Entry").toInt(), 1);
+    for (const QStringList& wrong : {QStringList{"import", "--db", db}, QStringList{"import", "--from", "x.mdb"}}) {
+        run(wrong, {}, {}, &status);
+        EXPECT_EQ(status, 2);
+    }
+    // With the journal's own key and nobody holding it, the row goes in.
+    io = run(args, {}, {}, &status);
+    EXPECT_EQ(status, 0) << io.err.toStdString();
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM Entry").toInt(), 2);
+}
+
+// The fault as found: an interrupted copy of a legacy file made the reader loop,
+// taking memory without end. The tool as shipped, with the helper beside it, says
+// the file is damaged and leaves the journal as it was.
+TEST_F(JournalTool, ImportOfAnInterruptedCopyEndsAsADamagedFile)
+{
+    QFile sample(QStringLiteral(QLR_SHARED_DIR "/mdb-samples/test2V2000.mdb"));
+    if (!sample.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no sample files";
+    const QString cut = dir.filePath("interrupted.mdb");
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(sample.read(123327)), 123327);
+    out.close();
+    entry("20090105", "{\\rtf1 a}");
+    c.close();
+    QProcess tool;
+    tool.start(QStringLiteral(QLRTOOL_PATH), {"import", "--db", db, "--from", cut});
+    ASSERT_TRUE(tool.waitForFinished(-1));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_EQ(tool.readAllStandardOutput(), "");
+    EXPECT_EQ(tool.readAllStandardError(), "qlrtool: Import Error: error importing legacy data: the file is damaged "
+                                           "or not a journal of the previous edition\n");
+    c.open(db, true);
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM Entry").toInt(), 1);
 }
 
 TEST(SafeNames, NamesStayInsideTheirFolder)
