@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -143,24 +142,24 @@ QString TCombinedDays::WriteFile(ExportFormat format, const QString& path,
             return error;
         return {};
     }
-    // The printer writes its file as it goes; it goes to a file of its own
-    // first, so that a failure leaves the old file whole.
-    QTemporaryDir work;
-    if (!work.isValid())
-        return QStringLiteral("No temporary folder could be made: ") + work.errorString();
-    const QString printed = work.filePath(QStringLiteral("printed.pdf"));
+    // The printer writes its file as it goes. It writes beside the target, under a name
+    // that says the file is unfinished and that only this user can read, so that the
+    // journal's text never lands in a shared temporary folder and a failure (or a kill)
+    // leaves the old file whole; the finished file then takes the target's place in one
+    // rename. What killed runs left there goes first.
+    RemoveUnfinishedFiles(QFileInfo(path).absolutePath());
+    UnfinishedFile printed(path);
+    if (!printed.create(&error))
+        return error;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
+    printer.setOutputFileName(printed.writerPath());
     printer.setDocName(QFileInfo(path).completeBaseName());
     LayOutOnPrinter(doc_.get(), &printer);
     error = PrintPages(doc_.get(), &printer, pagePrinted);
     if (!error.isEmpty())
         return error;
-    QFile file(printed);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    if (!ReplaceFileContents(path, file.readAll(), &error))
+    if (!printed.finish(UnfinishedFile::Placing::Replace, 0644, &error))
         return error;
     return {};
 }

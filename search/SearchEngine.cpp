@@ -6,6 +6,7 @@
 #include "storage/SearchReader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -38,6 +39,7 @@ QStringList SearchTermList(const QString& text, bool caseSensitive)
     // A NUL ends the text, as it ends a string handed to the list parser.
     const qsizetype end = text.contains(QChar(0)) ? text.indexOf(QChar(0)) : text.size();
     QStringList terms;
+    QSet<QString> seen;
     qsizetype i = 0;
     while (i < end && isSeparator(text[i]))
         ++i;
@@ -63,8 +65,14 @@ QStringList SearchTermList(const QString& text, bool caseSensitive)
                 ++i;
             item = text.mid(from, i - from);
         }
-        if (!item.isEmpty())
-            terms.append(caseSensitive ? item : AsciiUpper(item));
+        if (!item.isEmpty()) {
+            if (!caseSensitive)
+                item = AsciiUpper(item);
+            if (!seen.contains(item)) {
+                seen.insert(item);
+                terms.append(item);
+            }
+        }
         while (i < end && isSeparator(text[i]))
             ++i;
         if (i < end && text[i] == u',') {
@@ -146,11 +154,21 @@ QString SearchExcerpt(const QString& line, int p, int* start)
     return line.mid(from - 1, 100);
 }
 
-TRecordSearch::TRecordSearch(const SearchOptions& options, const QDate& today)
+size_t SearchHitBytes(const SearchHit& h)
+{
+    qsizetype chars = 0;
+    for (const QString* f : {&h.location, &h.start, &h.length, &h.color, &h.ordinal, &h.type, &h.entry, &h.daysAgo,
+                             &h.excerpt, &h.textOffset})
+        chars += f->size();
+    return sizeof(SearchHit) + size_t(chars) * sizeof(QChar);
+}
+
+TRecordSearch::TRecordSearch(const SearchOptions& options, const QDate& today, SearchLimits limits)
     : terms_(SearchTermList(options.text, options.caseSensitive))
     , caseSensitive_(options.caseSensitive)
     , wholeWords_(options.wholeWords)
     , today_(today)
+    , limits_(limits)
 {
 }
 
@@ -168,7 +186,7 @@ bool TRecordSearch::MayHoldEveryTerm(const QString& plainText) const
 int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, const QString& type, const QString& key,
                                 std::vector<SearchHit>& out)
 {
-    if (terms_.isEmpty())
+    if (terms_.isEmpty() || full_)
         return 0;
     std::vector<QString> cmp;
     cmp.reserve(lines.size());
@@ -189,6 +207,9 @@ int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, const QStr
     bool counted = false;
     const bool isEntry = type == QLatin1String(kCalendarEntryType);
     const size_t before = out.size();
+    // Only the first row names the record, but a listing may repeat its type and
+    // title on every row: each row is counted with them.
+    size_t heading = 0;
     for (const QString& t : terms_) {
         if (IsPassedOverTerm(t))
             continue;
@@ -198,9 +219,7 @@ int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, const QStr
                 continue;
             SearchHit h;
             if (!counted) {
-                ++recordCount_;
-                counted = true;
-                h.ordinal = QString::number(recordCount_);
+                h.ordinal = QString::number(recordCount_ + 1);
                 h.type = type;
                 if (isEntry) {
                     h.entry = KeyToWeekdayTitle(key);
@@ -218,18 +237,32 @@ int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, const QStr
             h.length = QString::number(t.size());
             h.color = colour_ ? QStringLiteral("1") : QStringLiteral("0");
             h.textOffset = QString::number(lines[i].offset + p - 1);
+            if (!counted)
+                heading = size_t(h.type.size() + h.entry.size()) * sizeof(QChar);
+            const size_t bytes = SearchHitBytes(h) + (counted ? heading : 0);
+            if (rows_ >= limits_.rows || bytes > limits_.bytes - std::min(bytes_, limits_.bytes)) {
+                full_ = true;
+                return int(out.size() - before);
+            }
+            if (!counted) {
+                ++recordCount_;
+                counted = true;
+            }
+            ++rows_;
+            bytes_ += bytes;
             out.push_back(std::move(h));
         }
     }
     return int(out.size() - before);
 }
 
-TJournalSearch::TJournalSearch(TSearchReader& reader, const TLbBlowfish& key, SearchOptions options, QDate today)
+TJournalSearch::TJournalSearch(TSearchReader& reader, const TLbBlowfish& key, SearchOptions options, QDate today,
+                               SearchLimits limits)
     : reader_(reader)
     , key_(key)
     , options_(std::move(options))
     , today_(today)
-    , state_(options_, today_)
+    , state_(options_, today_, limits)
 {
 }
 
@@ -268,6 +301,8 @@ std::vector<SearchHit> TJournalSearch::Run(const Sink& sink)
     QTextDocument doc;
     const qint64 cutOff = SearchCutOffKey(today_, options_.range);
     for (const QString& k : keys) {
+        if (state_.full())
+            return all;
         if (sink.recordVisited)
             sink.recordVisited();
         if (k.toLongLong() <= cutOff)
@@ -276,6 +311,8 @@ std::vector<SearchHit> TJournalSearch::Run(const Sink& sink)
     }
     int number = 0;
     for (const TSearchReader::Document& d : docs) {
+        if (state_.full())
+            return all;
         if (sink.documentVisited)
             sink.documentVisited(++number);
         if (sink.recordVisited)

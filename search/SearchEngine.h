@@ -31,6 +31,8 @@ QString AsciiUpper(QString text);
 // The search text as a comma list: blanks and control characters separate
 // items, double quotes keep them together ("" inside stands for one quote),
 // empty items are dropped. Upper-cased unless the search is case-sensitive.
+// A term listed already (after the case rule) counts once: each copy would
+// list every row of the first again.
 QStringList SearchTermList(const QString& text, bool caseSensitive);
 // A term of exactly two capitals A to Z lists no hits (it must still be present).
 bool IsPassedOverTerm(const QString& term);
@@ -76,20 +78,36 @@ inline constexpr char kCalendarEntryType[] = "Calendar Entry";
 // The excerpt for a match at 1-based position p; `start` gets its Start.
 QString SearchExcerpt(const QString& line, int p, int* start);
 
+// The most one search lists, so that no search text can exhaust the machine:
+// rows, and the memory their texts take (every field counted as its own copy,
+// and the record's type and title with every row, so that what a caller makes
+// of the rows stays in proportion too).
+struct SearchLimits {
+    size_t rows = 100'000;
+    size_t bytes = size_t(64) << 20;
+};
+// The memory of a row's own fields.
+size_t SearchHitBytes(const SearchHit& hit);
+
 // The state of one search: terms, colour flag and record count.
 class TRecordSearch {
 public:
-    TRecordSearch(const SearchOptions& options, const QDate& today);
+    TRecordSearch(const SearchOptions& options, const QDate& today, SearchLimits limits = {});
 
     const QStringList& terms() const { return terms_; }
     int recordCount() const { return recordCount_; }
     bool colourFlag() const { return colour_; }
+    // Rows listed so far; once a limit stopped the listing, full() is true and
+    // no record lists any more.
+    size_t rowsListed() const { return rows_; }
+    bool full() const { return full_; }
 
     // Whether the record's plain text holds every term; a record that fails
     // cannot have a hit on any of its lines.
     bool MayHoldEveryTerm(const QString& plainText) const;
     // The presence test and, when every term is present, the hit search.
-    // Appends the rows to `out`; returns how many.
+    // Appends the rows to `out`, as many as the limits leave room for; returns
+    // how many.
     int SearchRecord(const std::vector<SearchLine>& lines, const QString& type, const QString& key,
                      std::vector<SearchHit>& out);
 
@@ -100,8 +118,12 @@ private:
     bool caseSensitive_;
     bool wholeWords_;
     QDate today_;
+    SearchLimits limits_;
     bool colour_ = true;
     int recordCount_ = 0;
+    size_t rows_ = 0;
+    size_t bytes_ = 0;
+    bool full_ = false;
 };
 
 // Walks the journal as the search dialog does: entries newest first (those
@@ -116,13 +138,17 @@ public:
         std::function<void(const std::vector<SearchHit>& rows, int hits, int records)> hitsFound;
     };
 
-    TJournalSearch(TSearchReader& reader, const TLbBlowfish& key, SearchOptions options, QDate today);
+    TJournalSearch(TSearchReader& reader, const TLbBlowfish& key, SearchOptions options, QDate today,
+                   SearchLimits limits = {});
     // Lay out only records whose plain text holds every term (on by default).
     void setPlainTextShortcut(bool on) { shortcut_ = on; }
     const QStringList& terms() const { return state_.terms(); }
+    // Whether the limits stopped the search; the rows listed are the first
+    // ones in the visiting order.
+    bool stoppedAtLimit() const { return state_.full(); }
 
-    // Runs the whole search. Throws DbError or CipherError; rows reported
-    // before the failure stay reported.
+    // Runs the whole search, or up to the limits. Throws DbError or
+    // CipherError; rows reported before the failure stay reported.
     std::vector<SearchHit> Run(const Sink& sink = {});
 
 private:

@@ -276,10 +276,13 @@ void TSearchForm::OkButtonClick()
     };
 
     QString failure;
+    bool stopped = false;
+    int listed = 0;
     try {
         TSearchReader reader(data_.connection());
-        TJournalSearch search(reader, data_.keys().current, o, Today());
-        search.Run(sink);
+        TJournalSearch search(reader, data_.keys().current, o, Today(), limits_);
+        listed = int(search.Run(sink).size());
+        stopped = search.stoppedAtLimit();
     } catch (const DbError& e) {
         failure = QString::fromUtf8(e.what());
     } catch (const CipherError& e) {
@@ -295,7 +298,10 @@ void TSearchForm::OkButtonClick()
         return;
     }
     results_.FocusAfterSearch();
-    status(QStringLiteral("Finished Searching."));
+    if (stopped)
+        status(QStringLiteral("Finished Searching: too many matches, listing the first %1 excerpts.").arg(listed));
+    else
+        status(QStringLiteral("Finished Searching."));
 }
 
 }  // namespace qlr

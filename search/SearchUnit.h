@@ -35,6 +35,8 @@ public:
     TSearchForm(TDataModule1& data, Settings& settings, TSearchResultsPanel& results, QProgressBar* progress,
                 QWidget* parent);
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // The most a search lists; the status text says when a search stopped there.
+    void setLimits(SearchLimits limits) { limits_ = limits; }
 
     QComboBox* SearchComboBox = nullptr;
     QCheckBox* EntriesCheckBox = nullptr;
@@ -76,6 +78,7 @@ private:
     TSearchResultsPanel& results_;
     QProgressBar* progress_;
     Hooks hooks_;
+    SearchLimits limits_;
     bool searching_ = false;
 };
 

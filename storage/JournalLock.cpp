@@ -17,6 +17,14 @@ QByteArray nativePath(const QString& path)
     return QFile::encodeName(path);
 }
 
+// Only a regular file can be the lock file. Anything else of that name (a pipe would make
+// a plain open wait for a writer for ever) is opened without waiting and refused.
+bool isRegularFile(int fd)
+{
+    struct stat st = {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 qint64 readPid(int fd)
 {
     char buf[32] = {};
@@ -37,9 +45,14 @@ JournalLock::State JournalLock::probe(qint64* holder) const
 {
     if (held())
         return State::Held;
-    const int fd = ::open(nativePath(path_).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(nativePath(path_).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? State::Free : State::Leftover;
+    // Something in the lock file's place that no program holds: the lock question.
+    if (!isRegularFile(fd)) {
+        ::close(fd);
+        return State::Leftover;
+    }
     // flock locks belong to the open file, so a shared probe conflicts with any holder,
     // in this process too.
     State state = State::Leftover;
@@ -60,9 +73,13 @@ bool JournalLock::acquire()
         return true;
     const QByteArray path = nativePath(path_);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
+        if (!isRegularFile(fd)) {
+            ::close(fd);
+            return false;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             return false;

@@ -11,7 +11,7 @@ class JournalLock {
 public:
     enum class State {
         Free,      // no lock file: nobody has the journal open
-        Leftover,  // a lock file no live process holds
+        Leftover,  // a lock file no live process holds, or not a file at all (a pipe, a folder)
         Held,      // a running program holds it
     };
 
@@ -23,7 +23,8 @@ public:
     // What the lock file says now, and for Held the holder's process id (0 when unknown).
     State probe(qint64* holder = nullptr) const;
     // Takes the lock and writes this process's id into the file; false when another
-    // process holds it or the file cannot be made.
+    // process holds it, the file cannot be made, or its name is taken by anything but a
+    // regular file.
     bool acquire();
     // Removes the file and lets go; does nothing unless this object holds the lock.
     void release();

@@ -1,5 +1,6 @@
 #include "storage/JournalMaintenance.h"
 
+#include "core/SafeFile.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/Table.h"
@@ -47,42 +48,48 @@ void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work)
 {
     if (!source.isOpen())
         throw DbError("the journal is not open");
-    // Creating the file ourselves, exclusively, is what makes "never
-    // overwrite" hold even against a file that appears meanwhile.
+    // Refused at once when the name is taken; the final rename refuses again should
+    // a file of that name appear meanwhile.
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+        throw DbError((target + QStringLiteral(": the file exists already")).toStdString());
+    // The copy is made under a name that no finished backup has, and takes the backup's
+    // name only once it is complete and on disk: a copy cut short never looks finished.
+    RemoveUnfinishedFiles(QFileInfo(target).absolutePath());
+    UnfinishedFile copy(target);
+    QString error;
+    if (!copy.create(&error))
+        throw DbError(error.toStdString());
     {
-        QFile file(target);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError((target + QStringLiteral(": ") + file.errorString()).toStdString());
+        sqlite3* dest = nullptr;
+        auto closeDest = qScopeGuard([&] { sqlite3_close_v2(dest); });
+        if (sqlite3_open_v2(copy.path().toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw DbError(dest ? sqlite3_errmsg(dest) : "cannot open the backup file");
+        // The copy is thrown away whole if anything fails, so it needs no rollback journal
+        // of its own; the flush to disk comes once, at the end.
+        sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle(), "main");
+        if (!backup)
+            throw DbError(sqlite3_errmsg(dest));
+        int rc;
+        do {
+            rc = sqlite3_backup_step(backup, 512);
+            const int total = sqlite3_backup_pagecount(backup);
+            work.progress(total - sqlite3_backup_remaining(backup), total);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                sqlite3_sleep(20);
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            throw DbError(sqlite3_errstr(rc));
+        if (sqlite3_errcode(dest) != SQLITE_OK)
+            throw DbError(sqlite3_errmsg(dest));
+        if (sqlite3_close(dest) != SQLITE_OK)
+            throw DbError(sqlite3_errmsg(dest));
+        dest = nullptr;
     }
-    bool copied = false;
-    auto removePartial = qScopeGuard([&] {
-        if (!copied) {
-            QFile::remove(target);
-            QFile::remove(target + QStringLiteral("-journal"));
-        }
-    });
-
-    sqlite3* dest = nullptr;
-    auto closeDest = qScopeGuard([&] { sqlite3_close_v2(dest); });
-    if (sqlite3_open_v2(target.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        throw DbError(dest ? sqlite3_errmsg(dest) : "cannot open the backup file");
-    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle(), "main");
-    if (!backup)
-        throw DbError(sqlite3_errmsg(dest));
-    int rc;
-    do {
-        rc = sqlite3_backup_step(backup, 512);
-        const int total = sqlite3_backup_pagecount(backup);
-        work.progress(total - sqlite3_backup_remaining(backup), total);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            sqlite3_sleep(20);
-    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        throw DbError(sqlite3_errstr(rc));
-    if (sqlite3_errcode(dest) != SQLITE_OK)
-        throw DbError(sqlite3_errmsg(dest));
-    copied = true;
+    // Owner-only, as the journal's text is in it.
+    if (!copy.finish(UnfinishedFile::Placing::NoReplace, 0600, &error))
+        throw DbError(error.toStdString());
 }
 
 bool BackupEntries(const AppPaths& paths, Connection* open, const QDateTime& now, const QString& longTimeText,

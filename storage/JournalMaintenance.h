@@ -18,7 +18,10 @@ QString BackupFileName(const QDate& today, const QString& longTimeText);
 
 // Copies the open database into a new file with SQLite's online backup: a
 // consistent copy even while the journal is open. The target must not exist;
-// it is never overwritten. Throws DbError; a partial target is removed then.
+// it is never overwritten. The copy is written under an unfinished name beside
+// the target, owner-only, and renamed to the target once complete and on disk;
+// unfinished copies of killed runs in that folder are removed first. Throws
+// DbError; nothing is left under either name then.
 void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work);
 
 // The "Backup Entries" command: copies the journal beside itself under the

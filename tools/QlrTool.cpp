@@ -87,6 +87,8 @@ const char kSearchHelp[] =
     "search dialog does; TEXT is its search text, a comma or blank separated list of\n"
     "terms, \"quoted\" to keep blanks. Without --days every entry is searched.\n"
     "One line per hit: location, type, entry title, text offset, excerpt, separated by tabs.\n"
+    "A search lists a bounded number of hits; past that it stops and says so on\n"
+    "standard error.\n"
     "Exit status 0 with hits, 1 with none (or an error), 2 for wrong usage.\n";
 
 const char kImportHelp[] =
@@ -646,6 +648,8 @@ int search(const QStringList& args, ToolIo& io)
     // A failure ends the search; the hits listed before it stay listed.
     try {
         run.Run(sink);
+        if (run.stoppedAtLimit())
+            io.err += QStringLiteral("qlrtool: too many matches, listing the first %1 excerpts\n").arg(hits).toUtf8();
     } catch (const DbError& e) {
         io.err += "qlrtool: " + QByteArray(e.what()) + "\n";
         return 1;

@@ -199,6 +199,24 @@ TEST_F(SearchJourneyTest, ExcerptsOfTheSecondRecordAreTintedAndAnEmptySearchList
     EXPECT_EQ(s.mainForm().statusText(0), "Finished Searching.");
 }
 
+TEST_F(SearchJourneyTest, ASearchStoppedAtItsLimitSaysSoInTheStatusBar)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    search(s).setLimits({3, size_t(1) << 30});
+    runSearch(s, "sea");
+    EXPECT_EQ(grid->hitCount(), 3);
+    EXPECT_EQ(s.mainForm().statusText(0), "Finished Searching: too many matches, listing the first 3 excerpts.");
+    EXPECT_EQ(results(s).SearchResultsLabel2->text(), "Search Results  [sea]  (3 excerpts found in 2 entries)");
+
+    // A search that lists every hit within the limit finishes as ever.
+    search(s).setLimits({7, size_t(1) << 30});
+    runSearch(s, "sea");
+    EXPECT_EQ(grid->hitCount(), 7);
+    EXPECT_EQ(s.mainForm().statusText(0), "Finished Searching.");
+}
+
 TEST_F(SearchJourneyTest, PanelMinimisesToItsTitleAndRestores)
 {
     Startup s(paths);

@@ -9,14 +9,19 @@
 #include "ExportJournal.h"
 #include "PrintTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace qlr;
 
@@ -158,6 +163,50 @@ TEST(CombinedDays, PdfPagesHaveThePrintedMargins)
     ASSERT_TRUE(m.hasMatch()) << boxes.toStdString();
     EXPECT_NEAR(m.captured(1).toDouble(), 36.0, 1.0);
     EXPECT_NEAR(m.captured(2).toDouble(), 36.0, 6.0);
+}
+
+TEST(CombinedDays, PdfIsPrintedBesideItsTargetOwnerOnlyAndNeverInTheTemporaryFolder)
+{
+    QTemporaryDir dir, temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    auto restoreTemp = qScopeGuard([&] {
+        if (oldTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+    });
+    auto names = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    // What a killed export left behind.
+    const QString leftover = dir.filePath(".April.pdf.unfinished-Ab12Cd");
+    {
+        QFile f(leftover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF- half of April");
+    }
+
+    TCombinedDays combined;
+    combined.AddDay("20090105", test::Rtf("Snow"));
+    const QString path = dir.filePath("May.pdf");
+    int pages = 0;
+    const QString error = combined.WriteFile(ExportFormat::Pdf, path, [&](int, int) {
+        ++pages;
+        const QStringList here = names(dir.path());
+        ASSERT_EQ(here.size(), 1) << here.join(' ').toStdString();
+        EXPECT_TRUE(QRegularExpression(R"(^\.May\.pdf\.unfinished-\w{6}$)").match(here.first()).hasMatch())
+            << here.first().toStdString();
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(here.first())).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(names(temp.path()), QStringList());
+    });
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(names(dir.path()), QStringList({"May.pdf"}));
+    EXPECT_TRUE(readFile(path).startsWith("%PDF"));
+    EXPECT_EQ(names(temp.path()), QStringList());
 }
 
 TEST(CombinedDays, FormatsAndExtensionsGoTogether)

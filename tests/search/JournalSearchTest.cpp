@@ -280,6 +280,78 @@ TEST_F(JournalSearch, ShortcutListsTheSameRowsOverAGeneratedJournal)
     EXPECT_GT(rowsSeen, 1000);
 }
 
+TEST_F(JournalSearch, RepeatedTermsListTheirRowsOnce)
+{
+    entry("20250330", Rtf({"the harbour at dawn", "harbour lights", "a quiet day"}));
+    document("Ports", "Travel", Rtf({"every harbour has a name"}));
+    SearchOptions o;
+    o.range = SearchRange::All;
+    o.text = "harbour";
+    const auto once = run(o);
+    ASSERT_EQ(once.size(), size_t(3));
+    o.text = QStringList(10, "harbour").join(' ') + " HARBOUR \"harbour\"";
+    QString diff;
+    EXPECT_TRUE(SameRows(run(o), once, &diff)) << diff.toStdString();
+
+    // The companion tool goes through the same term list.
+    db.close();
+    ToolIo single, repeated;
+    RunQlrTool({"search", "--db", path, "\" \""}, single);
+    RunQlrTool({"search", "--db", path, QStringList(1000, "\" \"").join(' ')}, repeated);
+    EXPECT_EQ(QString::fromUtf8(single.out).count('\n'), 4) << single.out.toStdString();
+    EXPECT_EQ(repeated.out, single.out);
+}
+
+TEST_F(JournalSearch, LimitsStopTheSearchAfterTheFirstRows)
+{
+    entry("20250330", Rtf({"sea one", "sea two", "sea three"}));
+    entry("20250329", Rtf({"sea four", "sea five"}));
+    entry("20250328", Rtf({"sea six"}));
+    document("Coast", "Trips", Rtf({"sea seven"}));
+    SearchOptions o;
+    o.text = "sea";
+    o.range = SearchRange::All;
+    const auto all = run(o);
+    ASSERT_EQ(all.size(), size_t(7));
+    // Rows up to the third record's first one: the sizes of the second record's rows.
+    const size_t fourRows = SearchHitBytes(all[0]) + SearchHitBytes(all[1]) + SearchHitBytes(all[2])
+                          + SearchHitBytes(all[3]) + size_t(all[0].type.size() + all[0].entry.size()) * 2 * sizeof(QChar);
+    const struct {
+        const char* what;
+        SearchLimits limits;
+        size_t rows;
+        bool stopped;
+        int records, visited;
+    } cases[] = {
+        {"rows, within a record", {4, size_t(1) << 30}, 4, true, 2, 2},
+        {"rows, at a record's end", {5, size_t(1) << 30}, 5, true, 2, 3},
+        {"rows, exactly all", {7, size_t(1) << 30}, 7, false, 4, 4},
+        {"bytes", {100, fourRows}, 4, true, 2, 2},
+        {"nothing fits", {0, size_t(1) << 30}, 0, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSearchReader reader(db);
+        TJournalSearch s(reader, key, o, today, c.limits);
+        int visited = 0, reported = 0, lastRecords = 0;
+        TJournalSearch::Sink sink;
+        sink.recordVisited = [&] { ++visited; };
+        sink.hitsFound = [&](const std::vector<SearchHit>& rows, int hits, int records) {
+            reported += int(rows.size());
+            EXPECT_EQ(hits, reported);
+            lastRecords = records;
+        };
+        const auto rows = s.Run(sink);
+        QString diff;
+        EXPECT_TRUE(SameRows(rows, std::vector<SearchHit>(all.begin(), all.begin() + std::ptrdiff_t(c.rows)), &diff)) << diff.toStdString();
+        EXPECT_EQ(size_t(reported), c.rows);
+        EXPECT_EQ(lastRecords, c.records);
+        EXPECT_EQ(s.stoppedAtLimit(), c.stopped);
+        // Once stopped, no further record is read.
+        EXPECT_EQ(visited, c.visited);
+    }
+}
+
 TEST_F(JournalSearch, QlrtoolSearchListsTabSeparatedHits)
 {
     entry("20250330", Rtf({"the red\tfox", "no"}));

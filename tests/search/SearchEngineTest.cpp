@@ -41,6 +41,10 @@ TEST(SearchTerms, SplitAsACommaListWithQuotes)
         {"\"\",x", false, {"X"}},
         {"caf\xc3\xa9 \xc3\xa9t\xc3\xa9", false, {"CAF\xc3\xa9", "\xc3\xa9T\xc3\xa9"}},
         {"Ice Cream", true, {"Ice", "Cream"}},
+        // A repeated term counts once, compared after the case rule.
+        {"harbour Harbour,harbour \"harbour\" sea", false, {"HARBOUR", "SEA"}},
+        {"Harbour harbour Harbour", true, {"Harbour", "harbour"}},
+        {"\" \" \" \",\" \"", false, {" "}},
         {"", false, {}},
         {" , , ", false, {}},
     };

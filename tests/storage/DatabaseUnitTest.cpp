@@ -2,6 +2,7 @@
 
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
+#include "storage/JournalLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <tuple>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +217,37 @@ TEST_F(DataModuleTest, LockFileThatCannotBeMadeWarnsAsReadOnly)
     EXPECT_EQ(messages.last().caption, "Database Write Error");
     data->CloseDatabase();
     EXPECT_TRUE(QFileInfo(paths.lockFile()).isDir());  // not ours to remove
+}
+
+TEST_F(DataModuleTest, APipeNamedLikeTheLockFileIsRefusedWithoutWaiting)
+{
+    // Opening a pipe for reading waits for a writer, which never comes.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(paths.lockFile()).constData(), 0600), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(60);  // a lock that waits ends here instead of holding up the suite
+        JournalLock lock(paths.lockFile());
+        const bool refused = lock.probe() == JournalLock::State::Leftover && !lock.acquire()
+                          && lock.probe() == JournalLock::State::Leftover;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the lock waited on the pipe";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the pipe was taken for a lock file";
+
+    // Start-up asks the lock question; going on leaves the journal unlocked, as read-only.
+    messages.answer(MsgAnswer::Yes);
+    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Journal Database In Use");
+    EXPECT_TRUE(messages.last().text.startsWith(paths.database() + " is locked by another process."));
+    EXPECT_TRUE(data->CheckReadOnly());
+    data->CloseDatabase();
+    struct stat st = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(paths.lockFile()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // not ours to remove
 }
 
 TEST_F(DataModuleTest, WritableJournalGivesNoWarning)

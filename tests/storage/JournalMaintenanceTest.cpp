@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +116,55 @@ TEST_F(MaintenanceTest, BackupIntoAFolderThatIsGoneLeavesNothingBehind)
     const QString target = paths.folder + "no such folder/copy.db";
     EXPECT_THROW(BackupDatabaseTo(c, target, work), DbError);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(MaintenanceTest, KilledBackupLeavesNothingUnderABackupsNameAndTheNextOneClearsUp)
+{
+    fill(300, 8000);  // several copy steps
+    const QString name = "20091231103817AMQLR.db";
+    const QString target = paths.folder + name;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed as soon as part of the journal is copied.
+        struct KillMidway final : BusyWork {
+            void progress(qint64 done, qint64 total) override
+            {
+                if (done > 0 && done < total)
+                    ::raise(SIGKILL);
+            }
+        } midway;
+        Connection c;
+        c.open(paths.database(), true);
+        BackupDatabaseTo(c, target, midway);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the copy was not cut short";
+
+    const QDir folder(paths.folder);
+    auto names = [&](const QString& mask) { return folder.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System); };
+    EXPECT_FALSE(QFileInfo::exists(target));
+    // Nothing that looks like a backup, and no engine journal of a copy.
+    EXPECT_EQ(names("*QLR.db"), QStringList({"QLR.db"}));
+    EXPECT_EQ(names("*-journal"), QStringList());
+    const QStringList unfinished = names("*unfinished*");
+    ASSERT_EQ(unfinished.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\." + QRegularExpression::escape(name) + "\\.unfinished-\\w{6}$")
+                    .match(unfinished.first())
+                    .hasMatch())
+        << unfinished.first().toStdString();
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(unfinished.first())).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_TRUE(BackupEntries(paths, &data->connection(), QDateTime(QDate(2009, 12, 31), QTime(10, 38, 17)),
+                              "10:38:17 AM", work));
+    EXPECT_EQ(rows(target), 300);
+    EXPECT_TRUE(names("*unfinished*").isEmpty());
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(CompactText, SizesInMegabytesAndDecreaseRoundedHalfToEven)
