@@ -404,7 +404,7 @@ bool TMainForm::StartUp()
     buildPanels();
     if (services_.settings) {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize room = screen ? screen->size() : QSize(1024, 768);
+        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         const ViewState view = services_.settings->readViewState();
         layout_->RestoreViewState(services_.settings->file(), view, room);
         if (view.liveSpell && spell_)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -158,4 +159,21 @@ TEST_F(WindowTest, HintsHideAfterFiveSeconds)
     QTest::qWait(4000);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2500));
+}
+
+TEST_F(WindowTest, SizesOutOfRangeInTheSettingsAreBroughtWithinTheScreen)
+{
+    addSettings("[View]\nToDoPanel=1\nToDoPanelHeight=2147483647\n"
+                "[MainFormState]\nWidth=-2147483648\nHeight=2147483647\nLeft=-2147483648\nTop=2147483647\n");
+    start();
+    const QRect room = form().screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(form().geometry().topLeft()));
+    EXPECT_LE(form().width(), room.width());
+    EXPECT_LE(form().height(), room.height());
+    ASSERT_TRUE(TMainLayout::shown(layout().ToDoPanel));
+    EXPECT_LE(layout().ToDoPanel->height(), form().height() / 2);
+    // The editor keeps room for its text.
+    ASSERT_NE(workspace().ActiveEditor(), nullptr);
+    const QTextEdit* text = workspace().ActiveEditor()->RichEdit;
+    EXPECT_GE(text->height(), 5 * text->fontMetrics().height());
 }
