@@ -434,8 +434,9 @@ void TMainLayout::SetStayOnTop(bool on)
         StayOnTopAction->setChecked(on);
 }
 
-void TMainLayout::RestoreViewState(const IniFile& ini, const ViewState& v, QSize screen)
+void TMainLayout::RestoreViewState(const IniFile& ini, const ViewState& stored, const QRect& room)
 {
+    const ViewState v = ClampViewState(stored, room);
     const QString view = QStringLiteral("View");
     restoring_ = true;
     if (v.calendarMin)
@@ -459,7 +460,7 @@ void TMainLayout::RestoreViewState(const IniFile& ini, const ViewState& v, QSize
     restoring_ = false;
     syncChecks();
 
-    window_->setGeometry(PlaceMainWindow(v, screen));
+    window_->setGeometry(*v.left, *v.top, v.width, v.height);
     if (v.maximized)
         window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
 }

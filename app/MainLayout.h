@@ -1,6 +1,6 @@
 #pragma once
 #include <QObject>
-#include <QSize>
+#include <QRect>
 
 class QAction;
 class QLabel;
@@ -56,8 +56,9 @@ public:
     // editor has the most room; nothing happens when there is nothing to gain.
     void TabPanelDblClick();
 
-    // The panels' state as the settings keep it, and back.
-    void RestoreViewState(const IniFile& ini, const ViewState& state, QSize screen);
+    // The panels' state as the settings keep it, and back. Sizes and positions are first
+    // brought within `room`, the screen's free area.
+    void RestoreViewState(const IniFile& ini, const ViewState& state, const QRect& room);
     ViewState CurrentViewState(const ViewState& previous) const;
 
     static bool shown(const QWidget* w);

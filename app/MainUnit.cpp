@@ -20,6 +20,7 @@
 #include "core/MessageBox.h"
 #include "core/ProgramTitle.h"
 #include "core/DateTimeText.h"
+#include "core/ElidedLabel.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/DayEditorUnit.h"
 #include "editors/EditorTexts.h"
@@ -292,10 +293,13 @@ void TMainForm::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(true);
-    statusPanel0_ = new QLabel(bar);
+    // Messages may carry the user's text (a link, a search text): cut to the panel, never
+    // widening the window.
+    statusPanel0_ = new ElidedLabel(bar);
+    statusPanel0_->setObjectName(QStringLiteral("StatusPanel0"));
     statusPanel1_ = new QLabel(bar);
-    bar->addWidget(statusPanel0_);
-    bar->addWidget(statusPanel1_, 1);
+    bar->addWidget(statusPanel0_, 1);
+    bar->addWidget(statusPanel1_);
     // The progress bar sits over the status bar, shown only while busy.
     ProgressBar = new QProgressBar(bar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -307,7 +311,8 @@ void TMainForm::placeProgressBar()
 {
     const int h = statusBar()->height();
     ProgressBar->setGeometry(200, 1, std::max(0, width() - 230), std::max(0, h - 2));
-    statusPanel0_->setFixedWidth(std::max(0, width() - 200));
+    // At most the window less 200 pixels: a bound, not a minimum, so the window can narrow.
+    statusPanel0_->setMaximumWidth(std::max(0, width() - 200));
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -404,7 +409,7 @@ bool TMainForm::StartUp()
     buildPanels();
     if (services_.settings) {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize room = screen ? screen->size() : QSize(1024, 768);
+        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         const ViewState view = services_.settings->readViewState();
         layout_->RestoreViewState(services_.settings->file(), view, room);
         if (view.liveSpell && spell_)

@@ -16,6 +16,7 @@ class QTextEdit;
 
 namespace qlr {
 
+class ElidedLabel;
 class TDataModule1;
 class TAboutForm;
 class TSplashForm;
@@ -254,7 +255,7 @@ private:
     QString programTitle_;
     QString subtitle_;
     QDate rememberedDate_;
-    QLabel* statusPanel0_ = nullptr;
+    ElidedLabel* statusPanel0_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
     QProgressBar* ProgressBar = nullptr;
     std::unique_ptr<class TBusyIndicator> busy_;

@@ -100,7 +100,7 @@ void SideBarStrip::mousePressEvent(QMouseEvent* event)
 PlaceHolderPanel::PlaceHolderPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PlaceHolderPanel"));
-    TitleLabel = new QLabel(this);
+    TitleLabel = new ElidedLabel(this);
     QFont f = TitleLabel->font();
     f.setPointSize(28);
     f.setBold(true);
@@ -113,12 +113,12 @@ PlaceHolderPanel::PlaceHolderPanel(QWidget* parent) : QWidget(parent)
 void PlaceHolderPanel::setTitle(const QString& title)
 {
     TitleLabel->setText(title);
-    TitleLabel->adjustSize();
     placeLabel();
 }
 
 void PlaceHolderPanel::placeLabel()
 {
+    TitleLabel->resize(std::min(TitleLabel->naturalWidth(), width()), TitleLabel->sizeHint().height());
     const int left = int(std::nearbyint((width() - TitleLabel->width()) / 2.0));
     const int top = int(std::nearbyint(height() / 2.0)) - 44;
     TitleLabel->move(left, top);

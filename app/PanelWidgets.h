@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ElidedLabel.h"
 #include "panels/ShadeUnit.h"
 
 #include <QWidget>
@@ -40,13 +41,14 @@ private:
     QColor font_ = Qt::white;
 };
 
-// Shown in the centre while no editor is open: the program name, centred.
+// Shown in the centre while no editor is open: the program name (the user's own title,
+// perhaps), centred and cut to the panel's width.
 class PlaceHolderPanel : public QWidget {
     Q_OBJECT
 public:
     explicit PlaceHolderPanel(QWidget* parent);
     void setTitle(const QString& title);
-    QLabel* TitleLabel = nullptr;
+    ElidedLabel* TitleLabel = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

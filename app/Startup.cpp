@@ -112,7 +112,7 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     // password at start when the journal has one.
     password_ = new TPasswordForm(*data_, *settings_, mainForm_.get());
     data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); },
-                     [this] { return TInstanceChannel::AskRunningToShow(paths_.folder); }});
+                     [this] { return handedOver_ = TInstanceChannel::AskRunningToShow(paths_.folder); }});
 
     printPreview_ = new TPrintPreviewForm(mainForm_.get());
     updater_ = new TUpdater(mainForm_.get(), *settings_, *options_, endpoints, updateFiles, ReleasePublicKey());

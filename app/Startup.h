@@ -42,6 +42,12 @@ public:
     // A downloaded update was handed to its script at start: the program
     // ends without showing its window.
     bool endedForUpdate() const { return endedForUpdate_; }
+    // Another program had the journal open and came to the front when asked.
+    bool handedOver() const { return handedOver_; }
+    // The process's exit status after Run() returned false: 0 when the start did its job
+    // another way (the update handed over, or the running program brought forward), 1
+    // when it failed or was cancelled.
+    int exitStatus() const { return endedForUpdate_ || handedOver_ ? 0 : 1; }
 
     TMainForm& mainForm() { return *mainForm_; }
     TDataModule1& data() { return *data_; }
@@ -66,6 +72,7 @@ private:
     TPrintPreviewForm* printPreview_ = nullptr;
     TUpdater* updater_ = nullptr;
     bool endedForUpdate_ = false;
+    bool handedOver_ = false;
     std::unique_ptr<TSplashForm> splash_;
     std::unique_ptr<TInstanceChannel> instanceChannel_;
 };

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     if (stopped)
         return 1;
     if (!startup->Run())
-        return startup->endedForUpdate() ? 0 : 1;
+        return startup->exitStatus();
     if (stopped)
         return 1;
     running = true;

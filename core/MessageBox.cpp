@@ -1,6 +1,7 @@
 #include "core/MessageBox.h"
 
 #include <QMessageBox>
+#include <QShowEvent>
 
 #include <utility>
 
@@ -18,11 +19,31 @@ QMessageBox::StandardButton toStandard(MsgAnswer a)
     return QMessageBox::Ok;
 }
 
+// A box comes to the front and takes the keyboard. One with no window of ours under it
+// (a refusal at start) also stays on top: the program it names may come forward at the
+// same moment and would cover it.
+class FrontMessageBox final : public QMessageBox {
+public:
+    explicit FrontMessageBox(QWidget* parent) : QMessageBox(parent)
+    {
+        if (!parent)
+            setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        raise();
+        activateWindow();
+    }
+};
+
 class QtMessageBoxSeam final : public MessageBoxSeam {
 public:
     MsgAnswer show(QWidget* parent, const MessageRequest& r) override
     {
-        QMessageBox box(parent);
+        FrontMessageBox box(parent);
         box.setWindowTitle(r.caption);
         box.setText(r.text);
         switch (r.icon) {

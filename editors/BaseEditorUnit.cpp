@@ -115,7 +115,7 @@ TBaseEditorFrame::TBaseEditorFrame(Settings& settings, QWidget* parent)
     DocPanelPaintBox = new ShadePaintBoxWidget(kShadeBottomToTop, 55, Qt::white, this);
     DocPanelPaintBox->setObjectName(QStringLiteral("DocPanelPaintBox"));
     DocPanelPaintBox->setFixedHeight(29);
-    TitleLabel = new QLabel(DocPanelPaintBox);
+    TitleLabel = new ElidedLabel(DocPanelPaintBox);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     TitleLabel->setTextFormat(Qt::PlainText);
     TitleLabel->setAlignment(Qt::AlignCenter);
@@ -253,9 +253,9 @@ void TBaseEditorFrame::showLastModified(const QString& storedDateTime)
     LastModifiedLabel->setText(QStringLiteral("Last Mod: ") + LastModifiedText(storedDateTime));
 }
 
-QLabel* TBaseEditorFrame::addInfoLabel(const QString& objectName, int left)
+ElidedLabel* TBaseEditorFrame::addInfoLabel(const QString& objectName, int left)
 {
-    auto* label = new QLabel(TodayPanel);
+    auto* label = new ElidedLabel(TodayPanel);
     label->setObjectName(objectName);
     // Plain text: an "&" in a category shows as typed.
     label->setTextFormat(Qt::PlainText);
@@ -264,7 +264,7 @@ QLabel* TBaseEditorFrame::addInfoLabel(const QString& objectName, int left)
     return label;
 }
 
-void TBaseEditorFrame::showInfoText(QLabel* label, const QString& text)
+void TBaseEditorFrame::showInfoText(ElidedLabel* label, const QString& text)
 {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, settings_.colour(ColourKey::EditorTitleFont));

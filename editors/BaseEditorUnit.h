@@ -3,6 +3,8 @@
 // rich-text control and status strip. It knows nothing of the journal's
 // tables: the concrete editors read and write their rows, the frame shows
 // what they hand it and enciphers what they write.
+#include "core/ElidedLabel.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -59,7 +61,7 @@ public:
     QWidget* Panel2 = nullptr;
     QWidget* Shape1 = nullptr;
     ShadePaintBoxWidget* DocPanelPaintBox = nullptr;  // the title bar
-    QLabel* TitleLabel = nullptr;
+    ElidedLabel* TitleLabel = nullptr;  // a document's name: cut to fit, whole in the hint
     ShadePaintBoxWidget* TodayPanel = nullptr;  // the info band (its paint box)
     QWidget* Shape2 = nullptr;
     QWidget* Panel1 = nullptr;
@@ -90,9 +92,9 @@ protected:
     void setInfoBandHeight(int height);
     Settings& settings() { return settings_; }
     // A plain-text label on the info band, `left` pixels in.
-    QLabel* addInfoLabel(const QString& objectName, int left);
+    ElidedLabel* addInfoLabel(const QString& objectName, int left);
     // Shows `text` in an info-band label in the editor title colour in force.
-    void showInfoText(QLabel* label, const QString& text);
+    void showInfoText(ElidedLabel* label, const QString& text);
     // The text enciphered under `key` goes to `write` with the time of saving
     // in its stored form. When `write` takes it, the labels follow and the
     // text is unmodified; when it refuses or throws, the "Save Error" message

@@ -36,7 +36,7 @@ TCustomPageControl::TCustomPageControl(const QString& pageKey, int pageId, const
     setProperty("tag", pageId);
     resize(200, 27);
 
-    TitleCaption = new QLabel(kBlanks + title, this);
+    TitleCaption = new ElidedLabel(kBlanks + title, this);
     TitleCaption->setObjectName(QStringLiteral("TitleLabel") + id);
     TitleCaption->setProperty("tag", pageId);
     TitleCaption->setTextFormat(Qt::PlainText);
@@ -88,21 +88,9 @@ void TCustomPageControl::placeChildren()
     CloseButton->move(width() - 22, active ? 4 : 6);
 }
 
-bool TCustomPageControl::titleCutOff() const
-{
-    return TitleCaption->width()
-           < TitleCaption->fontMetrics().horizontalAdvance(TitleCaption->text());
-}
-
-void TCustomPageControl::updateTitleHint()
-{
-    TitleCaption->setToolTip(titleCutOff() ? title_ : QString());
-}
-
 void TCustomPageControl::resizeEvent(QResizeEvent*)
 {
     placeChildren();
-    updateTitleHint();
 }
 
 void TCustomPageControl::paintEvent(QPaintEvent*)

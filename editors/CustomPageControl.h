@@ -1,9 +1,10 @@
 #pragma once
 // One tab of the editor tab strip: the program's own, drawn from a few lines,
 // a background, a title and a close button.
+#include "core/ElidedLabel.h"
+
 #include <QWidget>
 
-class QLabel;
 class QToolButton;
 
 namespace qlr {
@@ -17,7 +18,8 @@ public:
     bool IsActive = true;
     bool CloseRequested = false;
     QWidget* Page = nullptr;
-    QLabel* TitleCaption = nullptr;
+    // Cut to the tab's width with "…"; the whole title is then its hint.
+    ElidedLabel* TitleCaption = nullptr;
     QToolButton* CloseButton = nullptr;
 
     // What the tab shows (date key, or name "__" category); never displayed.
@@ -28,9 +30,6 @@ public:
 
     // Active: background picture, black title, raised title and button.
     void setActiveLook(bool active);
-    // The full title shows as a hint only while the label cuts it off.
-    void updateTitleHint();
-    bool titleCutOff() const;
 
 signals:
     // A mouse press on the title (any button).

@@ -13,7 +13,7 @@ public:
 
     // The date key of the day shown; empty only before loading.
     QString DateKey;
-    QLabel* TodayLabel = nullptr;
+    ElidedLabel* TodayLabel = nullptr;
 
     // Shows the day of `dateKey` with the rich text of its stored form.
     void LoadDay(const QString& dateKey, const QByteArray& stored);

@@ -16,7 +16,7 @@ public:
     QString DocumentName;
     QString DocumentCategory;
     // "Category: " and the category, in the info band.
-    QLabel* CategoryLabel = nullptr;
+    ElidedLabel* CategoryLabel = nullptr;
 
     // The page key of a document's tab: name, "__", category.
     static QString PageKey(const QString& name, const QString& category);

@@ -428,8 +428,6 @@ void TEditorWorkspace::LayoutTabs()
         tabs_[i]->resize(l.widths[std::size_t(i)], kTabHeight);
     placeTabs();
     tabsPanel_->setGeometry(0, 0, l.stripWidth, kTabHeight);
-    for (TCustomPageControl* t : std::as_const(tabs_))
-        t->updateTitleHint();
 }
 
 void TEditorWorkspace::placeTabs()

@@ -181,13 +181,13 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(SearchImage);
     row->setContentsMargins(6, 0, 2, 0);
     row->setSpacing(0);
-    SearchResultsLabel2 = new QLabel(QStringLiteral("Search Results"), SearchImage);
+    SearchResultsLabel2 = new ElidedLabel(QStringLiteral("Search Results"), SearchImage, Qt::ElideMiddle);
     SearchResultsLabel2->setObjectName(QStringLiteral("SearchResultsLabel2"));
     QFont f = SearchResultsLabel2->font();
     f.setBold(true);
     SearchResultsLabel2->setFont(f);
     SearchResultsLabel2->installEventFilter(this);
-    SearchResultsLabel2->setToolTip(QStringLiteral("Double-click to search again"));
+    SearchResultsLabel2->setOwnHint(QStringLiteral("Double-click to search again"));
     row->addWidget(SearchResultsLabel2, 1);
     auto button = [this](const QString& name, const QString& hint, QStyle::StandardPixmap icon) {
         auto* b = new QToolButton(SearchImage);

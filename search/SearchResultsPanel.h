@@ -1,6 +1,7 @@
 #pragma once
 // The search results panel: a title strip over the grid of hits. Picking a
 // row opens its entry or document with the match selected.
+#include "core/ElidedLabel.h"
 #include "search/SearchEngine.h"
 
 #include <QTableWidget>
@@ -8,7 +9,6 @@
 
 #include <functional>
 
-class QLabel;
 class QToolButton;
 
 namespace qlr {
@@ -83,7 +83,8 @@ public:
     int lastOpenedRow() const { return lastOpenedRow_; }
 
     ShadePaintBoxWidget* SearchImage = nullptr;
-    QLabel* SearchResultsLabel2 = nullptr;
+    // The search text is cut in the middle when long, so the count of hits stays in view.
+    ElidedLabel* SearchResultsLabel2 = nullptr;
     QToolButton* SearchMinSpeedButton = nullptr;
     QToolButton* SearchCloseButton = nullptr;
     TSearchStringGrid* SearchStringGrid = nullptr;

@@ -327,7 +327,7 @@ QWidget* TOptionsForm::buildUpdatesPage()
     auto* last = new QHBoxLayout;
     last->setContentsMargins(22, 0, 0, 0);
     last->addWidget(new QLabel(QStringLiteral("Last checked for an update on:"), page));
-    LastUpdateLabel = new QLabel(page);
+    LastUpdateLabel = new ElidedLabel(page);
     last->addWidget(LastUpdateLabel);
     last->addStretch();
     v->addLayout(last);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ElidedLabel.h"
 #include "settings/SettingsData.h"
 #include "settings/Shortcuts.h"
 
@@ -95,7 +96,7 @@ public:
 
     QCheckBox* AutoCheckCheckBox = nullptr;
     QComboBox* FrequencyCombo = nullptr;
-    QLabel* LastUpdateLabel = nullptr;
+    ElidedLabel* LastUpdateLabel = nullptr;  // read from the file, so of any length
     QCheckBox* BackupEntriesCheckBox = nullptr;
     QCheckBox* ShowLogCheckBox = nullptr;
 

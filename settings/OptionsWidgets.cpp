@@ -81,7 +81,7 @@ void ColourSwatch::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-FontLabel::FontLabel(QWidget* parent) : QLabel(parent)
+FontLabel::FontLabel(QWidget* parent) : ElidedLabel(parent, Qt::ElideMiddle)
 {
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(28);
@@ -101,7 +101,7 @@ void FontLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
-    QLabel::mouseReleaseEvent(event);
+    ElidedLabel::mouseReleaseEvent(event);
 }
 
 }  // namespace qlr

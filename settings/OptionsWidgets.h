@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ElidedLabel.h"
 #include "settings/SettingsData.h"
 
 #include <QLabel>
@@ -48,8 +49,9 @@ private:
     ColourValue value_ = 0;
 };
 
-// A default-font label: shows the font's caption drawn in the font itself.
-class FontLabel : public QLabel {
+// A default-font label: shows the font's caption drawn in the font itself, cut in the
+// middle when the face name is long.
+class FontLabel : public ElidedLabel {
     Q_OBJECT
 public:
     explicit FontLabel(QWidget* parent);

@@ -2,6 +2,8 @@
 
 #include "settings/IniFile.h"
 
+#include <algorithm>
+
 namespace qlr {
 namespace {
 
@@ -181,21 +183,31 @@ bool WriteViewState(IniFile& ini, const ViewState& v)
     return batch.commit() && w.ok;
 }
 
-QRect PlaceMainWindow(const ViewState& v, QSize screen)
+ViewState ClampViewState(ViewState v, const QRect& room)
 {
-    const int w = qMin(v.width, screen.width());
-    const int h = qMin(v.height, screen.height());
-    auto place = [](std::optional<int> edge, int size, int room) {
-        int e = edge.value_or((room - size) / 2);
-        if (e < 0)
-            e = 0;
+    // A room smaller than the least size wins: the window never exceeds the screen.
+    v.width = std::clamp(v.width, std::min(kLeastWindowWidth, room.width()), room.width());
+    v.height = std::clamp(v.height, std::min(kLeastWindowHeight, room.height()), room.height());
+    auto place = [](std::optional<int> edge, int size, int start, int extent) {
+        int e = edge.value_or(start + (extent - size) / 2);
+        if (e < start)
+            e = start;
         // Only a window that lies wholly beyond the edge is pulled back; one
         // that merely hangs over it stays where the user left it.
-        if (e >= room)
-            e = room - size;
+        if (e >= start + extent)
+            e = start + extent - size;
         return e;
     };
-    return QRect(place(v.left, w, screen.width()), place(v.top, h, screen.height()), w, h);
+    v.left = place(v.left, v.width, room.left(), room.width());
+    v.top = place(v.top, v.height, room.top(), room.height());
+    v.toDoPanelHeight = std::clamp(v.toDoPanelHeight, kLeastToDoHeight, std::max(kLeastToDoHeight, v.height / 2));
+    return v;
+}
+
+QRect PlaceMainWindow(const ViewState& state, const QRect& room)
+{
+    const ViewState v = ClampViewState(state, room);
+    return QRect(*v.left, *v.top, v.width, v.height);
 }
 
 QString ReadDefaultPassPhrase(const IniFile& ini)

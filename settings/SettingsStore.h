@@ -20,11 +20,19 @@ bool SaveSettings(IniFile& ini, const SettingsData& data);
 ViewState ReadViewState(const IniFile& ini);
 bool WriteViewState(IniFile& ini, const ViewState& state);
 
-// Where the main window goes on a screen of the given size: width and height
-// limited to the screen, left and top centred by default, a negative edge
-// moved to 0, and a left or top edge that lies beyond the screen moved back
-// so that the window's right or bottom edge meets the screen's edge.
-QRect PlaceMainWindow(const ViewState& state, QSize screen);
+// The view state brought within the free area of the screen (`room`, in screen
+// coordinates), as it is read at start: anything may stand in the file. The width and
+// height are limited to the room and kept from going below a usable size; left and top
+// are centred by default, an edge before the room's moves to the room's, and one that
+// lies beyond the room moves back so that the window's far edge meets the room's edge.
+// The to-do panel takes at most half the window's height, so the editors keep room.
+ViewState ClampViewState(ViewState state, const QRect& room);
+inline constexpr int kLeastWindowWidth = 320;
+inline constexpr int kLeastWindowHeight = 240;
+inline constexpr int kLeastToDoHeight = 26;
+
+// Where the main window goes: the clamped state's rectangle.
+QRect PlaceMainWindow(const ViewState& state, const QRect& room);
 
 // Section "Security": the pass phrase that enciphers entries while no
 // password is set.

@@ -49,7 +49,7 @@ protected:
 TEST_F(LayoutTest, FirstRunShowsCalendarCollapsesDocumentsAndCentresTheWindow)
 {
     IniFile ini(iniPath());
-    layout.RestoreViewState(ini, ReadViewState(ini), QSize(1280, 1024));
+    layout.RestoreViewState(ini, ReadViewState(ini), QRect(0, 0, 1280, 1024));
     EXPECT_TRUE(TMainLayout::shown(layout.LeftPanel));
     EXPECT_FALSE(TMainLayout::shown(layout.LeftSideBarPanel));
     EXPECT_FALSE(TMainLayout::shown(layout.RightPanel));
@@ -117,7 +117,7 @@ TEST_F(LayoutTest, ClosingACollapsedPanelHidesItsStripToo)
 TEST_F(LayoutTest, SavedStateComesBackAndMaximisedKeepsTheNormalPlace)
 {
     IniFile ini(iniPath());
-    layout.RestoreViewState(ini, ReadViewState(ini), QSize(1280, 1024));  // first run
+    layout.RestoreViewState(ini, ReadViewState(ini), QRect(0, 0, 1280, 1024));  // first run
     layout.RestoreDocuments();
     layout.ToggleToDo();
     window.setGeometry(100, 120, 900, 650);
@@ -140,7 +140,7 @@ TEST_F(LayoutTest, SavedStateComesBackAndMaximisedKeepsTheNormalPlace)
 
     QMainWindow other;
     TMainLayout again(&other, &sounds);
-    again.RestoreViewState(ini, back, QSize(1280, 1024));
+    again.RestoreViewState(ini, back, QRect(0, 0, 1280, 1024));
     EXPECT_TRUE(TMainLayout::shown(again.RightPanel));
     EXPECT_TRUE(TMainLayout::shown(again.ToDoPanel));
     EXPECT_TRUE(other.windowState() & Qt::WindowMaximized);

@@ -5,16 +5,26 @@
 #include "app/PanelWidgets.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/CustomPageControl.h"
+#include "editors/DocumentEditorUnit.h"
 #include "editors/RichEdit.h"
 #include "editors/commands/FindPanel.h"
+#include "panels/DocumentEntriesUnit.h"
+#include "search/SearchResultsPanel.h"
+#include "search/SearchUnit.h"
 #include "settings/Settings.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/DocumentStore.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -158,4 +168,63 @@ TEST_F(WindowTest, HintsHideAfterFiveSeconds)
     QTest::qWait(4000);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2500));
+}
+
+TEST_F(WindowTest, LongNamesAndSearchTextsNeverWidenTheWindowPastTheScreen)
+{
+    addSettings("[General]\nUseAltTitle=1\nAltTitle=" + QByteArray(10000, 't') + "\n");
+    start();
+    layout().RestoreDocuments();
+    const QRect room = form().screen()->availableGeometry();
+    const QString name = QStringLiteral("A long name ").repeated(834).left(10000);
+    const QString category = QString(2000, QLatin1Char('c'));
+    ASSERT_TRUE(program->data().Documents().Create({name, category}));
+    form().documentList()->AddDocumentToList(name, category, false);
+    auto* doc = qobject_cast<TDocumentEditorFrame*>(workspace().OpenDocument(name, category));
+    ASSERT_NE(doc, nullptr);
+    TSearchForm* search = form().searchForm();
+    search->SearchAction->trigger();
+    search->SearchComboBox->setEditText(QString(10000, QLatin1Char('s')));
+    search->OkButton->click();
+    ASSERT_TRUE(TMainLayout::shown(layout().SearchResultsPanel));
+    QApplication::processEvents();
+
+    EXPECT_LE(form().minimumSizeHint().width(), room.width());
+    EXPECT_LE(form().width(), room.width());
+    // Cut off on screen, whole in the hints.
+    EXPECT_EQ(doc->TitleLabel->text(), name);
+    EXPECT_TRUE(doc->TitleLabel->isElided());
+    EXPECT_EQ(doc->TitleLabel->toolTip(), name.trimmed());
+    EXPECT_EQ(workspace().tabs().constLast()->TitleCaption->toolTip(), name.trimmed());
+    ElidedLabel* results = form().searchResults()->SearchResultsLabel2;
+    EXPECT_TRUE(results->isElided());
+    // Cut in the middle: the count at the end stays in view.
+    EXPECT_TRUE(results->shownText().endsWith(results->text().section(QLatin1Char('('), -1)));
+    EXPECT_TRUE(results->toolTip().endsWith(QStringLiteral("Double-click to search again")));
+
+    workspace().CloseAllTabsAction->trigger();
+    QApplication::processEvents();
+    EXPECT_LE(form().minimumSizeHint().width(), room.width());
+    EXPECT_LE(form().width(), room.width());
+    // The placeholder cuts the user's own program title to its width.
+    ASSERT_EQ(layout().CentrePanel->currentWidget(), layout().PlaceHolder);
+    EXPECT_LE(layout().PlaceHolder->TitleLabel->width(), layout().PlaceHolder->width());
+    EXPECT_TRUE(layout().PlaceHolder->TitleLabel->isElided());
+}
+
+TEST_F(WindowTest, SizesOutOfRangeInTheSettingsAreBroughtWithinTheScreen)
+{
+    addSettings("[View]\nToDoPanel=1\nToDoPanelHeight=2147483647\n"
+                "[MainFormState]\nWidth=-2147483648\nHeight=2147483647\nLeft=-2147483648\nTop=2147483647\n");
+    start();
+    const QRect room = form().screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(form().geometry().topLeft()));
+    EXPECT_LE(form().width(), room.width());
+    EXPECT_LE(form().height(), room.height());
+    ASSERT_TRUE(TMainLayout::shown(layout().ToDoPanel));
+    EXPECT_LE(layout().ToDoPanel->height(), form().height() / 2);
+    // The editor keeps room for its text.
+    ASSERT_NE(workspace().ActiveEditor(), nullptr);
+    const QTextEdit* text = workspace().ActiveEditor()->RichEdit;
+    EXPECT_GE(text->height(), 5 * text->fontMetrics().height());
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace qlr {
@@ -64,7 +66,7 @@ TEST_F(SettingsStoreTest, FirstRunWithoutFileGivesAllDefaults)
     EXPECT_TRUE(v.toolbar);
     EXPECT_TRUE(v.liveSpell);
     EXPECT_FALSE(v.maximized);
-    EXPECT_EQ(PlaceMainWindow(v, QSize(1025, 769)), QRect(112, 84, 800, 600));
+    EXPECT_EQ(PlaceMainWindow(v, QRect(0, 0, 1025, 769)), QRect(112, 84, 800, 600));
     EXPECT_EQ(ReadDefaultPassPhrase(ini), "[bxPanelFrame]");
 }
 
@@ -194,7 +196,7 @@ TEST(PlaceMainWindow, LimitsAndEdges)
         std::optional<int> left, top;
         QRect expected;
     };
-    const QSize screen(1280, 1024);
+    const QRect screen(0, 0, 1280, 1024);
     const Case cases[] = {
         {800, 600, std::nullopt, std::nullopt, QRect(240, 212, 800, 600)},
         {801, 601, std::nullopt, std::nullopt, QRect(239, 211, 801, 601)},  // truncated
@@ -214,6 +216,46 @@ TEST(PlaceMainWindow, LimitsAndEdges)
         v.top = c.top;
         EXPECT_EQ(PlaceMainWindow(v, screen), c.expected) << c.w << "x" << c.h;
     }
+}
+
+TEST(ClampViewState, AnythingInTheFileEndsWithinTheScreensFreeArea)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int w, h;
+        std::optional<int> left, top;
+        int toDo;
+        QRect window;
+        int toDoAfter;
+    };
+    // A free area that does not start at the screen's corner (a panel above and left).
+    const QRect room(40, 30, 1240, 970);
+    const Case cases[] = {
+        {800, 600, std::nullopt, std::nullopt, 26, QRect(260, 215, 800, 600), 26},
+        {kMax, kMax, kMax, kMax, kMax, QRect(40, 30, 1240, 970), 485},
+        {kMin, kMin, kMin, kMin, kMin, QRect(40, 30, 320, 240), 26},
+        {0, -5, 0, 0, 0, QRect(40, 30, 320, 240), 26},
+        {800, 600, 1279, 999, 300, QRect(1279, 999, 800, 600), 300},  // hangs over: stays
+        {800, 600, 1280, 1000, 301, QRect(480, 400, 800, 600), 300},
+        {800, 600, 100, 50, 190, QRect(100, 50, 800, 600), 190},
+    };
+    for (const Case& c : cases) {
+        ViewState v;
+        v.width = c.w;
+        v.height = c.h;
+        v.left = c.left;
+        v.top = c.top;
+        v.toDoPanelHeight = c.toDo;
+        const ViewState out = ClampViewState(v, room);
+        EXPECT_EQ(QRect(out.left.value_or(-1), out.top.value_or(-1), out.width, out.height), c.window)
+            << c.w << "x" << c.h;
+        EXPECT_EQ(out.toDoPanelHeight, c.toDoAfter) << c.toDo;
+        EXPECT_EQ(PlaceMainWindow(v, room), c.window);
+    }
+    // A screen smaller than the least window: the window still fits on it.
+    ViewState tiny;
+    EXPECT_EQ(PlaceMainWindow(tiny, QRect(0, 0, 300, 200)), QRect(0, 0, 300, 200));
 }
 
 TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReported)
