@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -237,6 +238,35 @@ TEST_F(DocumentPanelsTest, OpenDialogFiltersByTheTypedPartSortsAndOpens)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), (DocumentKey{"Report", "Work"}));
     EXPECT_FALSE(form.isVisible());
+}
+
+// Typing part of a name lets the box complete it; Enter opens the document
+// the box then shows, even when the typing came through an input method,
+// which sends no key releases, so the table below was never filled.
+TEST_F(DocumentPanelsTest, OpenDialogEnterOpensTheLineTheBoxCompleted)
+{
+    add({{"recipes", "Home"}, {"Report", "Work"}, {"Zebra", "Work"}});
+    QList<DocumentKey> opened;
+    TOpenDocumentForm form(data->Documents(), *settings, {[&](const DocumentKey& k) { opened.append(k); }, {}});
+    form.show();
+    QApplication::processEvents();
+    QLineEdit* edit = form.ComboBox1->lineEdit();
+    QInputMethodEvent typed;
+    typed.setCommitString("zeb");
+    QApplication::sendEvent(edit, &typed);
+    ASSERT_EQ(edit->text(), "zebra  (Category: Work)");
+    ASSERT_EQ(form.ListView1->topLevelItemCount(), 0);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front(), (DocumentKey{"Zebra", "Work"}));
+    EXPECT_FALSE(form.isVisible());
+
+    // A line that names no document still opens nothing.
+    form.show();
+    edit->setText("Zebra  (Category: Home)");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(form.isVisible());
 }
 
 }  // namespace
