@@ -1,5 +1,6 @@
 #include "panels/OpenDocumentUnit.h"
 
+#include "core/NameOrder.h"
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
 
@@ -186,7 +187,7 @@ void TOpenDocumentForm::sortRows()
     const int col = OpenListSortColumn;
     const bool up = OpenListAscending;
     std::stable_sort(items.begin(), items.end(), [col, up](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const int r = QString::compare(a->text(col), b->text(col), Qt::CaseInsensitive);
+        const int r = CompareNames(a->text(col), b->text(col));
         return up ? r < 0 : r > 0;
     });
     ListView1->addTopLevelItems(items);

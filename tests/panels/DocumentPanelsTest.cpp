@@ -269,4 +269,33 @@ TEST_F(DocumentPanelsTest, OpenDialogEnterOpensTheLineTheBoxCompleted)
     EXPECT_TRUE(form.isVisible());
 }
 
+// The open dialog finds and sorts names ignoring case in every script, and
+// accented names sort among their letters.
+TEST_F(DocumentPanelsTest, OpenDialogFindsAndSortsNamesInAnyScript)
+{
+    add({{"Été plans", "Home"}, {"apple", "Home"}, {"Zoo", "Work"}});
+    TOpenDocumentForm form(data->Documents(), *settings, {});
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.ComboBox1->itemText(1), "Été plans  (Category: Home)");
+    auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < form.ListView1->topLevelItemCount(); ++i)
+            out.append(form.ListView1->topLevelItem(i)->text(1));
+        return out;
+    };
+    QLineEdit* edit = form.ComboBox1->lineEdit();
+    edit->setText("été");
+    edit->setCursorPosition(3);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(names(), QStringList({"Été plans"}));
+
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Shift);
+    form.ListView1ColumnClick(1);
+    EXPECT_EQ(names(), QStringList({"Zoo", "Été plans", "apple"}));
+    form.ListView1ColumnClick(1);
+    EXPECT_EQ(names(), QStringList({"apple", "Été plans", "Zoo"}));
+}
+
 }  // namespace
