@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextList>
 
 #include <algorithm>
 #include <vector>
@@ -176,10 +177,37 @@ bool TRichEdit::event(QEvent* e)
     return QTextEdit::event(e);
 }
 
+bool TRichEdit::leaveEmptyListItem()
+{
+    QTextCursor c = textCursor();
+    const QTextBlock block = c.block();
+    QTextList* list = block.textList();
+    if (isReadOnly() || !list || c.hasSelection() || !block.text().isEmpty())
+        return false;
+    // The control's own Enter here would also drop the character format, so
+    // the next text would come out in the document's default font.
+    const QTextCharFormat keep = c.charFormat();
+    c.beginEditBlock();
+    list->remove(block);
+    QTextBlockFormat f = c.blockFormat();
+    f.setLeftMargin(0);
+    f.setIndent(0);
+    c.setBlockFormat(f);
+    c.setBlockCharFormat(keep);
+    c.endEditBlock();
+    setTextCursor(c);
+    setCurrentCharFormat(keep);
+    return true;
+}
+
 void TRichEdit::keyPressEvent(QKeyEvent* e)
 {
     if (const int step = fontSizeKeyStep(e)) {
         changeFontSize(step);
+        e->accept();
+    } else if (e->matches(QKeySequence::InsertParagraphSeparator) && leaveEmptyListItem()) {
+        // Enter on an empty bullet ends the list; the paragraph stays, as
+        // plain text in the item's font.
         e->accept();
     } else {
         QTextEdit::keyPressEvent(e);

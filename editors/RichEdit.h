@@ -9,8 +9,9 @@ namespace qlr {
 class THighlightLayer;
 
 // A QTextEdit that inserts tabs, keeps its selection visible without focus,
-// shows the links in its text and reports a left click on one, and changes
-// the font size with Ctrl and the =/+ or -/_ key.
+// shows the links in its text and reports a left click on one, changes the
+// font size with Ctrl and the =/+ or -/_ key, and ends a bullet list on Enter
+// in an empty item.
 class TRichEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -44,6 +45,9 @@ protected:
 
 private:
     static int fontSizeKeyStep(const QKeyEvent* e);
+    // Enter on an empty list item: the item leaves the list and keeps its
+    // character format. False, with nothing done, anywhere else.
+    bool leaveEmptyListItem();
 
     std::unique_ptr<THighlightLayer> links_;
     QString pressedLink_;

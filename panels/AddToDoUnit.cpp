@@ -139,10 +139,10 @@ void TAddToDoForm::PrepareNewToDo()
     Label5->setText(kNewToDoTitle);
     ToDoRichEdit->clear();
     PriorityComboBox->setCurrentIndex(1);
-    // Setting the picker must not change the target-date choice.
-    const bool dated = TargetDateRadioButton->isChecked();
     DateTimePicker->setDate(Today());
-    (dated ? TargetDateRadioButton : NoTargetDateRadioButton)->setChecked(true);
+    // After the picker, whose change would check "Target Date": a new item
+    // has no date of its own, whatever the item shown before had.
+    NoTargetDateRadioButton->setChecked(true);
 }
 
 bool TAddToDoForm::LoadToDoForEdit(const QString& key)

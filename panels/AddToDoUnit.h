@@ -34,8 +34,8 @@ public:
     // The main window's default-font command on the active editor.
     void SetApplyDefaultFont(std::function<void()> apply) { applyDefaultFont_ = std::move(apply); }
 
-    // New mode: empty description, "Medium", the picker on today; the target
-    // date choice stays as it was.
+    // New mode: empty description, "Medium", no target date, the picker on
+    // today.
     void PrepareNewToDo();
     // Edit mode on the item of the key; false (and new mode) when it is gone.
     bool LoadToDoForEdit(const QString& key);

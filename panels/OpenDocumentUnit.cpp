@@ -1,5 +1,6 @@
 #include "panels/OpenDocumentUnit.h"
 
+#include "core/NameOrder.h"
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
 
@@ -108,15 +109,16 @@ void TOpenDocumentForm::showEvent(QShowEvent* event)
     TitleLabel->setPalette(p);
     const QString typed = ComboBox1->currentText();
     ComboBox1->clear();
-    QStringList lines;
+    std::vector<DocumentKey> keys;
     try {
-        for (const DocumentKey& k : documents_.List())
-            lines.append(DocumentListLine(k));
+        keys = documents_.List();
     } catch (const std::exception&) {
         // An empty choice list; typing still filters.
     }
-    // Sorted as the list is: category, then name.
-    ComboBox1->addItems(lines);
+    // Sorted as the list is: category, then name. Each line keeps its
+    // document, which a name holding "(Category" could not be read back as.
+    for (const DocumentKey& k : keys)
+        ComboBox1->addItem(DocumentListLine(k), QStringList{k.name, k.category});
     ComboBox1->setEditText(typed);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r = frameGeometry();
@@ -185,7 +187,7 @@ void TOpenDocumentForm::sortRows()
     const int col = OpenListSortColumn;
     const bool up = OpenListAscending;
     std::stable_sort(items.begin(), items.end(), [col, up](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const int r = QString::compare(a->text(col), b->text(col), Qt::CaseInsensitive);
+        const int r = CompareNames(a->text(col), b->text(col));
         return up ? r < 0 : r > 0;
     });
     ListView1->addTopLevelItems(items);
@@ -212,10 +214,25 @@ bool TOpenDocumentForm::openTypedItem()
     const std::optional<DocumentKey> typed = ParseDocumentListLine(ComboBox1->currentText());
     if (!typed)
         return false;
+    auto same = [&typed](const QString& name, const QString& category) {
+        return name.compare(typed->name, Qt::CaseInsensitive) == 0
+               && category.compare(typed->category, Qt::CaseInsensitive) == 0;
+    };
+    // The box's own list first: it is what the box completes from, while the
+    // table may still hold an earlier filtering, or nothing when the typing
+    // came through an input method, which sends no key releases.
+    for (int i = 0; i < ComboBox1->count(); ++i) {
+        const QStringList key = ComboBox1->itemData(i).toStringList();
+        if (key.size() == 2 && same(key[0], key[1])) {
+            openKey({key[0], key[1]});
+            return true;
+        }
+    }
+    // Then the table, which a later key release may have filled with a
+    // document made since the box's list was.
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        if (item->text(1).compare(typed->name, Qt::CaseInsensitive) == 0
-            && item->text(0).compare(typed->category, Qt::CaseInsensitive) == 0) {
+        if (same(item->text(1), item->text(0))) {
             openKey({item->text(1), item->text(0)});
             return true;
         }

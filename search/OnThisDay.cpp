@@ -78,6 +78,7 @@ std::vector<SearchHit> TOnThisDay::Select(const QDate& today)
         }
         colour = !colour;
         SearchHit h;
+        h.kind = SearchHitKind::Entry;
         h.location = e.dateKey;
         h.start = QStringLiteral("1");
         h.length = QStringLiteral("0");

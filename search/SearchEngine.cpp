@@ -183,8 +183,8 @@ bool TRecordSearch::MayHoldEveryTerm(const QString& plainText) const
     return true;
 }
 
-int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, const QString& type, const QString& key,
-                                std::vector<SearchHit>& out)
+int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, SearchHitKind kind, const QString& key,
+                                const QString& category, std::vector<SearchHit>& out)
 {
     if (terms_.isEmpty() || full_)
         return 0;
@@ -205,7 +205,9 @@ int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, const QStr
 
     colour_ = !colour_;
     bool counted = false;
-    const bool isEntry = type == QLatin1String(kCalendarEntryType);
+    // Known from where the record came, never from its Type text: a
+    // category may read "Calendar Entry" too.
+    const bool isEntry = kind == SearchHitKind::Entry;
     const size_t before = out.size();
     // Only the first row names the record, but a listing may repeat its type and
     // title on every row: each row is counted with them.
@@ -218,9 +220,10 @@ int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, const QStr
             if (p == 0)
                 continue;
             SearchHit h;
+            h.kind = kind;
             if (!counted) {
                 h.ordinal = QString::number(recordCount_ + 1);
-                h.type = type;
+                h.type = isEntry ? QString::fromLatin1(kCalendarEntryType) : category;
                 if (isEntry) {
                     h.entry = KeyToWeekdayTitle(key);
                     const QDate d = KeyToDate(key);
@@ -266,8 +269,9 @@ TJournalSearch::TJournalSearch(TSearchReader& reader, const TLbBlowfish& key, Se
 {
 }
 
-void TJournalSearch::searchRecord(const QByteArray& stored, const QString& type, const QString& key,
-                                  QTextDocument& doc, std::vector<SearchHit>& all, const Sink& sink)
+void TJournalSearch::searchRecord(const QByteArray& stored, SearchHitKind kind, const QString& key,
+                                  const QString& category, QTextDocument& doc, std::vector<SearchHit>& all,
+                                  const Sink& sink)
 {
     const QByteArray rich = DecipherText(stored, key_);
     if (shortcut_ && !state_.MayHoldEveryTerm(rtf::PlainTextOfRtf(rich)))
@@ -277,7 +281,7 @@ void TJournalSearch::searchRecord(const QByteArray& stored, const QString& type,
     else
         rtf::ReadRtf(rich, &doc);
     std::vector<SearchHit> rows;
-    if (state_.SearchRecord(SearchLinesOf(doc), type, key, rows) == 0)
+    if (state_.SearchRecord(SearchLinesOf(doc), kind, key, category, rows) == 0)
         return;
     all.insert(all.end(), rows.begin(), rows.end());
     if (sink.hitsFound)
@@ -307,7 +311,7 @@ std::vector<SearchHit> TJournalSearch::Run(const Sink& sink)
             sink.recordVisited();
         if (k.toLongLong() <= cutOff)
             continue;
-        searchRecord(reader_.EntryText(k), QString::fromLatin1(kCalendarEntryType), k, doc, all, sink);
+        searchRecord(reader_.EntryText(k), SearchHitKind::Entry, k, {}, doc, all, sink);
     }
     int number = 0;
     for (const TSearchReader::Document& d : docs) {
@@ -317,7 +321,7 @@ std::vector<SearchHit> TJournalSearch::Run(const Sink& sink)
             sink.documentVisited(++number);
         if (sink.recordVisited)
             sink.recordVisited();
-        searchRecord(reader_.DocumentText(d.rowId), d.category, d.name, doc, all, sink);
+        searchRecord(reader_.DocumentText(d.rowId), SearchHitKind::Document, d.name, d.category, doc, all, sink);
     }
     return all;
 }

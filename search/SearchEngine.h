@@ -59,8 +59,13 @@ std::vector<SearchLine> SearchLinesOf(QTextDocument& doc);
 // words it must not touch a letter A to Z on either side.
 int FindTermInLine(const QString& line, const QString& term, bool wholeWords);
 
-// One row of the results grid; every field as text.
+// What a hit opens: a day's entry (located by its date key) or a document
+// (by its name, with the category its record's Type shows).
+enum class SearchHitKind { Entry, Document };
+
+// One row of the results grid; every field as text but the kind.
 struct SearchHit {
+    SearchHitKind kind = SearchHitKind::Entry;  // every row
     QString location;  // date key or document name
     QString start;     // 1-based position of the match in the excerpt
     QString length;    // length of the term
@@ -106,10 +111,11 @@ public:
     // cannot have a hit on any of its lines.
     bool MayHoldEveryTerm(const QString& plainText) const;
     // The presence test and, when every term is present, the hit search.
-    // Appends the rows to `out`, as many as the limits leave room for; returns
-    // how many.
-    int SearchRecord(const std::vector<SearchLine>& lines, const QString& type, const QString& key,
-                     std::vector<SearchHit>& out);
+    // An entry is named by its date key; a document by its name and its
+    // category, which is also its rows' Type. Appends the rows to `out`,
+    // as many as the limits leave room for; returns how many.
+    int SearchRecord(const std::vector<SearchLine>& lines, SearchHitKind kind, const QString& key,
+                     const QString& category, std::vector<SearchHit>& out);
 
 private:
     QString compared(const QString& line) const { return caseSensitive_ ? line : AsciiUpper(line); }
@@ -152,8 +158,8 @@ public:
     std::vector<SearchHit> Run(const Sink& sink = {});
 
 private:
-    void searchRecord(const QByteArray& stored, const QString& type, const QString& key, QTextDocument& doc,
-                      std::vector<SearchHit>& all, const Sink& sink);
+    void searchRecord(const QByteArray& stored, SearchHitKind kind, const QString& key, const QString& category,
+                      QTextDocument& doc, std::vector<SearchHit>& all, const Sink& sink);
 
     TSearchReader& reader_;
     const TLbBlowfish& key_;

@@ -127,6 +127,14 @@ QString TSearchStringGrid::cell(int row, int column) const
     return it ? it->text() : QString();
 }
 
+std::optional<SearchHitKind> TSearchStringGrid::kind(int row) const
+{
+    const QTableWidgetItem* it = item(row, Location);
+    if (!it || it->text().isEmpty())
+        return std::nullopt;
+    return SearchHitKind(it->data(kKindRole).toInt());
+}
+
 void TSearchStringGrid::AddHit(const SearchHit& h)
 {
     const int row = rowCount() - 1;
@@ -134,6 +142,7 @@ void TSearchStringGrid::AddHit(const SearchHit& h)
                               h.entry,    h.daysAgo, h.excerpt, h.textOffset, QString()};
     for (int c = 0; c < 11; ++c)
         setItem(row, c, new QTableWidgetItem(values[c]));
+    item(row, Location)->setData(kKindRole, int(h.kind));
     setRowCount(row + 2);
 }
 
@@ -335,7 +344,8 @@ bool TSearchResultsPanel::eventFilter(QObject* watched, QEvent* event)
 void TSearchResultsPanel::OpenHit(int row)
 {
     TSearchStringGrid* g = SearchStringGrid;
-    if (row < 0 || row >= g->rowCount() || g->cell(row, TSearchStringGrid::Location).isEmpty())
+    const std::optional<SearchHitKind> kind = g->kind(row);  // none outside the hits
+    if (!kind)
         return;
     const int length = g->cell(row, TSearchStringGrid::Length).toInt();
     const int offset = g->cell(row, TSearchStringGrid::TextOffset).toInt();
@@ -344,7 +354,7 @@ void TSearchResultsPanel::OpenHit(int row)
         --first;
     const QString type = g->cell(first, TSearchStringGrid::Type);
     const QString location = g->cell(row, TSearchStringGrid::Location);
-    if (type == QLatin1String(kCalendarEntryType)) {
+    if (*kind == SearchHitKind::Entry) {
         if (hooks_.openDay)
             hooks_.openDay(KeyToDate(location));
     } else {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QToolButton;
 
@@ -24,6 +25,8 @@ public:
     enum Column { Location, Start, Length, Color, Ordinal, Type, Entry, DaysAgo, Excerpt, TextOffset, Unused };
 
     explicit TSearchStringGrid(QWidget* parent = nullptr);
+    // The kind of a row's hit rides on its Location cell.
+    static constexpr int kKindRole = Qt::UserRole + 1;
 
     // Header captions, widths and hidden columns; one empty row, nothing selected.
     void Reset();
@@ -31,6 +34,8 @@ public:
     void AddHit(const SearchHit& hit);
     int hitCount() const { return rowCount() - 1; }
     QString cell(int row, int column) const;
+    // What the row's hit opens; none for the empty last row.
+    std::optional<SearchHitKind> kind(int row) const;
 
 signals:
     void gridMouseDown();

@@ -37,6 +37,10 @@ public:
         auto* fonts = new QFontDialog(initial.toQFont(), &dlg);
         fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
         fonts->setWindowFlags(Qt::Widget);
+        // The chooser is a dialog of its own and takes Escape for itself,
+        // which would hide only it and leave an empty window: it cancels
+        // the whole dialog instead.
+        QObject::connect(fonts, &QDialog::rejected, &dlg, &QDialog::reject);
         layout->addWidget(fonts);
 
         QColor colour = ToQColor(initial.colour);

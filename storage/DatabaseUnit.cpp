@@ -254,8 +254,8 @@ std::vector<UndecipherableText> TDataModule1::UndecipherableTexts(const QString&
     while (entries.step())
         if (!DecipherEntry(entries.value(1).toByteArray(), key))
             found.push_back({UndecipherableText::Kind::Entry, entries.value(0).toString(), {}});
-    Statement documents(connection_, QStringLiteral("SELECT Name, Category, Entry FROM OtherDocs "
-                                                    "ORDER BY Category COLLATE NOCASE, Name COLLATE NOCASE"));
+    Statement documents(connection_, QStringLiteral("SELECT Name, Category, Entry FROM OtherDocs ORDER BY Category")
+                                         + kNameCollation + QStringLiteral(", Name") + kNameCollation);
     while (documents.step())
         if (!DecipherEntry(documents.value(2).toByteArray(), key))
             found.push_back({UndecipherableText::Kind::Document, {},

@@ -8,10 +8,12 @@ namespace qlr {
 namespace {
 const QString kCategoryMark = QStringLiteral("(Category");
 
-// Case ignored first, exact text second: a category spelt two ways forms two
-// runs, never an interleaving.
-const QString kOrder = QStringLiteral(
-    " ORDER BY Category COLLATE NOCASE, Category, Name COLLATE NOCASE, Name");
+// Case ignored first, exact text second (the collation's last resort): a
+// category spelt two ways forms two runs, never an interleaving.
+QString byCategoryAndName()
+{
+    return QStringLiteral(" ORDER BY Category") + kNameCollation + QStringLiteral(", Name") + kNameCollation;
+}
 }  // namespace
 
 QString DocumentListLine(const DocumentKey& key)
@@ -100,12 +102,12 @@ std::vector<DocumentKey> DocumentStore::List(const QString& filter)
 {
     std::vector<Row> rows;
     if (filter.trimmed().isEmpty()) {
-        rows = db_.query(QStringLiteral("SELECT Name, Category FROM OtherDocs") + kOrder);
+        rows = db_.query(QStringLiteral("SELECT Name, Category FROM OtherDocs") + byCategoryAndName());
     } else {
         // The untrimmed text, as typed, with "%" around it: one bound value.
         const QString pattern = QLatin1Char('%') + filter + QLatin1Char('%');
         rows = db_.query(QStringLiteral("SELECT Name, Category FROM OtherDocs WHERE Name LIKE ?1 OR Category LIKE ?1")
-                             + kOrder,
+                             + byCategoryAndName(),
                          {pattern});
     }
     std::vector<DocumentKey> keys;
@@ -119,7 +121,7 @@ QStringList DocumentStore::Categories()
 {
     QStringList list;
     const auto rows = db_.query(
-        QStringLiteral("SELECT DISTINCT Category FROM OtherDocs ORDER BY Category COLLATE NOCASE, Category"));
+        QStringLiteral("SELECT DISTINCT Category FROM OtherDocs ORDER BY Category") + kNameCollation);
     for (const Row& r : rows)
         list.append(r[0].toString());
     return list;

@@ -57,10 +57,10 @@ public:
     RenameResult Rename(const DocumentKey& from, const DocumentKey& to);
 
     // Documents in the order users know: by category, then by name, without
-    // regard to letter case (categories differing only in case stay apart,
-    // each in one run). A non-empty filter keeps those whose name or category
-    // contains it, as the database's LIKE matches (letter case ignored, "%"
-    // and "_" act as wildcards).
+    // regard to letter case in any script (categories differing only in case
+    // stay apart, each in one run; core/NameOrder.h). A non-empty filter keeps
+    // those whose name or category contains it, as the connection's LIKE
+    // matches (letter case ignored, "%" and "_" act as wildcards).
     std::vector<DocumentKey> List(const QString& filter = QString());
     // Every category once, in the same order.
     QStringList Categories();

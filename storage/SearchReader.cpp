@@ -27,7 +27,8 @@ std::vector<QString> TSearchReader::EntryKeysBetween(const QString& fromKey, con
 std::vector<TSearchReader::Document> TSearchReader::DocumentsByName()
 {
     std::vector<Document> docs;
-    for (const Row& r : db_.query(QStringLiteral("SELECT rowid, Name, Category FROM OtherDocs ORDER BY Name, Category")))
+    for (const Row& r : db_.query(QStringLiteral("SELECT rowid, Name, Category FROM OtherDocs ORDER BY Name")
+                                  + kNameCollation + QStringLiteral(", Category") + kNameCollation))
         docs.push_back({r[0].toLongLong(), r[1].toString(), r[2].toString()});
     return docs;
 }

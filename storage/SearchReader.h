@@ -27,7 +27,8 @@ public:
     // Date keys of the entries from fromKey to toKey (both included), oldest
     // first. Throws DbError.
     std::vector<QString> EntryKeysBetween(const QString& fromKey, const QString& toKey);
-    // Every document, by name (then category). Throws DbError.
+    // Every document, by name (then category), letter case ignored as the
+    // document list ignores it. Throws DbError.
     std::vector<Document> DocumentsByName();
     // The year of the earliest entry, or none in an empty journal. Throws DbError.
     std::optional<int> FirstEntryYear();

@@ -1,10 +1,54 @@
 #include "storage/Table.h"
 
+#include "core/NameOrder.h"
+
 #include <sqlite3.h>
 
+#include <QList>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace qlr {
+
+namespace {
+
+QString textOf(sqlite3_value* v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+int compareNames(void*, int aBytes, const void* a, int bBytes, const void* b)
+{
+    return CompareNames(QString::fromUtf8(static_cast<const char*>(a), aBytes),
+                        QString::fromUtf8(static_cast<const char*>(b), bBytes));
+}
+
+// like(pattern, text [, escape]), as the engine's own but with letter case
+// folded beyond A to Z.
+void likeNames(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return;  // a null result, as the engine gives
+    const int limit = sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+    if (sqlite3_value_bytes(argv[0]) > limit) {
+        sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    std::optional<char32_t> escape;
+    if (argc == 3) {
+        const QList<uint> e = textOf(argv[2]).toUcs4();
+        if (e.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.front();
+    }
+    sqlite3_result_int(context, NameLikeMatches(textOf(argv[0]), textOf(argv[1]), escape) ? 1 : 0);
+}
+
+}  // namespace
 
 // ---- Connection -------------------------------------------------------------
 
@@ -34,6 +78,22 @@ void Connection::open(const QString& path, bool readOnly)
     // A second instance waits for the first one's write instead of failing at once.
     sqlite3_busy_timeout(db_, 3000);
     sqlite3_extended_result_codes(db_, 1);
+    registerNameRules();
+}
+
+void Connection::registerNameRules()
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_collation_v2(db_, "NAMEFOLD", SQLITE_UTF8, nullptr, compareNames, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db_, "like", 2, flags, nullptr, likeNames, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db_, "like", 3, flags, nullptr, likeNames, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string msg = sqlite3_errmsg(db_);
+        close();
+        throw DbError("name rules: " + msg, rc);
+    }
 }
 
 void Connection::create(const QString& path)
@@ -47,6 +107,7 @@ void Connection::create(const QString& path)
         close();
         throw DbError(msg, code);
     }
+    registerNameRules();
 }
 
 void Connection::close()

@@ -24,6 +24,12 @@ struct DbError : std::runtime_error {
 
 using Row = QVariantList;
 
+// Names are ordered with this after the column ("ORDER BY Name" +
+// kNameCollation), and LIKE ignores letter case in every script: both follow
+// core/NameOrder.h. They live on the connection only, never in the file's
+// schema, so the file stays readable without them.
+inline const QString kNameCollation = QStringLiteral(" COLLATE NAMEFOLD");
+
 // One SQLite connection. Every value reaches SQL as a bound parameter.
 class Connection {
 public:
@@ -61,6 +67,8 @@ public:
 
 private:
     friend class Transaction;
+    // The name collation and LIKE of kNameCollation; closes and throws on failure.
+    void registerNameRules();
     sqlite3* db_ = nullptr;
     int transactionDepth_ = 0;
 };

@@ -551,7 +551,8 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
         const std::vector<StoredRow> docs =
             o.limited ? std::vector<StoredRow>()
                       : readStoredRows(c, QStringLiteral("OtherDocs"), QStringLiteral("Category, Name"),
-                                       QStringLiteral("Category COLLATE NOCASE, Category, Name COLLATE NOCASE, Name"));
+                                       QStringLiteral("Category") + kNameCollation + QStringLiteral(", Name")
+                                           + kNameCollation);
         for (const StoredRow& r : docs) {
             const QString category = r.keys.isEmpty() ? QStringLiteral("_") : SafeFileName(r.keys[0].toString());
             const QString name = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());

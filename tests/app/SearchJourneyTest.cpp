@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/TestSupport.h"
 #include "editors/BaseEditorUnit.h"
+#include "editors/DocumentEditorUnit.h"
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"
 #include "panels/ShadeUnit.h"
@@ -173,6 +174,35 @@ TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), activeText(s));
     EXPECT_EQ(form.windowTitle(), "Quillary: January  4, 2009 - Sunday");
+}
+
+// A document filed under the category "Calendar Entry" opens as the document
+// it is.
+TEST_F(SearchJourneyTest, ADocumentFiledUnderCalendarEntryOpensAsADocument)
+{
+    {
+        Connection c;
+        c.open(paths.database());
+        TLbBlowfish key;
+        key.SetPassPhrase(kDefaultPassPhrase);
+        c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+               {QStringLiteral("Tide table"), QStringLiteral("Calendar Entry"),
+                *EncipherText(Rtf({"High tide", "seal colony"}), key)});
+    }
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    form.show();
+    runSearch(s, "seal");
+    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    ASSERT_EQ(grid->hitCount(), 1);
+    EXPECT_EQ(grid->cell(0, TSearchStringGrid::Type), "Calendar Entry");
+    EXPECT_EQ(grid->kind(0), SearchHitKind::Document);
+    results(s).OpenHit(0);
+    auto* doc = qobject_cast<TDocumentEditorFrame*>(form.workspace()->ActiveEditor());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(form.windowTitle(), "Quillary: Tide table");
+    EXPECT_EQ(doc->RichEdit->textCursor().selectedText(), "seal");
 }
 
 TEST_F(SearchJourneyTest, ExcerptsOfTheSecondRecordAreTintedAndAnEmptySearchListsNothing)

@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 #include "editors/RichEdit.h"
+#include "editors/rtf/RtfCodec.h"
 #include "editors/commands/EditActions.h"
 #include "editors/commands/FindPanel.h"
 #include "editors/commands/TextCommands.h"
@@ -9,6 +10,9 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -96,6 +100,47 @@ TEST(RichEditCommands, FindKeysFromTheEditorAndTheBox)
     EXPECT_EQ(w.find->FindEdit->text(), QStringLiteral("one"));
     if (qEnvironmentVariableIsSet("QLR_SHOTS"))
         w.window.grab().save(QStringLiteral("/tmp/richedit-find.png"));
+}
+
+// Enter on an empty bullet ends the list; what is typed next keeps the
+// item's font on screen and in the saved text, and one undo brings the
+// bullet back.
+TEST(RichEditCommands, EnterOnAnEmptyBulletEndsTheListInTheItemsFont)
+{
+    Window w;
+    QTextCharFormat courier;
+    courier.setFontFamilies({QStringLiteral("Courier New")});
+    courier.setFontPointSize(20);
+    w.edit->setCurrentCharFormat(courier);
+    QTest::keyClicks(w.edit, "item");
+    ToggleBullets(w.edit);
+    QTest::keyClick(w.edit, Qt::Key_Return);
+    ASSERT_NE(w.edit->textCursor().block().textList(), nullptr);
+    QTest::keyClick(w.edit, Qt::Key_Return);
+    ASSERT_EQ(w.edit->textCursor().block().textList(), nullptr);
+    w.keys("Ctrl+Z");
+    EXPECT_NE(w.edit->textCursor().block().textList(), nullptr);
+    QTest::keyClick(w.edit, Qt::Key_Return);
+    QTest::keyClicks(w.edit, "after");
+
+    QTextDocument* doc = w.edit->document();
+    ASSERT_EQ(doc->blockCount(), 2);
+    const QTextBlock after = doc->lastBlock();
+    EXPECT_EQ(after.text(), QStringLiteral("after"));
+    EXPECT_EQ(after.textList(), nullptr);
+    EXPECT_EQ(after.blockFormat().leftMargin(), 0);
+    EXPECT_NE(doc->firstBlock().textList(), nullptr);
+    auto expectCourier20 = [](const QTextCharFormat& f) {
+        EXPECT_EQ(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+        EXPECT_DOUBLE_EQ(f.fontPointSize(), 20);
+    };
+    expectCourier20(FormatAt(doc, after.position()));
+
+    QTextDocument saved;
+    ASSERT_TRUE(rtf::ReadRtf(rtf::WriteRtf(doc), &saved));
+    ASSERT_EQ(saved.blockCount(), 2);
+    EXPECT_EQ(saved.lastBlock().textList(), nullptr);
+    expectCourier20(FormatAt(&saved, saved.lastBlock().position()));
 }
 
 }  // namespace

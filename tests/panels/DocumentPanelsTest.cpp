@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -237,6 +238,64 @@ TEST_F(DocumentPanelsTest, OpenDialogFiltersByTheTypedPartSortsAndOpens)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front(), (DocumentKey{"Report", "Work"}));
     EXPECT_FALSE(form.isVisible());
+}
+
+// Typing part of a name lets the box complete it; Enter opens the document
+// the box then shows, even when the typing came through an input method,
+// which sends no key releases, so the table below was never filled.
+TEST_F(DocumentPanelsTest, OpenDialogEnterOpensTheLineTheBoxCompleted)
+{
+    add({{"recipes", "Home"}, {"Report", "Work"}, {"Zebra", "Work"}});
+    QList<DocumentKey> opened;
+    TOpenDocumentForm form(data->Documents(), *settings, {[&](const DocumentKey& k) { opened.append(k); }, {}});
+    form.show();
+    QApplication::processEvents();
+    QLineEdit* edit = form.ComboBox1->lineEdit();
+    QInputMethodEvent typed;
+    typed.setCommitString("zeb");
+    QApplication::sendEvent(edit, &typed);
+    ASSERT_EQ(edit->text(), "zebra  (Category: Work)");
+    ASSERT_EQ(form.ListView1->topLevelItemCount(), 0);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front(), (DocumentKey{"Zebra", "Work"}));
+    EXPECT_FALSE(form.isVisible());
+
+    // A line that names no document still opens nothing.
+    form.show();
+    edit->setText("Zebra  (Category: Home)");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(form.isVisible());
+}
+
+// The open dialog finds and sorts names ignoring case in every script, and
+// accented names sort among their letters.
+TEST_F(DocumentPanelsTest, OpenDialogFindsAndSortsNamesInAnyScript)
+{
+    add({{"Été plans", "Home"}, {"apple", "Home"}, {"Zoo", "Work"}});
+    TOpenDocumentForm form(data->Documents(), *settings, {});
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.ComboBox1->itemText(1), "Été plans  (Category: Home)");
+    auto names = [&] {
+        QStringList out;
+        for (int i = 0; i < form.ListView1->topLevelItemCount(); ++i)
+            out.append(form.ListView1->topLevelItem(i)->text(1));
+        return out;
+    };
+    QLineEdit* edit = form.ComboBox1->lineEdit();
+    edit->setText("été");
+    edit->setCursorPosition(3);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(names(), QStringList({"Été plans"}));
+
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Shift);
+    form.ListView1ColumnClick(1);
+    EXPECT_EQ(names(), QStringList({"Zoo", "Été plans", "apple"}));
+    form.ListView1ColumnClick(1);
+    EXPECT_EQ(names(), QStringList({"apple", "Été plans", "Zoo"}));
 }
 
 }  // namespace

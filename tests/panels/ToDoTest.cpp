@@ -158,10 +158,34 @@ TEST_F(ToDoTest, ChoosingADateChecksTargetDate)
     EXPECT_TRUE(form->TargetDateRadioButton->isChecked());
     form->OkButtonClick();
     EXPECT_EQ(ToDoStore(data->connection()).OpenItems().at(0).targetDate, QStringLiteral("20240401"));
-    // The choice stays for the next new item, and the picker goes back to today.
+}
+
+// A new item starts undated with the picker on today, whether the item shown
+// before was a new one given a date or a dated one edited.
+TEST_F(ToDoTest, ANewItemStartsWithoutTheTargetDateOfTheOneBefore)
+{
     form->PrepareNewToDo();
-    EXPECT_TRUE(form->TargetDateRadioButton->isChecked());
+    form->DateTimePicker->setDate(QDate(2024, 4, 1));
+    form->OkButtonClick();
+    form->PrepareNewToDo();
+    EXPECT_TRUE(form->NoTargetDateRadioButton->isChecked());
     EXPECT_EQ(form->DateTimePicker->date(), kToday);
+
+    const QString dated = add(QStringLiteral("20240420"), QStringLiteral("High"), QStringLiteral("dated"));
+    ASSERT_TRUE(form->LoadToDoForEdit(dated));
+    ASSERT_TRUE(form->TargetDateRadioButton->isChecked());
+    form->PrepareNewToDo();
+    EXPECT_TRUE(form->NoTargetDateRadioButton->isChecked());
+    EXPECT_EQ(form->DateTimePicker->date(), kToday);
+    form->ToDoRichEdit->setPlainText(QStringLiteral("undated"));
+    form->OkButtonClick();
+    bool stored = false;
+    for (const auto& item : ToDoStore(data->connection()).OpenItems())
+        if (item.description == QStringLiteral("undated")) {
+            stored = true;
+            EXPECT_EQ(item.targetDate, kNoTargetDate);
+        }
+    EXPECT_TRUE(stored);
 }
 
 TEST_F(ToDoTest, EditingAnUndatedItemLeavesThePickerWhereItWas)

@@ -117,12 +117,12 @@ TEST(RecordSearch, BothTermsNeededAndRowsGroupedTermByTerm)
     TRecordSearch s(o, QDate(2025, 3, 31));
     std::vector<SearchHit> rows;
     // No CREAM: nothing listed and the colour flag stays.
-    EXPECT_EQ(s.SearchRecord(Lines({"ice ice ice", "more ice"}), kCalendarEntryType, "20250330", rows), 0);
+    EXPECT_EQ(s.SearchRecord(Lines({"ice ice ice", "more ice"}), SearchHitKind::Entry, "20250330", {}, rows), 0);
     EXPECT_TRUE(s.colourFlag());
     EXPECT_EQ(s.recordCount(), 0);
 
     const auto lines = Lines({"Cream first", "then ice, ice and ice", "and ice cream"});
-    ASSERT_EQ(s.SearchRecord(lines, kCalendarEntryType, "20250330", rows), 4);
+    ASSERT_EQ(s.SearchRecord(lines, SearchHitKind::Entry, "20250330", {}, rows), 4);
     EXPECT_EQ(s.recordCount(), 1);
     const char* expected[][3] = {{"ICE", "6", "then ice, ice and ice"},
                                  {"ICE", "5", "and ice cream"},
@@ -148,7 +148,7 @@ TEST(RecordSearch, BothTermsNeededAndRowsGroupedTermByTerm)
 
     // The next record with hits takes the other colour and the next ordinal.
     std::vector<SearchHit> more;
-    ASSERT_EQ(s.SearchRecord(Lines({"ice cream"}), "Recipes", "Sundae", more), 2);
+    ASSERT_EQ(s.SearchRecord(Lines({"ice cream"}), SearchHitKind::Document, "Sundae", "Recipes", more), 2);
     EXPECT_EQ(more[0].color, "1");
     EXPECT_EQ(more[0].ordinal, "2");
     EXPECT_EQ(more[0].type, "Recipes");
@@ -157,14 +157,37 @@ TEST(RecordSearch, BothTermsNeededAndRowsGroupedTermByTerm)
     EXPECT_EQ(s.recordCount(), 2);
 }
 
+// Every row says what it opens, taken from where the record came: a
+// document filed under "Calendar Entry", even one named like a date key,
+// stays a document.
+TEST(RecordSearch, EachRowCarriesTheKindOfItsRecord)
+{
+    SearchOptions o;
+    o.text = "sea";
+    TRecordSearch s(o, QDate(2025, 3, 31));
+    std::vector<SearchHit> rows;
+    ASSERT_EQ(s.SearchRecord(Lines({"sea", "more sea"}), SearchHitKind::Entry, "20250330", {}, rows), 2);
+    ASSERT_EQ(s.SearchRecord(Lines({"sea", "more sea"}), SearchHitKind::Document, "20250330", kCalendarEntryType,
+                             rows),
+              2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rows[i].kind, SearchHitKind::Entry) << i;
+        EXPECT_EQ(rows[i + 2].kind, SearchHitKind::Document) << i;
+    }
+    EXPECT_EQ(rows[0].entry, "Sunday - March 30, 2025");
+    EXPECT_EQ(rows[2].type, "Calendar Entry");
+    EXPECT_EQ(rows[2].entry, "20250330");
+    EXPECT_TRUE(rows[2].daysAgo.isEmpty());
+}
+
 TEST(RecordSearch, TwoLetterTermsMustBePresentButListNothing)
 {
     SearchOptions o;
     o.text = "of ocean";
     TRecordSearch s(o, QDate(2025, 3, 31));
     std::vector<SearchHit> rows;
-    EXPECT_EQ(s.SearchRecord(Lines({"the ocean"}), kCalendarEntryType, "20250401", rows), 0);
-    ASSERT_EQ(s.SearchRecord(Lines({"sound of the ocean", "Ocean"}), kCalendarEntryType, "20250401", rows), 2);
+    EXPECT_EQ(s.SearchRecord(Lines({"the ocean"}), SearchHitKind::Entry, "20250401", {}, rows), 0);
+    ASSERT_EQ(s.SearchRecord(Lines({"sound of the ocean", "Ocean"}), SearchHitKind::Entry, "20250401", {}, rows), 2);
     EXPECT_EQ(rows[0].length, "5");
     EXPECT_EQ(rows[1].start, "1");
     // Tomorrow is one day away too.
@@ -175,9 +198,9 @@ TEST(RecordSearch, TwoLetterTermsMustBePresentButListNothing)
     o.caseSensitive = true;
     TRecordSearch cs(o, QDate(2025, 3, 31));
     std::vector<SearchHit> csRows;
-    ASSERT_EQ(cs.SearchRecord(Lines({"all OK", "out of it"}), kCalendarEntryType, "20250401", csRows), 1);
+    ASSERT_EQ(cs.SearchRecord(Lines({"all OK", "out of it"}), SearchHitKind::Entry, "20250401", {}, csRows), 1);
     EXPECT_EQ(csRows[0].excerpt, "out of it");
-    EXPECT_EQ(cs.SearchRecord(Lines({"all ok", "out of it"}), kCalendarEntryType, "20250401", csRows), 0);
+    EXPECT_EQ(cs.SearchRecord(Lines({"all ok", "out of it"}), SearchHitKind::Entry, "20250401", {}, csRows), 0);
 }
 
 TEST(RecordSearch, WholeWordsDecidesPresenceToo)
@@ -187,9 +210,9 @@ TEST(RecordSearch, WholeWordsDecidesPresenceToo)
     o.wholeWords = true;
     TRecordSearch s(o, QDate(2025, 3, 31));
     std::vector<SearchHit> rows;
-    EXPECT_EQ(s.SearchRecord(Lines({"concatenate the cat", "bobcats"}), "Pets", "Notes", rows), 0);
+    EXPECT_EQ(s.SearchRecord(Lines({"concatenate the cat", "bobcats"}), SearchHitKind::Document, "Notes", "Pets", rows), 0);
     EXPECT_TRUE(s.colourFlag());
-    EXPECT_EQ(s.SearchRecord(Lines({"concatenate the cat", "Cat's toy"}), "Pets", "Notes", rows), 1);
+    EXPECT_EQ(s.SearchRecord(Lines({"concatenate the cat", "Cat's toy"}), SearchHitKind::Document, "Notes", "Pets", rows), 1);
     EXPECT_EQ(rows[0].excerpt, "Cat's toy");
 }
 

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -393,6 +395,33 @@ TEST_F(OptionsFormTest, TheFontDialogIsPresetToTheLabelsFont)
     EXPECT_TRUE(chosen->bold);
     EXPECT_TRUE(chosen->underline);
     EXPECT_FALSE(chosen->italic);
+}
+
+// Escape in the font chooser cancels the whole dialog rather than hiding the
+// chooser inside it.
+TEST_F(OptionsFormTest, EscapeInTheFontDialogCancelsIt)
+{
+    SetChooserSeam(nullptr);
+    bool escaped = false;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* chooser = dialog->findChild<QFontDialog*>();
+        if (QLineEdit* family = chooser ? chooser->findChild<QLineEdit*>() : nullptr) {
+            QTest::keyClick(family, Qt::Key_Escape);
+            escaped = true;
+        }
+        stillOpen = dialog->isVisible();
+        if (stillOpen)
+            dialog->reject();  // ends the wait either way
+    });
+    const FontSetting initial{"DejaVu Sans", RgbValue(0, 0, 128), 12, false, false, false, false};
+    const std::optional<FontSetting> chosen = ChooseFont(nullptr, initial);
+    SetChooserSeam(&choosers);
+    EXPECT_TRUE(escaped);
+    EXPECT_FALSE(stillOpen);
+    EXPECT_FALSE(chosen.has_value());
 }
 
 // Grabs every page; with QLR_SCREENSHOT_DIR set the pictures are kept there.

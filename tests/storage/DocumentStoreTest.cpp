@@ -1,8 +1,11 @@
 // The document service: exact pairs, renames in one piece, the list's order
 // and filter.
 #include "storage/DocumentStore.h"
+#include "storage/SearchReader.h"
 
 #include "JournalFixture.h"
+
+#include <sqlite3.h>
 
 namespace qlr::test {
 namespace {
@@ -104,6 +107,73 @@ TEST_F(DocumentStoreTest, ListsByCategoryThenNameIgnoringCaseAndFiltersByNameOrC
     EXPECT_EQ(listed("\"x"), QStringList({"Misc/say \"x\""}));
     EXPECT_EQ(listed("   ").size(), 7);
     EXPECT_EQ(docs().Categories(), QStringList({"apple", "Misc", "Work", "work"}));
+}
+
+// Letter case is ignored in every script wherever names are listed, filtered
+// or searched in order, and accented names sort among their letters.
+TEST_F(DocumentStoreTest, NamesOrderAndMatchIgnoringCaseBeyondAToZ)
+{
+    for (const DocumentKey& k : std::vector<DocumentKey>{{"Zebra", "Ωmega"},
+                                                         {"Été plans", "Home"},
+                                                         {"apple", "Home"},
+                                                         {"eagle", "Home"},
+                                                         {"Öl", "ωmega"},
+                                                         {"été", "Home"}})
+        ASSERT_TRUE(docs().Create(k));
+    EXPECT_EQ(listed(), QStringList({"Home/apple", "Home/eagle", "Home/été", "Home/Été plans", "Ωmega/Zebra",
+                                     "ωmega/Öl"}));
+    EXPECT_EQ(docs().Categories(), QStringList({"Home", "Ωmega", "ωmega"}));
+    EXPECT_EQ(listed("été"), QStringList({"Home/été", "Home/Été plans"}));
+    EXPECT_EQ(listed("ÉTÉ P"), QStringList({"Home/Été plans"}));
+    EXPECT_EQ(listed("ΩMEGA"), QStringList({"Ωmega/Zebra", "ωmega/Öl"}));
+    EXPECT_EQ(listed("ol"), QStringList());
+
+    QStringList searched;
+    for (const TSearchReader::Document& d : TSearchReader(data->connection()).DocumentsByName())
+        searched.append(d.name);
+    EXPECT_EQ(searched, QStringList({"apple", "eagle", "été", "Été plans", "Öl", "Zebra"}));
+}
+
+// The connection's LIKE keeps the engine's wildcards, escape and limits.
+TEST_F(DocumentStoreTest, TheConnectionsLikeKeepsWildcardsAndEscape)
+{
+    Connection& c = data->connection();
+    const struct {
+        const char* sql;
+        int result;  // -1 for null
+    } cases[] = {
+        {"SELECT 'Été plans' LIKE '%été%'", 1},
+        {"SELECT 'a_b' LIKE 'a!_b' ESCAPE '!'", 1},
+        {"SELECT 'axb' LIKE 'a!_b' ESCAPE '!'", 0},
+        {"SELECT '100%' LIKE '100!%' ESCAPE '!'", 1},
+        {"SELECT '1000' LIKE '100!%' ESCAPE '!'", 0},
+        {"SELECT 'axb' LIKE 'a_b'", 1},
+        {"SELECT NULL LIKE 'a'", -1},
+    };
+    for (const auto& k : cases) {
+        const QVariant v = c.scalar(QString::fromUtf8(k.sql));
+        EXPECT_EQ(v.isNull() ? -1 : v.toInt(), k.result) << k.sql;
+    }
+    EXPECT_THROW(c.scalar("SELECT 'a' LIKE 'a' ESCAPE '!!'"), DbError);
+}
+
+// The rules live on the connection only: the file's schema never names them,
+// so a reader without them opens and sorts the documents as before.
+TEST_F(DocumentStoreTest, TheFileNeedsNoneOfTheNameRules)
+{
+    ASSERT_TRUE(docs().Create({"Été", "Home"}));
+    for (const Row& r : data->connection().query("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL"))
+        EXPECT_FALSE(r[0].toString().contains("NAMEFOLD", Qt::CaseInsensitive)) << r[0].toString().toStdString();
+    data->CloseDatabase();
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(paths.database().toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(plain, "SELECT Name FROM OtherDocs ORDER BY Category COLLATE NOCASE, Name", -1, &st,
+                                 nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+    sqlite3_finalize(st);
+    sqlite3_close(plain);
 }
 
 TEST(DocumentListLineTest, ReadsBackTheLinesItWrites)
