@@ -4,6 +4,7 @@
 #include "editors/rtf/RtfCodec.h"
 #include "print/CombinedDays.h"
 #include "print/DayRange.h"
+#include "print/HtmlExport.h"
 #include "search/SearchEngine.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
@@ -384,7 +385,8 @@ int check(const Options& o, ToolIo& io)
     return problems.isEmpty() ? 0 : 1;
 }
 
-QByteArray render(const QByteArray& rich, const QString& format)
+// `title` names the text in an HTML file.
+QByteArray render(const QByteArray& rich, const QString& format, const QString& title)
 {
     if (format == QLatin1String("rtf") || rich.isEmpty())
         return rich;
@@ -393,7 +395,7 @@ QByteArray render(const QByteArray& rich, const QString& format)
         return rtf::PlainTextOfRtf(rich).toUtf8();
     QTextDocument doc;
     rtf::ReadRtf(rich, &doc);
-    return rtf::HtmlWithPictures(doc);
+    return ExportHtml(doc, title);
 }
 
 // An export as asked for, its options checked.
@@ -496,7 +498,8 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
     };
 
     // Every record that can be read is written; each one that cannot is listed.
-    auto writeOne = [&](const QStringList& folders, const QString& name, const QString& what, const StoredRow& r) {
+    auto writeOne = [&](const QStringList& folders, const QString& name, const QString& what, const QString& title,
+                        const StoredRow& r) {
         const QString relative = folders.join(QLatin1Char('/')) + QLatin1Char('/') + name + QLatin1Char('.') + o.format;
         if (!r.error.isEmpty())
             return problem(what + QStringLiteral(": cannot be read: ") + r.error);
@@ -511,7 +514,7 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
         if (IsEncipheredText(r.text) && !r.text.isEmpty() && !IsEntryDecipherable(r.text, key))
             return problem(what + QStringLiteral(": does not decipher under the pass phrase"));
         QString error;
-        if (!WriteNewFileBelow(root, folders, name + QLatin1Char('.') + o.format, render(rich, o.format), &error))
+        if (!WriteNewFileBelow(root, folders, name + QLatin1Char('.') + o.format, render(rich, o.format, title), &error))
             return problem(QStringLiteral("cannot write ") + relative + QStringLiteral(": ") + error);
         ++written;
     };
@@ -525,7 +528,7 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
             const QString k = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : r.keys[0].toString();
             const QDate d = KeyToDate(k);
             writeOne({QStringLiteral("entries")}, d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SafeFileName(k),
-                     entryName(r), r);
+                     entryName(r), d.isValid() ? KeyToDayTitle(k) : k, r);
         }
         // The order the document list shows: category, then name, case ignored.
         // Documents belong to no day: a range leaves them out.
@@ -536,7 +539,8 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
         for (const StoredRow& r : docs) {
             const QString category = r.keys.isEmpty() ? QStringLiteral("_") : SafeFileName(r.keys[0].toString());
             const QString name = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());
-            writeOne({QStringLiteral("documents"), category}, name, documentName(r), r);
+            writeOne({QStringLiteral("documents"), category}, name, documentName(r),
+                     r.keys.isEmpty() ? name : r.keys[1].toString(), r);
         }
     } catch (const DbError& e) {
         problem(QString::fromUtf8(e.what()));

@@ -5,6 +5,8 @@
 #include "tools/QlrTool.h"
 #include "tools/SafeNames.h"
 
+#include "../print/HtmlCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -186,6 +188,42 @@ TEST_F(JournalTool, ExportNeverOverwritesAndOffersTextAndHtml)
 
     io = run({"export", "--db", db, "--to", dir.filePath("txt"), "--format", "txt"}, {}, {}, &status);
     EXPECT_EQ(readFile(dir.filePath("txt") + "/entries/2009-01-05.txt"), "Hello\nWorld\n");
+}
+
+// Both kinds of HTML export give files a browser and a validator accept.
+TEST_F(JournalTool, HtmlExportIsValidHtml)
+{
+    const QByteArray list = "{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}"
+                            "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}"
+                            "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                            "\\pard\\qc\\f0 Plans\\par\\pard\\ls1\\li720 see www.example.com\\par}";
+    entry("20090105", list);
+    entry("20090106", "{\\rtf1\\ansi Second day}");
+    TLbBlowfish k;
+    k.SetPassPhrase("[bxPanelFrame]");
+    c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+           {"Garden", "Home", *EncipherText(list, k)});
+    int status = -1;
+    ToolIo io = run({"export", "--db", db, "--dir", dir.filePath("each"), "--format", "html"}, {}, {}, &status);
+    ASSERT_EQ(status, 0) << io.err.toStdString();
+    io = run({"export", "--db", db, "--single", dir.filePath("all.html")}, {}, {}, &status);
+    ASSERT_EQ(status, 0) << io.err.toStdString();
+    const struct {
+        QString file, title;
+        int links;
+    } files[] = {
+        {dir.filePath("each/entries/2009-01-05.html"), KeyToDayTitle("20090105").simplified(), 1},
+        {dir.filePath("each/documents/Home/Garden.html"), "Garden", 1},
+        {dir.filePath("all.html"), "January 5, 2009 - January 6, 2009", 1},
+    };
+    for (const auto& f : files) {
+        const auto report = test::CheckHtmlFile(f.file);
+        if (!report)
+            GTEST_SKIP() << "python3 is not installed";
+        EXPECT_EQ(report->problems, QStringList()) << f.file.toStdString();
+        EXPECT_EQ(report->title, f.title);
+        EXPECT_EQ(report->hrefs, QStringList(f.links, "http://www.example.com")) << f.file.toStdString();
+    }
 }
 
 TEST(QlrTool, ExportDatesAndDestinationsAreChecked)
