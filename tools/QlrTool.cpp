@@ -67,7 +67,8 @@ const char kExportHelp[] =
     "With --dir, writes DIR/entries/YYYY-MM-DD.EXT and DIR/documents/CATEGORY/NAME.EXT,\n"
     "deciphered (rtf, txt or html).\n"
     "With --single, writes the entries into the one FILE, oldest first, each under its\n"
-    "date title as the program prints it; the format defaults to FILE's extension.\n"
+    "date title as the program prints it; the format is FILE's extension (.rtf, .txt,\n"
+    ".html or .htm, .pdf) unless --format names it.\n"
     "--from and --to limit the entries to those days (both included); documents are\n"
     "left out when either is given.\n"
     "Existing files are never overwritten.\n"
@@ -430,9 +431,17 @@ QString exportRequest(const Options& o, ExportRequest& r)
         return QStringLiteral("--from %1 lies after --to %2").arg(o.from, toDate);
     r.limited = !o.from.isEmpty() || !toDate.isEmpty();
     r.format = o.format;
-    if (!o.formatGiven && !r.single.isEmpty())
-        if (const auto f = ExportFormatOfExtension(QFileInfo(r.single).suffix()))
-            r.format = ExportFormatExtension(*f);
+    // A file whose extension names no format would get a format its name
+    // does not show; without --format that is a mistake of the caller's.
+    if (!o.formatGiven && !r.single.isEmpty()) {
+        const QString extension = QFileInfo(r.single).suffix();
+        const auto f = ExportFormatOfExtension(extension);
+        if (!f)
+            return (extension.isEmpty() ? QStringLiteral("%1 has no extension").arg(r.single)
+                                        : QStringLiteral("unknown extension .%1 of %2").arg(extension, r.single))
+                 + QStringLiteral(": name a .rtf, .txt, .html or .pdf file, or give --format");
+        r.format = ExportFormatExtension(*f);
+    }
     if (!QStringList{QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("html"), QStringLiteral("pdf")}
              .contains(r.format))
         return QStringLiteral("unknown format: ") + r.format;

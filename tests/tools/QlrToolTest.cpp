@@ -242,6 +242,9 @@ TEST(QlrTool, ExportDatesAndDestinationsAreChecked)
         {{"--from", "2024-01-01"}, "--dir DIR or --single FILE"},
         {{"--dir", "d", "--format", "pdf"}, "pdf needs --single"},
         {{"--single", "f.txt", "--format", "doc"}, "unknown format: doc"},
+        // Without --format the file's extension must name the format.
+        {{"--single", "out.doc"}, "unknown extension .doc of out.doc: name a .rtf, .txt, .html or .pdf file, or give --format"},
+        {{"--single", "journal"}, "journal has no extension"},
     };
     for (const auto& c : cases) {
         const QStringList args = QStringList{"export", "--db", "x"} + c.args;
