@@ -15,6 +15,10 @@ namespace qlr {
 class TDataModule1;
 class TLbBlowfish;
 
+// The import's file choice: previous editions' .mdb files, and any file, for
+// the Windows edition's journal keeps its name QLR.db.
+inline const QString kImportFileFilter = QStringLiteral("QLR Database (*.mdb *.MDB);;All Files (*)");
+
 // The rows of a previous edition's journal, as the import needs them. Texts
 // are the stored forms in the 8-bit code page the texts were written in;
 // `modified` is invalid where the legacy row holds no date that can be read.
@@ -31,12 +35,25 @@ struct LegacyEntry {
     QDateTime modified;
 };
 
+// A to-do item of the Windows edition's journal, its values as the file
+// holds them (the import makes them the list's own).
+struct LegacyToDo {
+    QString targetDate;  // a date key, "99999999" for none
+    QString priority;    // "Low", "Medium" or "High"
+    QString description;
+    bool done = false;
+};
+
 struct LegacyJournal {
     std::vector<LegacyDocument> documents;
     std::vector<LegacyEntry> entries;
+    // Only the Windows edition's journal has a to-do list.
+    bool hasToDoTable = false;
+    std::vector<LegacyToDo> toDos;
 };
 
-// Reads tables OtherDocs and Entry of a legacy Jet file, in table order.
+// Reads tables OtherDocs and Entry of a legacy Jet file, in table order, and
+// ToDo where the file has one (the Windows edition's journal does).
 // The database password (a setting) guards only the engine's access; the
 // file is read without it. Throws LegacyError (a missing file or table).
 LegacyJournal ReadLegacyJournal(const QString& path, BusyWork& work);
@@ -64,17 +81,24 @@ struct LegacyImportCounts {
     int documentsFailed = 0;
     int entriesExisting = 0;
     int documentsExisting = 0;
+    // To-do items, where the file had a to-do list.
+    bool toDoTable = false;
+    int toDosImported = 0;
+    int toDosFailed = 0;  // those already in the list among them
+    int toDosExisting = 0;
 };
 
-// Imports the documents, then the journal entries, each row on its own: a
-// row that exists already or fails is reported and counted, and the rows
-// before it stay. Texts are deciphered under `legacyKey` and stored under the
-// journal's current key. Throws DbError only when the journal itself cannot
+// Imports the documents, then the journal entries, then the to-do items, each
+// row on its own: a document or entry that exists already or fails is
+// reported and counted, and the rows before it stay; a to-do item the list
+// holds already (same day, priority, text and state) is only counted. Texts
+// are deciphered under `legacyKey` and stored under the journal's current key. Throws DbError only when the journal itself cannot
 // be written at all.
 LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal,
                                     const TLbBlowfish& legacyKey, BusyWork& work);
 
-// "Number of Calendar Entries Imported: ..." as the import's last message.
+// "Number of Calendar Entries Imported: ..." as the import's last message,
+// with the to-do items' counts after it when the file had a to-do list.
 QString ImportStatisticsText(const LegacyImportCounts& counts);
 
 // The import of rows already read: derive the legacy key, import. Any error

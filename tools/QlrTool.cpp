@@ -1,6 +1,7 @@
 #include "tools/QlrTool.h"
 
 #include "core/Clock.h"
+#include "core/MessageBox.h"
 #include "editors/rtf/RtfCodec.h"
 #include "print/CombinedDays.h"
 #include "print/DayRange.h"
@@ -12,6 +13,7 @@
 #include "storage/PassPhraseDigest.h"
 #include "storage/SearchReader.h"
 #include "storage/Table.h"
+#include "storage/WindowsEdition.h"
 #include "tools/SafeNames.h"
 
 #include <QBuffer>
@@ -207,6 +209,12 @@ bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& mi
 {
     if (!QFileInfo::exists(path)) {
         io.err += "qlrtool: no such journal: " + path.toUtf8() + "\n";
+        return false;
+    }
+    // The engine would only say "not a database"; the user needs to know what it is.
+    if (IsJetDatabaseFile(path)) {
+        io.err += "qlrtool: " + WindowsEditionJournalText(path).replace(CRLF + CRLF, QStringLiteral("\n")).toUtf8()
+                + "\n";
         return false;
     }
     const bool interrupted = QFileInfo::exists(path + QStringLiteral("-journal"));

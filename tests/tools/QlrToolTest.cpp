@@ -141,6 +141,32 @@ TEST_F(JournalTool, CheckReportsEachProblem)
     EXPECT_TRUE(io.out.endsWith("3 problem(s)\n"));
 }
 
+// A journal of the Windows edition is named for what it is, with the way in,
+// by every command that opens a journal.
+TEST(QlrTool, AWindowsEditionJournalIsNamedNotReportedAsNoDatabase)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("QLR.db");
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("00010000") + QByteArray("Standard Jet DB", 16) + QByteArray(4076, '\x01'));
+    f.close();
+    const QList<QStringList> commands = {
+        {"check", "--db", db},
+        {"export", "--db", db, "--dir", dir.filePath("out")},
+        {"search", "--db", db, "word"},
+    };
+    for (const QStringList& args : commands) {
+        int status = -1;
+        const ToolIo io = run(args, {}, {}, &status);
+        EXPECT_EQ(status, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(io.err.startsWith("qlrtool: " + db.toUtf8() + " is a journal of the Windows edition"))
+            << io.err.toStdString();
+        EXPECT_TRUE(io.err.contains("File > Import Entries From Previous Version"));
+        EXPECT_FALSE(io.err.contains("not a database")) << io.err.toStdString();
+    }
+}
+
 TEST_F(JournalTool, CheckOfSomethingElseFails)
 {
     int status = -1;
