@@ -275,7 +275,7 @@ void TMainForm::ImportEntriesActionExecute()
     if (!services_.data || !services_.data->isOpen())
         return;
     const QString file = GetOpenFileName(this, QStringLiteral("Select ") + kProgramTitle + QStringLiteral(" Database"), QString(),
-                                         QStringLiteral("QLR Database (*.mdb *.MDB)"));
+                                         kImportFileFilter);
     if (file.isEmpty())
         return;
     const std::optional<LegacyImportCounts> counts = ImportLegacyFile(*services_.data, file, *busy_);
@@ -284,6 +284,8 @@ void TMainForm::ImportEntriesActionExecute()
         calendar_->RefreshCalendar();
     if (documentList_)
         documentList_->RebuildDocumentList();
+    if (toDoFrame_)
+        toDoFrame_->RefreshToDoList();
     if (counts)
         ShowInfo(QStringLiteral("Import Statistics"), ImportStatisticsText(*counts), this);
 }

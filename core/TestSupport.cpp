@@ -17,16 +17,18 @@ QString ScriptedFileDialogs::next()
 }
 
 QString ScriptedFileDialogs::openFile(QWidget*, const QString& caption, const QString&,
-                                      const QString&)
+                                      const QString& filter)
 {
     captions.append(caption);
+    filters.append(filter);
     return next();
 }
 
 QString ScriptedFileDialogs::saveFile(QWidget*, const QString& caption, const QString&,
-                                      const QString&)
+                                      const QString& filter)
 {
     captions.append(caption);
+    filters.append(filter);
     return next();
 }
 

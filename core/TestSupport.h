@@ -48,6 +48,7 @@ public:
     QString saveFile(QWidget*, const QString& caption, const QString&, const QString&) override;
 
     QStringList captions;
+    QStringList filters;  // the filter each dialog offered
 
 private:
     QString next();

@@ -1,23 +1,13 @@
 #pragma once
-// Links in an editor's text: which texts show as links, and which of them
-// may be handed to the desktop.
-#include <QRegularExpression>
-#include <QString>
+// Links in an editor's text: which texts show as links (core/LinkText), and
+// handing an openable one to the desktop.
+#include "core/LinkText.h"
+
 #include <QUrl>
 
 #include <functional>
-#include <optional>
 
 namespace qlr {
-
-// What the editor shows as a link: scheme URLs (http, ftp, mailto, file and
-// the like) and "www." addresses, without trailing punctuation.
-const QRegularExpression& LinkPattern();
-
-// The URL to open for a clicked link text, or nothing. Only web and mail
-// links are opened (http, https, ftp, mailto; "www." means http); a file, a
-// path or any other scheme could start a program and is never handed on.
-std::optional<QUrl> OpenableLink(const QString& linkText);
 
 // Hands an openable URL to the desktop (QDesktopServices unless replaced).
 void OpenLink(const QUrl& url);

@@ -2,6 +2,7 @@
 
 #include "core/SafeFile.h"
 #include "editors/rtf/RtfCodec.h"
+#include "print/HtmlExport.h"
 #include "print/PrintedDocument.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
@@ -114,14 +115,25 @@ bool TCombinedDays::AddDay(const QString& dateKey, const QByteArray& richText)
         c.insertBlock(QTextBlockFormat(), spacer);
     }
     c.insertFragment(QTextDocumentFragment(&day));
+    if (days_ == 0)
+        firstKey_ = dateKey;
+    lastKey_ = dateKey;
     ++days_;
     return true;
+}
+
+QString TCombinedDays::Title() const
+{
+    if (days_ == 0)
+        return {};
+    const QString first = KeyToLongDate(firstKey_).simplified();
+    return days_ == 1 ? first : first + QStringLiteral(" - ") + KeyToLongDate(lastKey_).simplified();
 }
 
 QByteArray TCombinedDays::Encoded(ExportFormat format) const
 {
     switch (format) {
-    case ExportFormat::Html: return rtf::HtmlWithPictures(*doc_);
+    case ExportFormat::Html: return ExportHtml(*doc_, Title());
     case ExportFormat::Rtf: return rtf::WriteRtf(doc_.get());
     case ExportFormat::Text: {
         QString text = doc_->toPlainText();

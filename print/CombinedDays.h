@@ -44,8 +44,11 @@ public:
     bool AddDay(const QString& dateKey, const QByteArray& richText);
     int DayCount() const { return days_; }
     QTextDocument& document() const { return *doc_; }
+    // The days it holds, for the title of a file: "January 5, 2009" or
+    // "January 5, 2009 - March 1, 2009"; empty without days.
+    QString Title() const;
 
-    // The file's bytes in a text format: HTML (pictures inlined), RTF, or
+    // The file's bytes in a text format: HTML (ExportHtml, titled), RTF, or
     // plain text with one line per paragraph. PDF has no such form.
     QByteArray Encoded(ExportFormat format) const;
     // Writes the file at `path`, replacing one there only once the new one is
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<QTextDocument> doc_;
     int days_ = 0;
     int pictures_ = 0;
+    QString firstKey_, lastKey_;
 };
 
 // Reads, deciphers and adds the days of `keys` in their order. After each day

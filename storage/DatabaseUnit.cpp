@@ -4,9 +4,11 @@
 #include "core/ProgramTitle.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
+#include "storage/Failures.h"
 #include "storage/LbBlowfish.h"
 #include "storage/SchemaSql.h"
 #include "storage/Transaction.h"
+#include "storage/WindowsEdition.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +69,7 @@ bool TDataModule1::openConnectionChecked()
             problem = QStringLiteral("The journal lacks the table(s) ") + missing.join(QStringLiteral(", "))
                     + QLatin1Char('.');
     } catch (const DbError& e) {
-        problem = QString::fromStdString(e.what());
+        problem = DescribeFailure(e);
     }
     if (problem.isEmpty())
         return true;
@@ -77,6 +79,37 @@ bool TDataModule1::openConnectionChecked()
     return false;
 }
 
+// A journal of the Windows edition copied over this program's: it is kept
+// under a name of its own for the import, and a new journal takes its place
+// when the user agrees. Nothing of the user's is removed either way.
+bool TDataModule1::setAsideWindowsJournal()
+{
+    const QString db = paths_.database();
+    QString aside = paths_.folder + QStringLiteral("QLR-windows.mdb");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = paths_.folder + QStringLiteral("QLR-windows-%1.mdb").arg(n);
+    const QString caption = QStringLiteral("Journal of the Windows Edition");
+    if (ShowMessage({caption,
+                     WindowsEditionJournalText(db) + CRLF + CRLF + QStringLiteral("Do you want to keep that file as ")
+                         + aside + QStringLiteral(" and start with a new, empty journal?"),
+                     MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes})
+        != MsgAnswer::Yes)
+        return false;
+    if (!QFile::rename(db, aside)) {
+        ShowError(caption, db + QStringLiteral(" could not be renamed to ") + aside + QStringLiteral("."));
+        return false;
+    }
+    try {
+        CreateJournalFile(db);
+    } catch (const DbError& e) {
+        QFile::rename(aside, db);
+        ShowError(caption, QStringLiteral("A new journal could not be made in ") + paths_.folder + QStringLiteral(".")
+                               + CRLF + CRLF + DescribeFailure(e));
+        return false;
+    }
+    return true;
+}
+
 bool TDataModule1::OpenDatabase()
 {
     const QString db = paths_.database();
@@ -84,6 +117,8 @@ bool TDataModule1::OpenDatabase()
         ShowError(kLaunchCaption, db + QStringLiteral(" database not found.     "));
         return false;
     }
+    if (IsJetDatabaseFile(db) && !setAsideWindowsJournal())
+        return false;
     qint64 holder = 0;
     const JournalLock::State lockState = lock_.probe(&holder);
     if (lockState == JournalLock::State::Held)
@@ -132,7 +167,7 @@ bool TDataModule1::OpenDatabase()
     } catch (const DbError& e) {
         CloseDatabase();
         ShowError(kLaunchCaption, db + QStringLiteral(" could not be opened as a journal database.")
-                                      + CRLF + CRLF + QString::fromStdString(e.what()));
+                                      + CRLF + CRLF + DescribeFailure(e));
         return false;
     }
     return true;

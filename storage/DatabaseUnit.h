@@ -129,6 +129,7 @@ public:
 
 private:
     bool openConnectionChecked();
+    bool setAsideWindowsJournal();
     bool refuseHeldJournal(qint64 holder);
 
     AppPaths paths_;

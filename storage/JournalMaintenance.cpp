@@ -3,6 +3,7 @@
 #include "core/SafeFile.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
+#include "storage/Failures.h"
 #include "storage/Table.h"
 
 #include <sqlite3.h>
@@ -18,10 +19,25 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace qlr {
+
+namespace {
+
+// A copy of the journal is as private as the journal: whoever may not read
+// QLR.db may not read its backup or its compacted successor either.
+bool KeepModeOf(const QString& journal, const QString& copy)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(journal).constData(), &st) != 0)
+        return false;
+    return ::chmod(QFile::encodeName(copy).constData(), st.st_mode & 07777) == 0;
+}
+
+}  // namespace
 
 MsgAnswer ShowMessageDuringWork(BusyWork& work, const MessageRequest& request)
 {
@@ -106,6 +122,7 @@ bool BackupEntries(const AppPaths& paths, Connection* open, const QDateTime& now
             open = &own;
         }
         BackupDatabaseTo(*open, target, work);
+        KeepModeOf(source, target);
     } catch (const DbError&) {
         busy.end();
         ShowInfo(QStringLiteral("Backup Entries Error"),
@@ -175,10 +192,27 @@ CompactResult TDataModule1::CompactJournalDatabase(const QString& path, BusyWork
 {
     CompactResult result;
     result.oldSize = fileSize(path);
+    result.newSize = result.oldSize;
     const QString workFile = path + QStringLiteral("x");
+
+    // A journal the user made read-only stays as it is: the rename would
+    // otherwise put a writable file in its place.
+    if (!(QFileInfo(path).permissions() & QFileDevice::WriteOwner)
+        || !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+        result.error = DescribeFailure(DbError("read-only journal", SQLITE_READONLY));
+        return result;
+    }
 
     // A work file left by an interrupted compaction is only a stale copy.
     QFile::remove(workFile);
+    // Made empty and private before the copy goes in, so the journal's text
+    // is never readable to others on its way to the rename.
+    const int fd = ::open(QFile::encodeName(workFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        result.error = QStringLiteral("cannot write ") + workFile + QStringLiteral(": ") + errnoText();
+        return result;
+    }
+    ::close(fd);
 
     // The copy runs on its own connection in a worker thread so that the
     // window stays painted; this connection stays idle meanwhile.
@@ -202,7 +236,7 @@ CompactResult TDataModule1::CompactJournalDatabase(const QString& path, BusyWork
 
     if (!vacuumError.empty()) {
         result.error = QString::fromStdString(vacuumError);
-    } else if (!syncPath(workFile, false)) {
+    } else if (!KeepModeOf(path, workFile) || !syncPath(workFile, false)) {
         result.error = QStringLiteral("cannot write ") + workFile + QStringLiteral(": ") + errnoText();
     } else {
         CloseConnection();

@@ -6,6 +6,7 @@
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
 #include "storage/LegacyReader.h"
+#include "storage/ToDoStore.h"
 #include "storage/Transaction.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,24 @@ namespace {
 const QString kImportedDocs = QStringLiteral("Imported Docs");
 const QString kExistsCaption = QStringLiteral("Entry Already Exists");
 const QString kExistsText = QStringLiteral("This entry could not be imported because it already exists.          ");
+
+// A to-do item's day as the list keeps it: a date key, or none.
+QString toDoDate(const QString& text)
+{
+    const QString key = text.trimmed();
+    const QDate day = KeyToDate(key);
+    return key.size() == 8 && day.isValid() && DateToKey(day) == key ? key : kNoTargetDate;
+}
+
+// One of the list's three priorities; anything else is the middle one.
+QString toDoPriority(const QString& text)
+{
+    const QString p = text.trimmed();
+    for (const char* known : {"Low", "Medium", "High"})
+        if (p.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return QLatin1String(known);
+    return QStringLiteral("Medium");
+}
 
 // ---- the legacy mask --------------------------------------------------------
 
@@ -111,12 +130,28 @@ struct RowFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Whether the text is rich text followed by the entry marker: the marker
+// after the last brace and the line ends or zero bytes behind it.
+bool endsInEntryMarker(const QByteArray& text)
+{
+    if (!text.endsWith(kEntryMarker))
+        return false;
+    qsizetype i = text.size() - kEntryMarker.size();
+    while (i > 0 && (text[i - 1] == '\r' || text[i - 1] == '\n' || text[i - 1] == '\0' || text[i - 1] == ' '))
+        --i;
+    return i > 0 && text[i - 1] == '}';
+}
+
 QByteArray importedText(const QByteArray& legacy, const TLbBlowfish& legacyKey, const TLbBlowfish& current)
 {
     if (legacy.isEmpty())
         return {};
-    // The whole deciphered text goes on: legacy texts carry no marker.
-    const QByteArray rich = IsLegacyCipherText(legacy) ? legacyKey.DecryptString(legacy) : legacy;
+    // The whole deciphered text goes on: legacy texts carry no marker. The
+    // Windows edition's texts end in the entry marker after the rich text's
+    // last brace; it is no part of the text.
+    QByteArray rich = IsLegacyCipherText(legacy) ? legacyKey.DecryptString(legacy) : legacy;
+    if (IsLegacyCipherText(legacy) && endsInEntryMarker(rich))
+        rich.chop(kEntryMarker.size());
     const std::optional<QByteArray> stored = EncipherText(rich, current);
     if (!stored)
         throw RowFailure("the text is too long to store");
@@ -224,7 +259,7 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
     LegacyImportCounts n;
     Connection& db = target.db;
     const TLbBlowfish& current = target.key;
-    const qint64 total = qint64(journal.documents.size() + journal.entries.size());
+    const qint64 total = qint64(journal.documents.size() + journal.entries.size() + journal.toDos.size());
     qint64 done = 0;
     Batch batch(db);
     auto tell = [&](const MessageRequest& r) {
@@ -312,6 +347,35 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
         }
         batch.commitWhenDue();
     }
+
+    n.toDoTable = journal.hasToDoTable;
+    for (const LegacyToDo& legacy : journal.toDos) {
+        work.progress(++done, total);
+        const LegacyToDo t{toDoDate(legacy.targetDate), toDoPriority(legacy.priority), legacy.description,
+                           legacy.done};
+        const int doneFlag = t.done ? 1 : 0;
+        if (!db.query(QStringLiteral("SELECT AutoNum FROM ToDo WHERE YYYYMMDD = ? AND Priority = ? AND ToDo = ? "
+                                     "AND Done = ?"),
+                      {t.targetDate, t.priority, t.description, doneFlag})
+                 .empty()) {
+            ++n.toDosFailed;
+            ++n.toDosExisting;
+            continue;
+        }
+        try {
+            if (t.description.trimmed().isEmpty())
+                throw RowFailure("an item without text");
+            batch.open();
+            inSavepoint(db, [&] {
+                db.exec(QStringLiteral("INSERT INTO ToDo (YYYYMMDD, Priority, ToDo, Done) VALUES (?, ?, ?, ?)"),
+                        {t.targetDate, t.priority, t.description, doneFlag});
+            });
+            ++n.toDosImported;
+        } catch (const std::runtime_error&) {
+            ++n.toDosFailed;
+        }
+        batch.commitWhenDue();
+    }
     batch.commit();
     return n;
 }
@@ -322,7 +386,11 @@ QString ImportStatisticsText(const LegacyImportCounts& n)
     return QStringLiteral("Number of Calendar Entries Imported: ") + QString::number(n.entriesImported) + CRLF
          + QStringLiteral("Number of Other Documents Imported: ") + QString::number(n.documentsImported) + blanks
          + CRLF + CRLF + QStringLiteral("Number of Calendar Entries Failed: ") + QString::number(n.entriesFailed)
-         + CRLF + QStringLiteral("Number of Other Documents Failed: ") + QString::number(n.documentsFailed) + blanks;
+         + CRLF + QStringLiteral("Number of Other Documents Failed: ") + QString::number(n.documentsFailed) + blanks
+         + (n.toDoTable ? CRLF + CRLF + QStringLiteral("Number of To-Do Items Imported: ")
+                              + QString::number(n.toDosImported) + CRLF
+                              + QStringLiteral("Number of To-Do Items Failed: ") + QString::number(n.toDosFailed)
+                        : QString());
 }
 
 namespace {

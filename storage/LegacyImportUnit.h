@@ -18,6 +18,10 @@ class DayEntryStore;
 class TDataModule1;
 class TLbBlowfish;
 
+// The import's file choice: previous editions' .mdb files, and any file, for
+// the Windows edition's journal keeps its name QLR.db.
+inline const QString kImportFileFilter = QStringLiteral("QLR Database (*.mdb *.MDB);;All Files (*)");
+
 // The legacy texts' cipher is an XOR with one 8-byte block mask, and every
 // legacy text is rich text beginning "{\rtf1". The first block of a cipher
 // text gives six mask bytes; the zero padding and byte count of every final
@@ -37,6 +41,11 @@ struct LegacyImportCounts {
     int documentsFailed = 0;
     int entriesExisting = 0;
     int documentsExisting = 0;
+    // To-do items, where the file had a to-do list.
+    bool toDoTable = false;
+    int toDosImported = 0;
+    int toDosFailed = 0;  // those already in the list among them
+    int toDosExisting = 0;
 };
 
 // The journal an import writes into: its connection, its day lists and the
@@ -49,9 +58,10 @@ struct LegacyImportTarget {
 };
 LegacyImportTarget ImportTargetOf(TDataModule1& data);
 
-// Imports the documents, then the journal entries, each row on its own: a
-// row that exists already or fails is reported and counted, and the rows
-// before it stay. Texts are deciphered under `legacyKey` and stored under the
+// Imports the documents, then the journal entries, then the to-do items, each
+// row on its own: a document or entry that exists already or fails is
+// reported and counted, and the rows before it stay; a to-do item the list
+// holds already (same day, priority, text and state) is only counted. Texts are deciphered under `legacyKey` and stored under the
 // journal's current key. Throws DbError only when the journal itself cannot
 // be written at all.
 LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const LegacyJournal& journal,
@@ -59,7 +69,8 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
 LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal,
                                     const TLbBlowfish& legacyKey, BusyWork& work);
 
-// "Number of Calendar Entries Imported: ..." as the import's last message.
+// "Number of Calendar Entries Imported: ..." as the import's last message,
+// with the to-do items' counts after it when the file had a to-do list.
 QString ImportStatisticsText(const LegacyImportCounts& counts);
 
 // The import of rows already read: derive the legacy key, import. Any error

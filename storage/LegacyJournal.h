@@ -29,9 +29,21 @@ struct LegacyEntry {
     QDateTime modified;
 };
 
+// A to-do item of the Windows edition's journal, its values as the file
+// holds them (the import makes them the list's own).
+struct LegacyToDo {
+    QString targetDate;  // a date key, "99999999" for none
+    QString priority;    // "Low", "Medium" or "High"
+    QString description;
+    bool done = false;
+};
+
 struct LegacyJournal {
     std::vector<LegacyDocument> documents;
     std::vector<LegacyEntry> entries;
+    // Only the Windows edition's journal has a to-do list.
+    bool hasToDoTable = false;
+    std::vector<LegacyToDo> toDos;
 };
 
 // Jet keeps a date as a double: days since 30 December 1899, the fraction

@@ -110,14 +110,24 @@ QByteArray LegacyEntryFrame(const QString& key, const QByteArray& text, std::opt
     return frameOf('E', {key.toUtf8(), text, dateField(modified)});
 }
 
+QByteArray LegacyToDoListFrame()
+{
+    return frameOf('L', {});
+}
+
+QByteArray LegacyToDoFrame(const QString& targetDate, const QString& priority, const QString& description, bool done)
+{
+    return frameOf('O', {targetDate.toUtf8(), priority.toUtf8(), description.toUtf8(), done ? "1" : "0"});
+}
+
 QByteArray LegacyFailureFrame(const QString& reason)
 {
     return frameOf('F', {reason.toUtf8()});
 }
 
-QByteArray LegacyEndFrame(qint64 documents, qint64 entries)
+QByteArray LegacyEndFrame(qint64 documents, qint64 entries, qint64 toDos)
 {
-    return frameOf('Z', {QByteArray::number(documents), QByteArray::number(entries)});
+    return frameOf('Z', {QByteArray::number(documents), QByteArray::number(entries), QByteArray::number(toDos)});
 }
 
 LegacyRowDecoder::LegacyRowDecoder(qint64 budget) : budget_(budget) {}
@@ -136,13 +146,13 @@ LegacyRowDecoder::State LegacyRowDecoder::feed(const QByteArray& bytes)
     qsizetype at = 0;
     while (state_ == State::Reading && pending_.size() - at >= kHeader) {
         const char type = pending_[at];
-        if (!QByteArrayView("TDEFZ").contains(type)) {
+        if (!QByteArrayView("TDELOFZ").contains(type)) {
             state_ = State::Garbled;
             break;
         }
         const quint32 length = getU32(pending_.constData() + at + 1);
         // A row costs the journal more than its bytes: charge it at least a fixed amount.
-        const bool row = type == 'D' || type == 'E';
+        const bool row = type == 'D' || type == 'E' || type == 'O';
         const qint64 cost = std::max<qint64>(kHeader + qint64(length), row ? kRowCharge : 0);
         if (cost > budget_) {
             state_ = State::Overflowed;
@@ -208,6 +218,20 @@ bool LegacyRowDecoder::frame(char type, const QByteArray& payload)
         journal_.entries.push_back({QString::fromUtf8((*f)[0]), (*f)[1], *modified});
         return true;
     }
+    case 'L':
+        // Once, and before its items.
+        if (journal_.hasToDoTable || !fieldsOf(payload, 0))
+            return false;
+        journal_.hasToDoTable = true;
+        return true;
+    case 'O': {
+        const auto f = fieldsOf(payload, 4);
+        if (!f || !journal_.hasToDoTable || ((*f)[3] != "0" && (*f)[3] != "1"))
+            return false;
+        journal_.toDos.push_back(
+            {QString::fromUtf8((*f)[0]), QString::fromUtf8((*f)[1]), QString::fromUtf8((*f)[2]), (*f)[3] == "1"});
+        return true;
+    }
     case 'F': {
         const auto f = fieldsOf(payload, 1);
         if (!f)
@@ -217,12 +241,13 @@ bool LegacyRowDecoder::frame(char type, const QByteArray& payload)
         return true;
     }
     case 'Z': {
-        const auto f = fieldsOf(payload, 2);
+        const auto f = fieldsOf(payload, 3);
         if (!f)
             return false;
         // The end frame vouches for the count of rows sent: none lost on the way.
-        const auto d = countOf((*f)[0]), e = countOf((*f)[1]);
-        if (!d || !e || *d != qint64(journal_.documents.size()) || *e != qint64(journal_.entries.size()))
+        const auto d = countOf((*f)[0]), e = countOf((*f)[1]), t = countOf((*f)[2]);
+        if (!d || !e || !t || *d != qint64(journal_.documents.size()) || *e != qint64(journal_.entries.size())
+            || *t != qint64(journal_.toDos.size()))
             return false;
         state_ = State::Ended;
         return true;

@@ -15,16 +15,20 @@ namespace qlr {
 //   'T' documents, entries             the row counts the tables announce; first
 //   'D' name, category, text, modified one document
 //   'E' key, text, modified            one entry
+//   'L'                                the file has a to-do list; its items follow
+//   'O' date, priority, text, done     one to-do item ("1" done, "0" not)
 //   'F' reason                         the file cannot be read; last
-//   'Z' documents, entries             every row was sent; last
+//   'Z' documents, entries, to-dos     every row was sent; last
 // Counts are decimal, names, categories, keys and reasons UTF-8, texts the
 // stored bytes, and modified the Jet date (a little-endian double) or empty.
 QByteArray LegacyTotalsFrame(qint64 documents, qint64 entries);
 QByteArray LegacyDocumentFrame(const QString& name, const QString& category, const QByteArray& text,
                                std::optional<double> modified);
 QByteArray LegacyEntryFrame(const QString& key, const QByteArray& text, std::optional<double> modified);
+QByteArray LegacyToDoListFrame();
+QByteArray LegacyToDoFrame(const QString& targetDate, const QString& priority, const QString& description, bool done);
 QByteArray LegacyFailureFrame(const QString& reason);
-QByteArray LegacyEndFrame(qint64 documents, qint64 entries);
+QByteArray LegacyEndFrame(qint64 documents, qint64 entries, qint64 toDos = 0);
 
 // Takes the frames in whatever pieces they arrive and builds the journal.
 // Anything out of form, or more than the budget allows, ends the decoding:
@@ -47,7 +51,10 @@ public:
     State state() const { return state_; }
     const QString& reason() const { return reason_; }
     qint64 announced() const { return announced_; }
-    qint64 received() const { return qint64(journal_.documents.size() + journal_.entries.size()); }
+    qint64 received() const
+    {
+        return qint64(journal_.documents.size() + journal_.entries.size() + journal_.toDos.size());
+    }
     LegacyJournal takeJournal() { return std::move(journal_); }
 
     static constexpr qint64 kRowCharge = 256;

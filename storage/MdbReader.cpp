@@ -183,6 +183,7 @@ MdbTableReader::MdbTableReader(std::unique_ptr<Table> t) : t_(std::move(t))
         case MDB_MEMO: info.type = MdbColumnType::Memo; break;
         case MDB_DATETIME: info.type = MdbColumnType::DateTime; break;
         case MDB_LONGINT: info.type = MdbColumnType::Long; break;
+        case MDB_BOOL: info.type = MdbColumnType::Boolean; break;
         default: info.type = MdbColumnType::Other; break;
         }
         columns_.push_back(info);
@@ -215,6 +216,12 @@ bool MdbTableReader::next(QVariantList& row)
         const auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t_->def->columns, i));
         const int start = c->cur_value_start;
         const int len = c->cur_value_len;
+        // A yes/no value lives in the row's null mask; libmdb reports a set
+        // bit (yes) as a value of length 0 and a clear one as length 1.
+        if (columns_[i].type == MdbColumnType::Boolean) {
+            row.append(QVariant(len == 0));
+            continue;
+        }
         if (len <= 0 || start < 0 || start + len > int(t_->mdb->fmt->pg_size)) {
             row.append(QVariant());
             continue;
@@ -241,6 +248,7 @@ bool MdbTableReader::next(QVariantList& row)
         case MdbColumnType::Long:
             row.append(len < 4 ? QVariant() : QVariant(int(u32(page + start))));
             break;
+        case MdbColumnType::Boolean:
         case MdbColumnType::Other:
             row.append(QVariant());
             break;

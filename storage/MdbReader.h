@@ -11,7 +11,7 @@
 
 namespace qlr {
 
-enum class MdbColumnType { Text, Memo, DateTime, Long, Other };
+enum class MdbColumnType { Text, Memo, DateTime, Long, Boolean, Other };
 
 struct MdbColumnInfo {
     QString name;
@@ -55,8 +55,9 @@ public:
     // The row count the table's definition holds.
     qint64 rowCount() const;
     // The next row in table order, one value per column: QString for texts
-    // and memos, double (the stored value) for dates, int for longs, a null
-    // QVariant for an empty value or another type. False after the last row.
+    // and memos, double (the stored value) for dates, int for longs, bool for
+    // yes/no, a null QVariant for an empty value or another type. False after
+    // the last row.
     // Throws LegacyError on a value whose pages cannot be followed.
     bool next(QVariantList& row);
 

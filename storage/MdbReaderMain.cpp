@@ -1,5 +1,5 @@
 // qlr-mdbreader FILE: the helper process that reads a legacy journal. It
-// writes tables OtherDocs and Entry in table order on its standard output in
+// writes tables OtherDocs and Entry, and ToDo where the file has one, in table order on its standard output in
 // the framed form of LegacyRowStream.h, each row as soon as it is read. The
 // program that starts it sets its limits and kills it when it runs past them.
 #include "storage/LegacyJournal.h"
@@ -64,7 +64,25 @@ void writeRows(const QString& path)
         put(LegacyEntryFrame(valueText(row[eKey]), LegacyTextBytes(valueText(row[eText])), valueDate(row[eModified])));
         ++entryCount;
     }
-    put(LegacyEndFrame(documentCount, entryCount));
+    // The Windows edition's journal keeps its to-do list beside them.
+    std::unique_ptr<MdbTableReader> toDos;
+    if (file.tableNames().contains(QStringLiteral("ToDo"), Qt::CaseInsensitive))
+        toDos = file.openTable(QStringLiteral("ToDo"));
+    const int tText = toDos ? toDos->columnIndex(QStringLiteral("ToDo")) : -1;
+    qint64 toDoCount = 0;
+    if (toDos && tText >= 0) {
+        const int tDate = toDos->columnIndex(QStringLiteral("YYYYMMDD"));
+        const int tPriority = toDos->columnIndex(QStringLiteral("Priority"));
+        const int tDone = toDos->columnIndex(QStringLiteral("Done"));
+        put(LegacyToDoListFrame());
+        while (toDos->next(row)) {
+            put(LegacyToDoFrame(tDate < 0 ? QString() : valueText(row[tDate]),
+                                tPriority < 0 ? QString() : valueText(row[tPriority]), valueText(row[tText]),
+                                tDone >= 0 && !row[tDone].isNull() && row[tDone].toInt() != 0));
+            ++toDoCount;
+        }
+    }
+    put(LegacyEndFrame(documentCount, entryCount, toDoCount));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "tools/QlrTool.h"
 
 #include "core/Clock.h"
+#include "core/MessageBox.h"
 #include "editors/rtf/RtfCodec.h"
 #include "print/CombinedDays.h"
 #include "print/DayRange.h"
+#include "print/HtmlExport.h"
 #include "search/SearchEngine.h"
 #include "core/AppPaths.h"
 #include "core/MessageBox.h"
@@ -16,6 +18,7 @@
 #include "storage/PassPhraseDigest.h"
 #include "storage/SearchReader.h"
 #include "storage/Table.h"
+#include "storage/WindowsEdition.h"
 #include "tools/SafeNames.h"
 
 #include <QBuffer>
@@ -73,7 +76,8 @@ const char kExportHelp[] =
     "With --dir, writes DIR/entries/YYYY-MM-DD.EXT and DIR/documents/CATEGORY/NAME.EXT,\n"
     "deciphered (rtf, txt or html).\n"
     "With --single, writes the entries into the one FILE, oldest first, each under its\n"
-    "date title as the program prints it; the format defaults to FILE's extension.\n"
+    "date title as the program prints it; the format is FILE's extension (.rtf, .txt,\n"
+    ".html or .htm, .pdf) unless --format names it.\n"
     "--from and --to limit the entries to those days (both included); documents are\n"
     "left out when either is given.\n"
     "Existing files are never overwritten.\n"
@@ -224,6 +228,12 @@ bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& mi
 {
     if (!QFileInfo::exists(path)) {
         io.err += "qlrtool: no such journal: " + path.toUtf8() + "\n";
+        return false;
+    }
+    // The engine would only say "not a database"; the user needs to know what it is.
+    if (IsJetDatabaseFile(path)) {
+        io.err += "qlrtool: " + WindowsEditionJournalText(path).replace(CRLF + CRLF, QStringLiteral("\n")).toUtf8()
+                + "\n";
         return false;
     }
     const bool interrupted = QFileInfo::exists(path + QStringLiteral("-journal"));
@@ -403,7 +413,8 @@ int check(const Options& o, ToolIo& io)
     return problems.isEmpty() ? 0 : 1;
 }
 
-QByteArray render(const QByteArray& rich, const QString& format)
+// `title` names the text in an HTML file.
+QByteArray render(const QByteArray& rich, const QString& format, const QString& title)
 {
     if (format == QLatin1String("rtf") || rich.isEmpty())
         return rich;
@@ -412,7 +423,7 @@ QByteArray render(const QByteArray& rich, const QString& format)
         return rtf::PlainTextOfRtf(rich).toUtf8();
     QTextDocument doc;
     rtf::ReadRtf(rich, &doc);
-    return rtf::HtmlWithPictures(doc);
+    return ExportHtml(doc, title);
 }
 
 // An export as asked for, its options checked.
@@ -447,9 +458,17 @@ QString exportRequest(const Options& o, ExportRequest& r)
         return QStringLiteral("--from %1 lies after --to %2").arg(o.from, toDate);
     r.limited = !o.from.isEmpty() || !toDate.isEmpty();
     r.format = o.format;
-    if (!o.formatGiven && !r.single.isEmpty())
-        if (const auto f = ExportFormatOfExtension(QFileInfo(r.single).suffix()))
-            r.format = ExportFormatExtension(*f);
+    // A file whose extension names no format would get a format its name
+    // does not show; without --format that is a mistake of the caller's.
+    if (!o.formatGiven && !r.single.isEmpty()) {
+        const QString extension = QFileInfo(r.single).suffix();
+        const auto f = ExportFormatOfExtension(extension);
+        if (!f)
+            return (extension.isEmpty() ? QStringLiteral("%1 has no extension").arg(r.single)
+                                        : QStringLiteral("unknown extension .%1 of %2").arg(extension, r.single))
+                 + QStringLiteral(": name a .rtf, .txt, .html or .pdf file, or give --format");
+        r.format = ExportFormatExtension(*f);
+    }
     if (!QStringList{QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("html"), QStringLiteral("pdf")}
              .contains(r.format))
         return QStringLiteral("unknown format: ") + r.format;
@@ -515,7 +534,8 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
     };
 
     // Every record that can be read is written; each one that cannot is listed.
-    auto writeOne = [&](const QStringList& folders, const QString& name, const QString& what, const StoredRow& r) {
+    auto writeOne = [&](const QStringList& folders, const QString& name, const QString& what, const QString& title,
+                        const StoredRow& r) {
         const QString relative = folders.join(QLatin1Char('/')) + QLatin1Char('/') + name + QLatin1Char('.') + o.format;
         if (!r.error.isEmpty())
             return problem(what + QStringLiteral(": cannot be read: ") + r.error);
@@ -530,7 +550,7 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
         if (IsEncipheredText(r.text) && !r.text.isEmpty() && !IsEntryDecipherable(r.text, key))
             return problem(what + QStringLiteral(": does not decipher under the pass phrase"));
         QString error;
-        if (!WriteNewFileBelow(root, folders, name + QLatin1Char('.') + o.format, render(rich, o.format), &error))
+        if (!WriteNewFileBelow(root, folders, name + QLatin1Char('.') + o.format, render(rich, o.format, title), &error))
             return problem(QStringLiteral("cannot write ") + relative + QStringLiteral(": ") + error);
         ++written;
     };
@@ -544,7 +564,7 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
             const QString k = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : r.keys[0].toString();
             const QDate d = KeyToDate(k);
             writeOne({QStringLiteral("entries")}, d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SafeFileName(k),
-                     entryName(r), r);
+                     entryName(r), d.isValid() ? KeyToDayTitle(k) : k, r);
         }
         // The order the document list shows: category, then name, case ignored.
         // Documents belong to no day: a range leaves them out.
@@ -556,7 +576,8 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
         for (const StoredRow& r : docs) {
             const QString category = r.keys.isEmpty() ? QStringLiteral("_") : SafeFileName(r.keys[0].toString());
             const QString name = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());
-            writeOne({QStringLiteral("documents"), category}, name, documentName(r), r);
+            writeOne({QStringLiteral("documents"), category}, name, documentName(r),
+                     r.keys.isEmpty() ? name : r.keys[1].toString(), r);
         }
     } catch (const DbError& e) {
         problem(QString::fromUtf8(e.what()));

@@ -31,22 +31,24 @@ UninstallScript::UninstallScript(QString folder, QString programName, int waitSe
         folder_ += QLatin1Char('/');
 }
 
-QStringList UninstallScript::fileMasks() const
-{
-    // Hunspell dictionaries the user put beside the program go with it.
-    return {QStringLiteral("*QLR.db"), QStringLiteral("*.adm"),     programName_,
-            QStringLiteral("QLR.ini"), QStringLiteral("QLR.pdf"),   QStringLiteral("*.adu"),
-            QStringLiteral("*.adl"),   QStringLiteral("Spell.cfg"), QStringLiteral("*.aff"),
-            QStringLiteral("*.dic")};
-}
-
 QString UninstallScript::text() const
 {
     QString s = QStringLiteral("#!/bin/sh\n"
                                "# Removes Quillary from its folder once the program has ended.\n");
     s += QStringLiteral("sleep %1\n").arg(waitSeconds_);
-    for (const QString& mask : fileMasks())
-        s += QStringLiteral("rm -f -- ") + quotedPattern(folder_, mask) + QLatin1Char('\n');
+    const auto remove = [&s](const QString& target) { s += QStringLiteral("rm -f -- ") + target + QLatin1Char('\n'); };
+    const auto pattern = [this](const char* mask) { return quotedPattern(folder_, QLatin1String(mask)); };
+    const auto exact = [this](const QString& name) { return ShellQuote(folder_ + name); };
+    remove(pattern("*QLR.db"));
+    remove(pattern("*.adm"));
+    // The program's own name is taken literally: a "*" in it is no pattern.
+    remove(exact(programName_));
+    remove(exact(QStringLiteral("QLR.ini")));
+    remove(exact(QStringLiteral("QLR.pdf")));
+    remove(pattern("*.adu"));
+    remove(pattern("*.adl"));
+    remove(exact(QStringLiteral("Spell.cfg")));
+    // Hunspell .aff/.dic files beside the program are the user's own and stay.
     return s;
 }
 

@@ -15,11 +15,9 @@ public:
     // folder: the application folder, absolute, ending in '/'.
     UninstallScript(QString folder, QString programName, int waitSeconds = 3);
 
-    // What is removed, in order; "*" stands for any run of characters: the
-    // journal and every backup ending in QLR.db, the spell checker's files
-    // (its settings and dictionaries), the program, the settings and the
-    // user guide.
-    QStringList fileMasks() const;
+    // Removes, in order ("*" standing for any run of characters): the journal
+    // and every backup ending in QLR.db, the spell checker's configuration and
+    // word lists, the program, the settings and the user guide.
     QString text() const;
 
     // The system's temporary folder and the script's name.

@@ -40,7 +40,7 @@ bool TUninstall::Execute(QWidget* parent)
     if (items > kManyItems && AskYesNo(kCaption, ManyItemsText(), MsgAnswer::No, parent) != MsgAnswer::Yes)
         return false;
     const QString folder = services_.paths.folder;
-    if (AskYesNo(kCaption, ConfirmText(folder), MsgAnswer::Yes, parent) != MsgAnswer::Yes)
+    if (AskYesNo(kCaption, ConfirmText(folder), MsgAnswer::No, parent) != MsgAnswer::Yes)
         return false;
 
     // The script is written before anything is removed, so a failure leaves

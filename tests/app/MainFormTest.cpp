@@ -143,6 +143,8 @@ TEST_F(MainFormTest, MaintenanceCommandsRunFromTheirMenus)
 
     form.ImportEntriesAction->trigger();  // cancelled: nothing happens
     EXPECT_EQ(files.captions, QStringList{"Select Quillary Database"});
+    // The Windows edition's journal is called QLR.db: any file can be chosen.
+    EXPECT_EQ(files.filters, QStringList{"QLR Database (*.mdb *.MDB);;All Files (*)"});
     EXPECT_EQ(messages.count(), 2);
 
     files.answer(paths.folder + "missing.mdb");

@@ -3,6 +3,7 @@
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/JournalLock.h"
+#include "storage/WindowsEdition.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -173,6 +174,7 @@ TEST_F(DataModuleTest, NotAJournalIsReportedAndLeftUntouched)
         EXPECT_EQ(local.last().caption, "Could Not Launch Quillary");
         EXPECT_TRUE(local.last().text.startsWith(paths.database() + " could not be opened as a journal database."))
             << c.name;
+        EXPECT_FALSE(local.last().text.contains("not a database")) << c.name;  // the engine's words
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.bytes) << c.name;
         f.close();
@@ -416,3 +418,86 @@ TEST(CreateJournalFile, NeverOverwrites)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "mine");
 }
+
+namespace {
+
+// The start of a Windows edition journal: a Jet 4 (or ACE) file header.
+QByteArray jetFile(const char* kind)
+{
+    return QByteArray::fromHex("00010000") + QByteArray(kind, 16) + QByteArray(4076, '\x01');
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile::remove(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(WindowsEdition, JetAndAceFilesAreKnownByTheirSignature)
+{
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        bool jet;
+    } cases[] = {
+        {jetFile("Standard Jet DB"), true},
+        {jetFile("Standard ACE DB"), true},
+        {jetFile("Standard Jet DB").left(20), true},
+        {jetFile("Standard Jet DB").left(19), false},
+        {jetFile("Standard Jet DX"), false},
+        {QByteArray("SQLite format 3").append('\0').append(QByteArray(4080, 'x')), false},
+        {QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir.filePath("QLR.db"), c.bytes);
+        EXPECT_EQ(IsJetDatabaseFile(dir.filePath("QLR.db")), c.jet) << c.bytes.left(20).toHex().toStdString();
+    }
+    EXPECT_FALSE(IsJetDatabaseFile(dir.filePath("missing.db")));
+}
+
+// A Windows edition journal copied over this program's is named for what it
+// is, and the user may keep it for the import and start a new journal.
+TEST_F(DataModuleTest, AWindowsEditionJournalIsNamedAndCanBeSetAsideForTheImport)
+{
+    const QByteArray windows = jetFile("Standard Jet DB");
+    writeFile(paths.database(), windows);
+    {
+        ScriptedMessages local;
+        local.answer(MsgAnswer::No);
+        EXPECT_FALSE(data->OpenDatabase());
+        ASSERT_EQ(local.count(), 1);
+        const MessageRequest& m = local.last();
+        EXPECT_EQ(m.caption, "Journal of the Windows Edition");
+        EXPECT_EQ(m.icon, MsgIcon::Question);
+        EXPECT_TRUE(m.text.startsWith(WindowsEditionJournalText(paths.database()))) << m.text.toStdString();
+        for (const char* says : {"is a journal of the Windows edition of Quillary (a Jet database)",
+                                 "File > Import Entries From Previous Version", "tables Entry and OtherDocs",
+                                 "ToDo", "QLR-windows.mdb"})
+            EXPECT_TRUE(m.text.contains(says)) << says;
+        EXPECT_FALSE(m.text.contains("not a database"));
+        EXPECT_EQ(readAll(paths.database()), windows);
+        EXPECT_FALSE(QFile::exists(paths.lockFile()));
+    }
+
+    // An earlier copy kept aside is not overwritten; the new one takes the next name.
+    writeFile(paths.folder + "QLR-windows.mdb", "earlier");
+    ScriptedMessages local;  // Enter: keep it and start anew
+    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_EQ(local.count(), 1);
+    EXPECT_TRUE(local.last().text.contains(paths.folder + "QLR-windows-2.mdb"));
+    EXPECT_EQ(readAll(paths.folder + "QLR-windows-2.mdb"), windows);
+    EXPECT_EQ(readAll(paths.folder + "QLR-windows.mdb"), "earlier");
+    EXPECT_EQ(data->EntryTable().RecordCount(), 0);
+    EXPECT_TRUE(data->connection().hasTable("ToDo"));
+}
+

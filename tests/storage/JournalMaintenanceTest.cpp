@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <QScopeGuard>
+
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +50,12 @@ protected:
             c.exec("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (?, ?)",
                    {qlonglong(20000101 + i), QByteArray(size, char('a' + i % 26))});
         tx.commit();
+    }
+    static mode_t modeOf(const QString& path)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 07777;
     }
     static int rows(const QString& path)
     {
@@ -227,6 +235,52 @@ TEST_F(MaintenanceTest, CompactionThatCannotWriteItsCopySaysSoAndKeepsTheJournal
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
     EXPECT_EQ(rows(paths.database()), 20);
     EXPECT_EQ(data->EntryTable().RecordCount(), 20);
+}
+
+// A journal the user made private stays private in its backup and through
+// compaction, whatever the process's umask would give a new file.
+TEST_F(MaintenanceTest, BackupAndCompactionKeepTheJournalsMode)
+{
+    const mode_t oldMask = ::umask(022);
+    auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+    fill(20, 100);
+    int second = 0;
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(paths.database()).constData(), mode), 0);
+        const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, second));
+        const QString time = now.time().toString("hh:mm:ss");
+        ASSERT_TRUE(BackupEntries(paths, &data->connection(), now, time, work));
+        EXPECT_EQ(modeOf(paths.folder + BackupFileName(now.date(), time)), mode) << std::oct << mode;
+        ++second;
+
+        const CompactResult r = CompactDatabaseCommand(*data, work);
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(modeOf(paths.database()), mode) << std::oct << mode;
+    }
+    EXPECT_EQ(data->EntryTable().RecordCount(), 20);
+}
+
+TEST_F(MaintenanceTest, CompactionRefusesAReadOnlyJournalAndLeavesItAsItWas)
+{
+    fill(20, 100);
+    data->connection().exec("DELETE FROM Entry WHERE sYYYYMMDD % 2 = 0");
+    ASSERT_EQ(::chmod(QFile::encodeName(paths.database()).constData(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(paths.database()).constData(), &before), 0);
+
+    const CompactResult r = CompactDatabaseCommand(*data, work);
+    EXPECT_FALSE(r.error.isEmpty());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Compact Database Error");
+    EXPECT_EQ(messages.last().icon, MsgIcon::Error);
+    EXPECT_EQ(messages.last().text, "Could not compact " + paths.database()
+                                        + ".\r\n\r\nThe database file (QLR.db) or its folder has read access only.");
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(paths.database()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not a replacement
+    EXPECT_EQ(after.st_mode & 07777, mode_t(0444));
+    EXPECT_FALSE(QFile::exists(paths.database() + "x"));
+    EXPECT_EQ(data->EntryTable().RecordCount(), 10);
 }
 
 TEST_F(MaintenanceTest, KilledCompactionAlwaysLeavesAJournalThatOpens)

@@ -139,6 +139,10 @@ TEST(MdbReader, SampleFilesReadLikeTheExportTool)
                         EXPECT_EQ(QString::number(row[c].toInt()), expected) << where;
                         ++compared;
                         break;
+                    case MdbColumnType::Boolean:
+                        EXPECT_EQ(row[c].toBool() ? "1" : "0", expected) << where;
+                        ++compared;
+                        break;
                     case MdbColumnType::DateTime: {
                         // The tool shows whole seconds, rounded.
                         const QDateTime at = JetDateTime(row[c].toDouble()).addMSecs(500);
@@ -157,7 +161,7 @@ TEST(MdbReader, SampleFilesReadLikeTheExportTool)
         }
     }
     EXPECT_EQ(files, 7);
-    EXPECT_GT(compared, 60);
+    EXPECT_GT(compared, 80);
 }
 
 TEST(MdbReader, LongMemoReadsWhole)
@@ -387,3 +391,48 @@ TEST_F(LegacyImportTest, AFileWithoutTheLegacyTablesEndsTheImport)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().text, "error importing legacy data: there is no table OtherDocs");
 }
+
+// The Windows edition's journal: its texts end in the entry marker, and it
+// has a to-do list, which comes in with the rest.
+TEST_F(LegacyImportTest, AWindowsEditionJournalBringsItsToDoListAndLosesTheMarker)
+{
+    LegacyJournal j;
+    j.entries.push_back({"20090105", underMask(kMask, legacyRtf(1, 2, false) + kEntryMarker), {}});
+    j.entries.push_back({"20090106", underMask(kMask, legacyRtf(2, 3, true) + kEntryMarker), {}});
+    j.hasToDoTable = true;
+    j.toDos = {
+        {"20090110", "High", "Renew the passport", false},
+        {"99999999", "low", "Call Ann", true},         // done items come too
+        {"2009-01-12", "Urgent", "Fix the gate", false},  // no day the list knows, no priority it has
+        {"20090111", "Medium", "   ", false},           // nothing to do
+    };
+    auto toDos = [&] {
+        QStringList rows;
+        for (const Row& r : data->connection().query("SELECT YYYYMMDD, Priority, ToDo, Done FROM ToDo ORDER BY AutoNum"))
+            rows.append(r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString() + "|" + r[3].toString());
+        return rows;
+    };
+
+    const auto n = ImportLegacyJournal(*data, j, quiet);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->entriesImported, 2);
+    EXPECT_EQ(storedText("SELECT Entry FROM Entry WHERE sYYYYMMDD = ?", {20090105}), legacyRtf(1, 2, false));
+    EXPECT_EQ(storedText("SELECT Entry FROM Entry WHERE sYYYYMMDD = ?", {20090106}), legacyRtf(2, 3, true));
+    EXPECT_EQ(toDos(), (QStringList{"20090110|High|Renew the passport|0", "99999999|Low|Call Ann|1",
+                                    "99999999|Medium|Fix the gate|0"}));
+    EXPECT_EQ(n->toDosImported, 3);
+    EXPECT_EQ(n->toDosFailed, 1);
+    EXPECT_EQ(messages.count(), 0);  // to-do items are counted, not announced one by one
+    EXPECT_EQ(ImportStatisticsText(*n),
+              "Number of Calendar Entries Imported: 2\r\nNumber of Other Documents Imported: 0                 "
+              "\r\n\r\nNumber of Calendar Entries Failed: 0\r\nNumber of Other Documents Failed: 0                 "
+              "\r\n\r\nNumber of To-Do Items Imported: 3\r\nNumber of To-Do Items Failed: 1");
+
+    // A second import finds every item in the list already.
+    const auto again = ImportLegacyJournal(*data, j, quiet);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->toDosImported, 0);
+    EXPECT_EQ(again->toDosExisting, 3);
+    EXPECT_EQ(toDos().size(), 3);
+}
+

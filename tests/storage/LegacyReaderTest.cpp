@@ -65,7 +65,8 @@ QByteArray rows()
 {
     return LegacyTotalsFrame(1, 2) + LegacyDocumentFrame("Letters", "Family", "{\\rtf1 caf\xe9}", 40179.75)
          + LegacyEntryFrame("20090105", "QUJDREVGR0g=", std::nullopt)
-         + LegacyEntryFrame("20090106", QByteArray(), 40122.98712962963) + LegacyEndFrame(1, 2);
+         + LegacyEntryFrame("20090106", QByteArray(), 40122.98712962963) + LegacyToDoListFrame()
+         + LegacyToDoFrame("20090107", "High", "Call the bank", true) + LegacyEndFrame(1, 2, 1);
 }
 
 }  // namespace
@@ -92,6 +93,12 @@ TEST(LegacyRowStream, RowsArriveWholeInAnyPieces)
         EXPECT_EQ(j.entries[0].text, "QUJDREVGR0g=");
         EXPECT_FALSE(j.entries[0].modified.isValid());
         EXPECT_EQ(j.entries[1].modified, QDateTime(QDate(2009, 11, 5), QTime(23, 41, 28)));
+        EXPECT_TRUE(j.hasToDoTable);
+        ASSERT_EQ(j.toDos.size(), 1u);
+        EXPECT_EQ(j.toDos[0].targetDate, "20090107");
+        EXPECT_EQ(j.toDos[0].priority, "High");
+        EXPECT_EQ(j.toDos[0].description, "Call the bank");
+        EXPECT_TRUE(j.toDos[0].done);
     }
 }
 
@@ -116,6 +123,10 @@ TEST(LegacyRowStream, AnythingOutOfFormOrOverBudgetEndsTheReading)
          1 << 20, State::Garbled},
         {"end counts rows never sent", LegacyTotalsFrame(0, 0) + LegacyEndFrame(0, 1), 1 << 20, State::Garbled},
         {"bytes after the end", good + "x", 1 << 20, State::Garbled},
+        {"a to-do item with no list", LegacyTotalsFrame(0, 0) + LegacyToDoFrame("", "Low", "x", false)
+                                          + LegacyEndFrame(0, 0, 1), 1 << 20, State::Garbled},
+        {"end counts to-do items never sent", LegacyTotalsFrame(0, 0) + LegacyToDoListFrame() + LegacyEndFrame(0, 0, 1),
+         1 << 20, State::Garbled},
         {"a frame over the budget", good, 100, State::Overflowed},
         {"a length no budget holds", LegacyTotalsFrame(0, 0) + QByteArray("D\xff\xff\xff\x7f", 5), qint64(1) << 30,
          State::Overflowed},

@@ -8,6 +8,8 @@
 #include "tools/QlrTool.h"
 #include "tools/SafeNames.h"
 
+#include "../print/HtmlCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -143,6 +145,32 @@ TEST_F(JournalTool, CheckReportsEachProblem)
     EXPECT_TRUE(io.out.endsWith("3 problem(s)\n"));
 }
 
+// A journal of the Windows edition is named for what it is, with the way in,
+// by every command that opens a journal.
+TEST(QlrTool, AWindowsEditionJournalIsNamedNotReportedAsNoDatabase)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("QLR.db");
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("00010000") + QByteArray("Standard Jet DB", 16) + QByteArray(4076, '\x01'));
+    f.close();
+    const QList<QStringList> commands = {
+        {"check", "--db", db},
+        {"export", "--db", db, "--dir", dir.filePath("out")},
+        {"search", "--db", db, "word"},
+    };
+    for (const QStringList& args : commands) {
+        int status = -1;
+        const ToolIo io = run(args, {}, {}, &status);
+        EXPECT_EQ(status, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(io.err.startsWith("qlrtool: " + db.toUtf8() + " is a journal of the Windows edition"))
+            << io.err.toStdString();
+        EXPECT_TRUE(io.err.contains("File > Import Entries From Previous Version"));
+        EXPECT_FALSE(io.err.contains("not a database")) << io.err.toStdString();
+    }
+}
+
 TEST_F(JournalTool, CheckOfSomethingElseFails)
 {
     int status = -1;
@@ -192,6 +220,42 @@ TEST_F(JournalTool, ExportNeverOverwritesAndOffersTextAndHtml)
     EXPECT_EQ(readFile(dir.filePath("txt") + "/entries/2009-01-05.txt"), "Hello\nWorld\n");
 }
 
+// Both kinds of HTML export give files a browser and a validator accept.
+TEST_F(JournalTool, HtmlExportIsValidHtml)
+{
+    const QByteArray list = "{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}"
+                            "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}"
+                            "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                            "\\pard\\qc\\f0 Plans\\par\\pard\\ls1\\li720 see www.example.com\\par}";
+    entry("20090105", list);
+    entry("20090106", "{\\rtf1\\ansi Second day}");
+    TLbBlowfish k;
+    k.SetPassPhrase("[bxPanelFrame]");
+    c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+           {"Garden", "Home", *EncipherText(list, k)});
+    int status = -1;
+    ToolIo io = run({"export", "--db", db, "--dir", dir.filePath("each"), "--format", "html"}, {}, {}, &status);
+    ASSERT_EQ(status, 0) << io.err.toStdString();
+    io = run({"export", "--db", db, "--single", dir.filePath("all.html")}, {}, {}, &status);
+    ASSERT_EQ(status, 0) << io.err.toStdString();
+    const struct {
+        QString file, title;
+        int links;
+    } files[] = {
+        {dir.filePath("each/entries/2009-01-05.html"), KeyToDayTitle("20090105").simplified(), 1},
+        {dir.filePath("each/documents/Home/Garden.html"), "Garden", 1},
+        {dir.filePath("all.html"), "January 5, 2009 - January 6, 2009", 1},
+    };
+    for (const auto& f : files) {
+        const auto report = test::CheckHtmlFile(f.file);
+        if (!report)
+            GTEST_SKIP() << "python3 is not installed";
+        EXPECT_EQ(report->problems, QStringList()) << f.file.toStdString();
+        EXPECT_EQ(report->title, f.title);
+        EXPECT_EQ(report->hrefs, QStringList(f.links, "http://www.example.com")) << f.file.toStdString();
+    }
+}
+
 TEST(QlrTool, ExportDatesAndDestinationsAreChecked)
 {
     const struct {
@@ -208,6 +272,9 @@ TEST(QlrTool, ExportDatesAndDestinationsAreChecked)
         {{"--from", "2024-01-01"}, "--dir DIR or --single FILE"},
         {{"--dir", "d", "--format", "pdf"}, "pdf needs --single"},
         {{"--single", "f.txt", "--format", "doc"}, "unknown format: doc"},
+        // Without --format the file's extension must name the format.
+        {{"--single", "out.doc"}, "unknown extension .doc of out.doc: name a .rtf, .txt, .html or .pdf file, or give --format"},
+        {{"--single", "journal"}, "journal has no extension"},
     };
     for (const auto& c : cases) {
         const QStringList args = QStringList{"export", "--db", "x"} + c.args;

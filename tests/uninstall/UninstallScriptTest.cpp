@@ -32,9 +32,7 @@ QString expectedScript(const QString& quotedFolderStart)
            "rm -f -- " + f + "QLR.pdf'\n"
            "rm -f -- " + f + "'*.adu\n"
            "rm -f -- " + f + "'*.adl\n"
-           "rm -f -- " + f + "Spell.cfg'\n"
-           "rm -f -- " + f + "'*.aff\n"
-           "rm -f -- " + f + "'*.dic\n";
+           "rm -f -- " + f + "Spell.cfg'\n";
 }
 
 TEST(UninstallScriptTest, EveryPathIsQuotedAndOnlyTheMasksAreLeftToTheShell)
@@ -78,18 +76,20 @@ void touch(const QString& path)
 
 // The script run for real on a folder with an awkward name removes exactly
 // the program's files in it: not those of its sub-folders, its neighbours or
-// its parent, nor files that only look alike.
+// its parent, nor files that only look alike, nor the user's own dictionaries.
+// The program's name is no pattern, even when it holds one.
 TEST(UninstallScriptTest, RunRemovesExactlyTheProgramsFilesInItsFolder)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString name = QStringLiteral("My 'Journal' \"2024\" $HOME `x` *");
     const QString folder = root.path() + '/' + name + '/';
-    const QStringList removed = {"QLR.db", "2024-05-01 QLR.db", "backupQLR.db", "en_GB.adm", "QLR",
-                                 "QLR.ini", "QLR.pdf", "user.adu", "words.adl", "Spell.cfg", "en_GB.aff", "en_GB.dic"};
+    const QString program = QStringLiteral("QLR*");
+    const QStringList removed = {"QLR.db", "2024-05-01 QLR.db", "backupQLR.db", "en_GB.adm", program,
+                                 "QLR.ini", "QLR.pdf", "user.adu", "words.adl", "Spell.cfg"};
     const QStringList kept = {"QLR.ldb", "QLR.db.bak", "QLR.dbx", "splash.jpg", "update.dat", "QLR.exe",
-                              "sub/QLR.db", "sub/QLR.ini", "dirQLR.db/keep",
-                              "dictionaries/en_GB.dic"};
+                              "QLR", "sub/QLR.db", "sub/QLR.ini", "dirQLR.db/keep",
+                              "en_GB.aff", "en_GB.dic", "dictionaries/en_GB.dic"};
     for (const QString& f : removed + kept)
         touch(folder + f);
     // Neighbours a badly quoted path would reach.
@@ -101,7 +101,7 @@ TEST(UninstallScriptTest, RunRemovesExactlyTheProgramsFilesInItsFolder)
     QTemporaryDir temp;
     const QString scriptPath = temp.path() + "/script dir/" + UninstallScript::kFileName;
     QString error;
-    ASSERT_TRUE(UninstallScript(folder, "QLR", 0).write(scriptPath, &error)) << error.toStdString();
+    ASSERT_TRUE(UninstallScript(folder, program, 0).write(scriptPath, &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(scriptPath).permissions().testFlag(QFileDevice::ExeOwner));
     EXPECT_FALSE(QFileInfo(scriptPath).permissions().testFlag(QFileDevice::ReadOther));
     QProcess sh;

@@ -56,6 +56,9 @@ TEST_F(UninstallTest, ManyItemsAreWarnedAboutFirstAndEitherNoChangesNothing)
         {-1, {MsgAnswer::No}, 1},  // tables not open
         {41, {MsgAnswer::No}, 1},
         {41, {MsgAnswer::Yes, MsgAnswer::No}, 2},
+        // Enter alone takes the preselected button, which must keep the journal.
+        {0, {}, 1},
+        {41, {MsgAnswer::Yes}, 2},
     };
     for (const auto& c : cases) {
         test::ScriptedMessages m;
@@ -67,6 +70,7 @@ TEST_F(UninstallTest, ManyItemsAreWarnedAboutFirstAndEitherNoChangesNothing)
             EXPECT_EQ(shown.request.caption, "Uninstall Program");
             EXPECT_EQ(shown.request.icon, MsgIcon::Question);
             EXPECT_EQ(shown.request.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(shown.request.defaultButton, MsgAnswer::No);
         }
         if (c.items > 40) {
             EXPECT_EQ(m.shown().first().request.text,
