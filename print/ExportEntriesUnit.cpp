@@ -30,6 +30,14 @@
 namespace qlr {
 namespace {
 
+// The desktop where there is one; a session without a desktop folder (a
+// plain window manager) gets the home folder rather than a path that fails.
+QString SuggestedFolder()
+{
+    const QString desktop = ExportFolder();
+    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+}
+
 class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -52,7 +60,7 @@ QString fileFilter(ExportFormat f)
 }  // namespace
 
 TExportEntriesForm::TExportEntriesForm(TDataModule1& data, const Settings* settings, QWidget* parent)
-    : QDialog(parent), data_(data), folder_(ExportFolder())
+    : QDialog(parent), data_(data), folder_(SuggestedFolder())
 {
     setObjectName(QStringLiteral("ExportEntriesForm"));
     setWindowTitle(kExportEntriesCaption);

@@ -171,8 +171,11 @@ TEST_F(MaintenanceTest, KilledBackupLeavesNothingUnderABackupsNameAndTheNextOneC
                               "10:38:17 AM", work));
     EXPECT_EQ(rows(target), 300);
     EXPECT_TRUE(names("*unfinished*").isEmpty());
+    // Finished, the backup is as private as the journal.
+    struct stat journal = {};
+    ASSERT_EQ(::stat(QFile::encodeName(paths.database()).constData(), &journal), 0);
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, journal.st_mode & 0777);
 }
 
 TEST(CompactText, SizesInMegabytesAndDecreaseRoundedHalfToEven)

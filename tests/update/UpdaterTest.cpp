@@ -456,7 +456,7 @@ TEST_F(FirstRunTest, TypingGoesOnThroughTheQuestionsAndUnansweredChangesNothing)
 // finding from Check For Updates is a dialog, since the user asked.
 TEST_F(UpdaterTest, AnAutomaticCheckOffersTheDownloadInTheStrip)
 {
-    server.serve("/qlr/download/update.version", {200, "QLR 5.0.8"});
+    server.serve("/qlr/download/update.version", {200, "QLR 5.1.0"});
     QFile ini(dir.filePath("QLR.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Updates]\nFrequency=1\nAutoCheck=1\nLastUpdateDate=Never\n");
@@ -466,7 +466,7 @@ TEST_F(UpdaterTest, AnAutomaticCheckOffersTheDownloadInTheStrip)
     options->hide();
     window.show();
     updater->AutoUpdateTimerTimer();
-    answerStrip("Download Update 5.0.8", false);
+    answerStrip("Download Update 5.1.0", false);
     EXPECT_EQ(messages.count(), 0);
     EXPECT_FALSE(updater->downloading());
     EXPECT_FALSE(updater->QuestionStrip->isVisible());
