@@ -187,7 +187,11 @@ TBaseEditorFrame::TBaseEditorFrame(Settings& settings, QWidget* parent)
     sl->addWidget(bevel(ModifyToolbarPanel));
     sl->addStretch(1);
     sl->addWidget(bevel(ModifyToolbarPanel));
-    LastModifiedLabel = statusLabel(QStringLiteral("Last Modified:"), QStringLiteral("LastModifiedLabel"));
+    // The longest label is the one that gives way: it is cut rather than
+    // widen the centre, so the side panels keep the width they were given.
+    LastModifiedLabel = new ElidedLabel(QStringLiteral("Last Modified:"), ModifyToolbarPanel);
+    LastModifiedLabel->setObjectName(QStringLiteral("LastModifiedLabel"));
+    LastModifiedLabel->setFont(statusFont());
     sl->addWidget(LastModifiedLabel);
     sl->addWidget(bevel(ModifyToolbarPanel));
     SizeLabel = statusLabel(QStringLiteral("10K"), QStringLiteral("SizeLabel"));

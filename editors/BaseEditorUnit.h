@@ -73,7 +73,7 @@ public:
     QWidget* StepBevel = nullptr;  // the separator after the stepping buttons
     QLabel* PositionLabel = nullptr;
     QLabel* ModifiedLabel = nullptr;
-    QLabel* LastModifiedLabel = nullptr;
+    ElidedLabel* LastModifiedLabel = nullptr;
     QLabel* SizeLabel = nullptr;
     QLabel* LockImage = nullptr;
     QLabel* NoLockImage = nullptr;

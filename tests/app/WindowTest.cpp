@@ -71,7 +71,8 @@ TEST_F(WindowTest, ANarrowWindowCollapsesTheSidePanelsInsteadOfClippingThem)
     ASSERT_TRUE(QTest::qWaitFor([this] { return layout().LeftPanel->width() == 200; }));
     ASSERT_TRUE(TMainLayout::shown(layout().RightPanel));
 
-    form().resize(480, 600);
+    // Too narrow for either panel at its least beside the editor's least.
+    form().resize(380, 600);
     QTest::qWait(100);
     EXPECT_TRUE(TMainLayout::shown(layout().LeftSideBarPanel));
     EXPECT_TRUE(TMainLayout::shown(layout().RightSideBarPanel));
@@ -227,4 +228,30 @@ TEST_F(WindowTest, SizesOutOfRangeInTheSettingsAreBroughtWithinTheScreen)
     ASSERT_NE(workspace().ActiveEditor(), nullptr);
     const QTextEdit* text = workspace().ActiveEditor()->RichEdit;
     EXPECT_GE(text->height(), 5 * text->fontMetrics().height());
+}
+
+// In the default window with the document panel open, a saved day's status
+// strip ("Last Mod: …" with date and time) gives way instead of folding the
+// calendar away.
+TEST_F(WindowTest, ASavedDaysStatusStripLeavesTheCalendarItsWidth)
+{
+    start();
+    form().resize(800, 600);
+    layout().RestoreDocuments();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return TMainLayout::shown(layout().RightPanel); }));
+    ASSERT_TRUE(TMainLayout::shown(layout().LeftPanel));
+    const int calendarWidth = layout().LeftPanel->width();
+    type("A saved day");
+    press(Qt::Key_S, Qt::ControlModifier);
+    TBaseEditorFrame* editor = workspace().ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->LastModifiedLabel->text().startsWith("Last Mod: 01/05/2009"))
+        << editor->LastModifiedLabel->text().toStdString();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(TMainLayout::shown(layout().LeftPanel)) << "calendar folded at " << layout().LeftPanel->width();
+    EXPECT_EQ(layout().LeftPanel->width(), calendarWidth);
+    EXPECT_TRUE(TMainLayout::shown(layout().RightPanel));
+    EXPECT_LE(form().width(), 800);
+    EXPECT_TRUE(editor->LastModifiedLabel->isVisible());
 }
