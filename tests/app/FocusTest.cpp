@@ -200,3 +200,24 @@ TEST_F(FocusTest, AfterDocumentAlreadyExistsTypingReachesTheDocument)
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->RichEdit->toPlainText(), "abc");
 }
+
+// After Change Password, whichever way the dialog ends, the keys are back
+// with the text.
+TEST_F(FocusTest, AfterChangePasswordTypingReachesToday)
+{
+    start();
+    type("One");
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        answer.stop();
+        dialog->close();
+    });
+    answer.start(10);
+    form().ChangePasswordAction->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    type(" two");
+    EXPECT_EQ(textOf(today), "One two");
+}
