@@ -56,6 +56,7 @@
 #include "update/UninstallUnit.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QCalendarWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -276,6 +277,8 @@ void TMainForm::ImportEntriesActionExecute()
         return;
     const QString file = GetOpenFileName(this, QStringLiteral("Select ") + kProgramTitle + QStringLiteral(" Database"), QString(),
                                          kImportFileFilter);
+    // The keys go back to the text however the import ends.
+    const auto refocus = qScopeGuard([this] { ReturnKeysAfterDialog(); });
     if (file.isEmpty())
         return;
     const std::optional<LegacyImportCounts> counts = ImportLegacyFile(*services_.data, file, *busy_);

@@ -221,3 +221,24 @@ TEST_F(FocusTest, AfterChangePasswordTypingReachesToday)
     type(" two");
     EXPECT_EQ(textOf(today), "One two");
 }
+
+// An import that fails says so; then the keys are with the text again.
+TEST_F(FocusTest, AfterAFailedImportTypingReachesToday)
+{
+    start();
+    type("One");
+    const QString junk = dir.filePath("junk.mdb");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    test::ScriptedFileDialogs files;
+    files.answer(junk);
+    messages.answer(MsgAnswer::Ok);
+    form().ImportEntriesAction->trigger();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Import Error");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    type(" two");
+    EXPECT_EQ(textOf(today), "One two");
+}
