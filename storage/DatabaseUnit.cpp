@@ -252,23 +252,22 @@ int TDataModule1::CountSavedItems()
     }
 }
 
-bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
+bool SampledCipherTextsOpen(Connection& c, const QString& table, const QString& order, const TLbBlowfish& key)
 {
-    keys_.current.SetPassPhrase(passPhrase);
-    if (connection_.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt() == 0)
-        return false;
     // Empty rows and plain rich text hold no key, and a damaged row that is not cipher text
     // at all is no evidence of one; only well-formed cipher text can say yes or no.
     int examined = 0;
     for (qint64 offset = 0; examined < 5; offset += 16) {
-        const auto rows = connection_.query(QStringLiteral(
-            "SELECT Entry FROM Entry WHERE Entry IS NOT NULL AND Entry <> '' "
-            "AND substr(Entry, 1, 5) <> '{\\rtf' ORDER BY sYYYYMMDD LIMIT 16 OFFSET ?"), {offset});
+        const auto rows = c.query(QStringLiteral("SELECT Entry FROM ") + table
+                                      + QStringLiteral(" WHERE Entry IS NOT NULL AND Entry <> '' "
+                                                       "AND substr(Entry, 1, 5) <> '{\\rtf' ORDER BY ")
+                                      + order + QStringLiteral(" LIMIT 16 OFFSET ?"),
+                                  {offset});
         for (const Row& r : rows) {
             const QByteArray stored = r[0].toByteArray();
             if (!IsWellFormedCipherText(stored))
                 continue;
-            if (!IsEntryDecipherable(stored, keys_.current))
+            if (!IsEntryDecipherable(stored, key))
                 return false;
             if (++examined == 5)
                 break;
@@ -277,6 +276,14 @@ bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
             break;
     }
     return true;
+}
+
+bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
+{
+    keys_.current.SetPassPhrase(passPhrase);
+    if (connection_.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt() == 0)
+        return false;
+    return SampledCipherTextsOpen(connection_, QStringLiteral("Entry"), QStringLiteral("sYYYYMMDD"), keys_.current);
 }
 
 std::vector<UndecipherableText> TDataModule1::UndecipherableTexts(const QString& passPhrase)

@@ -38,6 +38,10 @@ struct UndecipherableText {
 
 // Owns the one journal connection and its table objects for the whole run.
 // Every part of the program moves these shared tables and keeps no position.
+// Whether the key deciphers a table's texts, judged by its first few well-formed
+// cipher texts in the given order (table and order are the code's own names).
+bool SampledCipherTextsOpen(Connection& c, const QString& table, const QString& order, const TLbBlowfish& key);
+
 class TDataModule1 {
 public:
     struct Hooks {

@@ -8,7 +8,7 @@
 #include "print/HtmlExport.h"
 #include "search/SearchEngine.h"
 #include "core/AppPaths.h"
-#include "core/MessageBox.h"
+#include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/DayEntryStore.h"
 #include "storage/EntryCipher.h"
@@ -706,27 +706,9 @@ private:
 // imported under another key could never be read again in the program.
 bool keyFitsJournal(Connection& c, const TLbBlowfish& key)
 {
-    for (const QString& table : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")}) {
-        int examined = 0;
-        for (qint64 offset = 0; examined < 5; offset += 16) {
-            const auto rows = c.query(QStringLiteral("SELECT Entry FROM ") + table
-                                          + QStringLiteral(" WHERE Entry IS NOT NULL AND Entry <> '' "
-                                                           "AND substr(Entry, 1, 5) <> '{\\rtf' "
-                                                           "ORDER BY rowid LIMIT 16 OFFSET ?"),
-                                      {offset});
-            for (const Row& r : rows) {
-                const QByteArray stored = r[0].toByteArray();
-                if (!IsWellFormedCipherText(stored))
-                    continue;
-                if (!IsEntryDecipherable(stored, key))
-                    return false;
-                if (++examined == 5)
-                    break;
-            }
-            if (rows.size() < 16)
-                break;
-        }
-    }
+    for (const QString& table : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")})
+        if (!SampledCipherTextsOpen(c, table, QStringLiteral("rowid"), key))
+            return false;
     return true;
 }
 
