@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFolderFixture.h"
+#include "../InterruptedLegacyCopy.h"
 
 using namespace qlr;
 
@@ -101,14 +102,9 @@ TEST_F(JourneyTest, ClosingTheWindowSavesEveryModifiedDayBeforeTheViewState)
 // taking memory until the program had to be killed with the day's text unsaved.
 TEST_F(JourneyTest, ADamagedLegacyFileEndsTheImportAndLeavesUnsavedWorkAlone)
 {
-    QFile sample(QStringLiteral(QLR_SHARED_DIR "/mdb-samples/test2V2000.mdb"));
-    if (!sample.open(QIODevice::ReadOnly))
+    const QString cut = test::InterruptedLegacyCopy(dir);
+    if (cut.isEmpty())
         GTEST_SKIP() << "no sample files";
-    const QString cut = dir.filePath("interrupted.mdb");
-    QFile out(cut);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    ASSERT_EQ(out.write(sample.read(123327)), 123327);
-    out.close();
 
     test::ScriptedFileDialogs files;
     Startup s(paths);

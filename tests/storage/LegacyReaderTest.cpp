@@ -3,6 +3,7 @@
 // stopped and the file called damaged.
 #include "storage/LegacyReader.h"
 #include "storage/LegacyRowStream.h"
+#include "../InterruptedLegacyCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,21 +28,6 @@ public:
 [[maybe_unused]] ::testing::Environment* const kHelperReader = ::testing::AddGlobalTestEnvironment(new HelperReader);
 
 // The size an interrupted copy of test2V2000.mdb was found with.
-constexpr qint64 kInterruptedSize = 123327;
-
-// The sample cut short in `dir`, as an interrupted copy leaves it; empty without samples.
-QString interruptedCopy(const QTemporaryDir& dir)
-{
-    QFile sample(kSamples + "/test2V2000.mdb");
-    if (!sample.open(QIODevice::ReadOnly))
-        return {};
-    const QString path = dir.filePath("interrupted.mdb");
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(sample.read(kInterruptedSize)) != kInterruptedSize)
-        return {};
-    return path;
-}
-
 // A stand-in reader: a shell script with the given body, started as the helper would be.
 QString script(const QTemporaryDir& dir, const QString& name, const QByteArray& body)
 {
@@ -178,7 +164,7 @@ TEST(LegacyReader, TheHelperSaysWhyAFileWithoutTheTablesCannotBeRead)
 TEST(LegacyReader, AnInterruptedCopyIsStoppedByEachLimit)
 {
     QTemporaryDir dir;
-    const QString path = interruptedCopy(dir);
+    const QString path = test::InterruptedLegacyCopy(dir);
     if (path.isEmpty())
         GTEST_SKIP() << "no sample files";
     const std::chrono::minutes noClock{10};

@@ -9,6 +9,7 @@
 #include "tools/SafeNames.h"
 
 #include "../print/HtmlCheck.h"
+#include "../InterruptedLegacyCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -569,14 +570,9 @@ TEST_F(JournalTool, ImportRefusesWhatWouldHarmTheJournal)
 // the file is damaged and leaves the journal as it was.
 TEST_F(JournalTool, ImportOfAnInterruptedCopyEndsAsADamagedFile)
 {
-    QFile sample(QStringLiteral(QLR_SHARED_DIR "/mdb-samples/test2V2000.mdb"));
-    if (!sample.open(QIODevice::ReadOnly))
+    const QString cut = test::InterruptedLegacyCopy(dir);
+    if (cut.isEmpty())
         GTEST_SKIP() << "no sample files";
-    const QString cut = dir.filePath("interrupted.mdb");
-    QFile out(cut);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    ASSERT_EQ(out.write(sample.read(123327)), 123327);
-    out.close();
     entry("20090105", "{\\rtf1 a}");
     c.close();
     QProcess tool;
