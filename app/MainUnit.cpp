@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 
 #include "app/AboutUnit.h"
+#include "app/AppActions.h"
 #include "app/BusyIndicator.h"
 #include "app/CommandEnabling.h"
 #include "app/Icons.h"
@@ -82,6 +83,7 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     enabler_ = std::make_unique<CommandEnabler>();
+    actions_ = std::make_unique<TAppActions>(this, *enabler_);
     layout_ = new TMainLayout(this, services_.sounds);
     SetProgramTitle(kProgramTitle);
     setWindowIcon(ProgramIcon());
@@ -144,33 +146,13 @@ void TMainForm::buildMenus()
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
 
-    NewAction = new QAction(QStringLiteral("New Document Entry"), this);
-    NewAction->setObjectName(QStringLiteral("NewAction"));
-    NewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    NewAction->setToolTip(QStringLiteral("Create a New Document"));
-    NewAction->setStatusTip(QStringLiteral("Create a New Document"));
-    connect(NewAction, &QAction::triggered, this, [this] { NewActionExecute(); });
-    FileMenu->addAction(NewAction);
-    enabler_->addSuspended(NewAction);
-    OpenDocumentAction = new QAction(QStringLiteral("Open Document Entry"), this);
-    OpenDocumentAction->setObjectName(QStringLiteral("OpenDocumentAction"));
-    OpenDocumentAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    OpenDocumentAction->setStatusTip(QStringLiteral("Find and open a document"));
-    connect(OpenDocumentAction, &QAction::triggered, this, &TMainForm::OpenDocumentActionExecute);
-    FileMenu->addAction(OpenDocumentAction);
-    enabler_->addSuspended(OpenDocumentAction);
-    RenameAction = new QAction(QStringLiteral("Rename Document Entry"), this);
-    RenameAction->setObjectName(QStringLiteral("RenameAction"));
-    RenameAction->setStatusTip(QStringLiteral("Give the open document a new name or category"));
-    RenameAction->setEnabled(false);
-    connect(RenameAction, &QAction::triggered, this, &TMainForm::RenameActionExecute);
-    FileMenu->addAction(RenameAction);
+    connect(act(AppAction::NewAction), &QAction::triggered, this, [this] { NewActionExecute(); });
+    connect(act(AppAction::OpenDocumentAction), &QAction::triggered, this, &TMainForm::OpenDocumentActionExecute);
+    connect(act(AppAction::RenameAction), &QAction::triggered, this, &TMainForm::RenameActionExecute);
+    FileMenu->addActions({act(AppAction::NewAction), act(AppAction::OpenDocumentAction), act(AppAction::RenameAction)});
     FileMenu->addSeparator();
-
-    ExitAction = new QAction(QStringLiteral("E&xit"), this);
-    ExitAction->setObjectName(QStringLiteral("ExitAction"));
-    connect(ExitAction, &QAction::triggered, this, &QWidget::close);
-    FileMenu->addAction(ExitAction);
+    connect(act(AppAction::ExitAction), &QAction::triggered, this, &QWidget::close);
+    FileMenu->addAction(act(AppAction::ExitAction));
 
     TMainLayout& l = *layout_;
     ViewMenu->addActions({l.ViewCalendarAction, l.ViewDocumentsAction, l.ViewToDoListAction, l.ViewSearchResultsAction});
@@ -184,33 +166,15 @@ void TMainForm::buildMenus()
         if (!a->isSeparator())
             enabler_->addSuspended(a);
 
-    ChangePasswordAction = new QAction(QString::fromLatin1(TPasswordForm::kChangePasswordCaption), this);
-    ChangePasswordAction->setObjectName(QStringLiteral("ChangePasswordAction"));
-    ToolsMenu->addAction(ChangePasswordAction);
-    enabler_->addSuspended(ChangePasswordAction);
-
-    OptionsAction = new QAction(QStringLiteral("Options"), this);
-    OptionsAction->setObjectName(QStringLiteral("OptionsAction"));
-    ToolsMenu->addAction(OptionsAction);
-    enabler_->addSuspended(OptionsAction);
-
+    ToolsMenu->addActions({act(AppAction::ChangePasswordAction), act(AppAction::OptionsAction)});
     ToolsMenu->addSeparator();
-    CreateDesktopShortcutAction = new QAction(QStringLiteral("Create Desktop Shortcut"), this);
-    CreateDesktopShortcutAction->setObjectName(QStringLiteral("CreateDesktopShortcutAction"));
-    CreateDesktopShortcutAction->setStatusTip(QStringLiteral("Put a shortcut to Quillary on the desktop"));
-    connect(CreateDesktopShortcutAction, &QAction::triggered, this, &TMainForm::CreateDesktopShortcutActionExecute);
-    ToolsMenu->addAction(CreateDesktopShortcutAction);
-    UninstallAction = new QAction(QStringLiteral("Uninstall ") + kProgramTitle, this);
-    UninstallAction->setObjectName(QStringLiteral("UninstallAction"));
-    UninstallAction->setStatusTip(QStringLiteral("Remove Quillary and its journal from this computer"));
-    connect(UninstallAction, &QAction::triggered, this, &TMainForm::UninstallActionExecute);
-    ToolsMenu->addAction(UninstallAction);
-    enabler_->addSuspended(UninstallAction);
+    connect(act(AppAction::CreateDesktopShortcutAction), &QAction::triggered, this,
+            &TMainForm::CreateDesktopShortcutActionExecute);
+    connect(act(AppAction::UninstallAction), &QAction::triggered, this, &TMainForm::UninstallActionExecute);
+    ToolsMenu->addActions({act(AppAction::CreateDesktopShortcutAction), act(AppAction::UninstallAction)});
 
-    AboutAction = new QAction(QStringLiteral("About"), this);
-    HelpMenu->addAction(AboutAction);
-    AboutAction->setObjectName(QStringLiteral("AboutAction"));
-    connect(AboutAction, &QAction::triggered, this, [this] {
+    HelpMenu->addAction(act(AppAction::AboutAction));
+    connect(act(AppAction::AboutAction), &QAction::triggered, this, [this] {
         if (services_.about)
             services_.about->exec();
     });
@@ -218,30 +182,17 @@ void TMainForm::buildMenus()
 
 void TMainForm::buildMaintenanceCommands()
 {
-    auto make = [this](QAction*& action, const char* name, const QString& caption, const QString& hint,
-                       void (TMainForm::*execute)()) {
-        action = new QAction(caption, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setStatusTip(hint);
-        action->setToolTip(hint);
-        connect(action, &QAction::triggered, this, execute);
-        enabler_->addSuspended(action);
-    };
-    make(ImportEntriesAction, "ImportEntriesAction", QStringLiteral("Import Entries From Previous Version"),
-         QStringLiteral("Import the entries and documents of a previous version's database"),
-         &TMainForm::ImportEntriesActionExecute);
-    make(ExportEntriesAction, "ExportEntriesAction", QStringLiteral("Export Entries..."),
-         QStringLiteral("Write the entries of a range of days into one file"), &TMainForm::ExportEntriesActionExecute);
-    make(BackupEntriesAction, "BackupEntriesAction", QStringLiteral("Backup Entries"),
-         QStringLiteral("Copy the journal database beside itself"), &TMainForm::BackupEntriesActionExecute);
-    make(CompactDatabaseAction, "CompactDatabaseAction", QStringLiteral("Compact Database"),
-         QStringLiteral("Reclaim the free space in the journal database"), &TMainForm::CompactDatabaseActionExecute);
+    connect(act(AppAction::ImportEntriesAction), &QAction::triggered, this, &TMainForm::ImportEntriesActionExecute);
+    connect(act(AppAction::ExportEntriesAction), &QAction::triggered, this, &TMainForm::ExportEntriesActionExecute);
+    connect(act(AppAction::BackupEntriesAction), &QAction::triggered, this, &TMainForm::BackupEntriesActionExecute);
+    connect(act(AppAction::CompactDatabaseAction), &QAction::triggered, this,
+            &TMainForm::CompactDatabaseActionExecute);
 
     // Before Exit: import with the file commands; backup and compaction with the tools.
-    FileMenu->insertAction(ExitAction, ImportEntriesAction);
-    FileMenu->insertSeparator(ExitAction);
+    FileMenu->insertAction(act(AppAction::ExitAction), act(AppAction::ImportEntriesAction));
+    FileMenu->insertSeparator(act(AppAction::ExitAction));
     QAction* firstTool = ToolsMenu->actions().value(0);
-    ToolsMenu->insertActions(firstTool, {BackupEntriesAction, CompactDatabaseAction});
+    ToolsMenu->insertActions(firstTool, {act(AppAction::BackupEntriesAction), act(AppAction::CompactDatabaseAction)});
     ToolsMenu->insertSeparator(firstTool);
 }
 
@@ -487,7 +438,7 @@ void TMainForm::buildEditing()
     FileMenu->insertAction(fileItems.value(0), workspace_->DeleteEntryAction);
     FileMenu->insertSeparator(fileItems.value(0));
     FileMenu->insertActions(fileItems.value(0), printActions_->allActions());
-    FileMenu->insertAction(fileItems.value(0), ExportEntriesAction);
+    FileMenu->insertAction(fileItems.value(0), act(AppAction::ExportEntriesAction));
     FileMenu->insertSeparator(fileItems.value(0));
     exportForm_ = new TExportEntriesForm(*services_.data, &settings, this);
     exportForm_->beforeExport = [this](const DayRange& range) {
@@ -570,19 +521,9 @@ void TMainForm::buildGoTo()
     goToForm_ = new TGoToCalendarEntryForm(services_.settings, this);
     goToForm_->SetOpenDay([this](const QString& key) { OpenDay(KeyToDate(key)); });
 
-    auto make = [this](QAction*& a, const char* name, const QString& caption, const QKeySequence& key) {
-        a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        addAction(a);
-    };
-    make(GoToCalendarEntryAction, "GoToCalendarEntryAction", QStringLiteral("Go To Calendar Entry"),
-         QKeySequence(Qt::CTRL | Qt::Key_E));
-    make(NextJournalEntryAction, "NextJournalEntryAction", QStringLiteral("Go To Next Journal Entry"),
-         QKeySequence(Qt::Key_F8));
-    make(PreviousJournalEntryAction, "PreviousJournalEntryAction", QStringLiteral("Go To Previous Journal Entry"),
-         QKeySequence(Qt::Key_F7));
-    enabler_->addSuspended(GoToCalendarEntryAction);
+    QAction* GoToCalendarEntryAction = act(AppAction::GoToCalendarEntryAction);
+    QAction* NextJournalEntryAction = act(AppAction::NextJournalEntryAction);
+    QAction* PreviousJournalEntryAction = act(AppAction::PreviousJournalEntryAction);
     connect(GoToCalendarEntryAction, &QAction::triggered, this, &TMainForm::GoToCalendarEntryActionExecute);
     // The keys press the active day editor's own buttons.
     connect(NextJournalEntryAction, &QAction::triggered, this, [this] {
@@ -678,13 +619,8 @@ void TMainForm::buildToDo()
         editActions_->DefaultFontAction->trigger();
     });
 
-    AddToDoItemAction = new QAction(QStringLiteral("Add To Do Item"), this);
-    AddToDoItemAction->setObjectName(QStringLiteral("AddToDoItemAction"));
-    AddToDoItemAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-    AddToDoItemAction->setStatusTip(QStringLiteral("Add another To Do item."));
+    QAction* AddToDoItemAction = act(AppAction::AddToDoItemAction);
     connect(AddToDoItemAction, &QAction::triggered, this, &TMainForm::AddToDoItemActionExecute);
-    addAction(AddToDoItemAction);
-    enabler_->addSuspended(AddToDoItemAction);
     GoMenu->addSeparator();
     GoMenu->addAction(AddToDoItemAction);
 
@@ -833,12 +769,9 @@ void TMainForm::buildDocumentCommands()
         this);
     openDocument_ = new TOpenDocumentForm(documents, *services_.settings,
                                           {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); },
-                                           [this] { NewAction->trigger(); }},
+                                           [this] { act(AppAction::NewAction)->trigger(); }},
                                           this);
-    addActions({NewAction, OpenDocumentAction, RenameAction});
-
-    RefreshDocsAction = new QAction(QStringLiteral("Refresh Documents"), this);
-    RefreshDocsAction->setObjectName(QStringLiteral("RefreshDocsAction"));
+    QAction* RefreshDocsAction = act(AppAction::RefreshDocsAction);
     QWidget* title = layout_->DocumentTitle;
     // The to-do title offers it too: the list may be folded away while the to-do list is open.
     for (QWidget* strip : {title, static_cast<QWidget*>(layout_->ToDoTitle)}) {
@@ -989,19 +922,16 @@ void TMainForm::UpdateCommands()
 {
     // Stepping belongs to day tabs only; a document tab (or none) disables it.
     const bool dayActive = workspace_ && qobject_cast<TDayEditorFrame*>(workspace_->ActiveEditor());
-    if (NextJournalEntryAction) {
-        NextJournalEntryAction->setEnabled(dayActive);
-        PreviousJournalEntryAction->setEnabled(dayActive);
-    }
+    act(AppAction::NextJournalEntryAction)->setEnabled(dayActive);
+    act(AppAction::PreviousJournalEntryAction)->setEnabled(dayActive);
     if (editActions_)
         editActions_->updateEnabled();
     if (printActions_)
         printActions_->updateEnabled();
     if (spell_)
         spell_->updateEnabled();
-    if (RenameAction)
-        RenameAction->setEnabled(workspace_
-                                 && qobject_cast<TDocumentEditorFrame*>(workspace_->ActiveEditor()) != nullptr);
+    act(AppAction::RenameAction)->setEnabled(workspace_
+                                             && qobject_cast<TDocumentEditorFrame*>(workspace_->ActiveEditor()) != nullptr);
 }
 
 void TMainForm::StartupTimerTimer()

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/AppActions.h"
 #include "core/AppPaths.h"
 
 #include <QDate>
@@ -81,6 +82,8 @@ public:
 
     TMainLayout& layout() const { return *layout_; }
     CommandEnabler& enabler() const { return *enabler_; }
+    // The window's own commands (see AppActions).
+    TAppActions& actions() const { return *actions_; }
     // Lets commands run once the journal is open.
     void ReleaseActions();
 
@@ -98,13 +101,6 @@ public:
     QTimer* StatusBarTimer = nullptr;
     QTimer* AutoUpdateTimer = nullptr;
 
-    QAction* AboutAction = nullptr;
-    QAction* ExitAction = nullptr;
-    QAction* OptionsAction = nullptr;
-    QAction* ChangePasswordAction = nullptr;
-    QAction* NewAction = nullptr;             // "New Document Entry", Ctrl+N
-    QAction* OpenDocumentAction = nullptr;    // "Open Document Entry", Ctrl+O
-    QAction* RenameAction = nullptr;          // "Rename Document Entry"
 
     // The document commands.
     void NewActionExecute(const QString& category = QString());
@@ -117,12 +113,6 @@ public:
     TAddDocumentForm* addDocumentForm() const { return addDocument_; }
     TOpenDocumentForm* openDocumentForm() const { return openDocument_; }
     TDocumentEntriesFrame* documentList() const { return documentList_; }
-    // "Refresh Documents" of the right panel's title strip.
-    QAction* RefreshDocsAction = nullptr;
-    QAction* BackupEntriesAction = nullptr;
-    QAction* CompactDatabaseAction = nullptr;
-    QAction* ImportEntriesAction = nullptr;
-    QAction* ExportEntriesAction = nullptr;  // "Export Entries..."
 
     // The journal's maintenance commands.
     void BackupEntriesActionExecute();
@@ -131,8 +121,6 @@ public:
     // A range of days into one file, through the export dialog.
     void ExportEntriesActionExecute();
     TExportEntriesForm* exportEntriesForm() const { return exportForm_; }
-    QAction* CreateDesktopShortcutAction = nullptr;
-    QAction* UninstallAction = nullptr;
 
     TTrayIcon* tray() const { return tray_; }
     // A system-wide hot key was pressed: 2 minimises (or brings a minimised or
@@ -155,10 +143,6 @@ public:
     TToDoFrame* toDoFrame() const { return toDoFrame_; }
     TAddToDoForm* toDoForm() const { return toDoForm_; }
 
-    QAction* AddToDoItemAction = nullptr;  // "Add To Do Item", Ctrl+Shift+A
-    QAction* GoToCalendarEntryAction = nullptr;     // "Go To Calendar Entry", Ctrl+E
-    QAction* NextJournalEntryAction = nullptr;      // "Go To Next Journal Entry", F8
-    QAction* PreviousJournalEntryAction = nullptr;  // "Go To Previous Journal Entry", F7
     TGoToCalendarEntryForm* goToForm() const { return goToForm_; }
     // The go-to-date dialog, modal; after OK the calendar shows the chosen month first.
     void GoToCalendarEntryActionExecute();
@@ -208,6 +192,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QAction* act(AppAction id) const { return (*actions_)[id]; }
     void buildMenus();
     void buildMaintenanceCommands();
     void buildStatusBar();
@@ -252,6 +237,7 @@ private:
     QMetaObject::Connection editorConnections_[5];
     QMetaObject::Connection focusConnection_;
     std::unique_ptr<CommandEnabler> enabler_;
+    std::unique_ptr<TAppActions> actions_;
     QString programTitle_;
     QString subtitle_;
     QDate rememberedDate_;

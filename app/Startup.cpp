@@ -125,15 +125,15 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     QObject::connect(updater_, &TUpdater::applicationEndRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     mainForm_->setExitQuestion([this] { return updater_->ConfirmExit(); });
-    mainForm_->HelpMenu->insertActions(mainForm_->AboutAction,
+    mainForm_->HelpMenu->insertActions(mainForm_->actions()[AppAction::AboutAction],
                                        {updater_->UserGuideAction, updater_->CheckForUpdatesAction});
-    mainForm_->HelpMenu->insertSeparator(mainForm_->AboutAction);
+    mainForm_->HelpMenu->insertSeparator(mainForm_->actions()[AppAction::AboutAction]);
     mainForm_->addActions({updater_->UserGuideAction, updater_->CheckForUpdatesAction});
 
     mainForm_->setServices(
         MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get(), printPreview_});
-    QObject::connect(mainForm_->OptionsAction, &QAction::triggered, options_, [this] { options_->exec(); });
-    QObject::connect(mainForm_->ChangePasswordAction, &QAction::triggered, password_,
+    QObject::connect(mainForm_->actions()[AppAction::OptionsAction], &QAction::triggered, options_, [this] { options_->exec(); });
+    QObject::connect(mainForm_->actions()[AppAction::ChangePasswordAction], &QAction::triggered, password_,
                      [this] {
                          password_->ChangePassword();
                          mainForm_->ReturnKeysAfterDialog();

@@ -62,7 +62,7 @@ TEST_F(DocumentJourneyTest, StartUpOpensTheListedDocumentsAndCtrlNMakesANewOne)
     EXPECT_EQ(ws->tabs()[0]->pageKey(), "Notes__Home");
     EXPECT_EQ(ws->tabs()[1]->pageKey(), "Plan__Work");
     EXPECT_EQ(messages.count(), 0);
-    EXPECT_TRUE(w.RenameAction->isEnabled());
+    EXPECT_TRUE(w.actions()[AppAction::RenameAction]->isEnabled());
     ASSERT_TRUE(w.documentList());
     EXPECT_EQ(w.documentList()->strips().size(), 2u);
 
@@ -75,7 +75,7 @@ TEST_F(DocumentJourneyTest, StartUpOpensTheListedDocumentsAndCtrlNMakesANewOne)
         f->CategoryComboBox->setEditText("Travel");
         f->OkButtonClick();
     });
-    w.NewAction->trigger();
+    w.actions()[AppAction::NewAction]->trigger();
     QApplication::processEvents();
     auto* doc = qobject_cast<TDocumentEditorFrame*>(ws->ActiveEditor());
     ASSERT_TRUE(doc);
@@ -99,10 +99,10 @@ TEST_F(DocumentJourneyTest, RefreshDocumentsFromEitherTitleStripRereadsTheTable)
                                {QString("Later"), QString("Zoo"), QByteArray("{\\rtf1 text}")});
     for (QWidget* strip : {static_cast<QWidget*>(w.layout().DocumentTitle), static_cast<QWidget*>(w.layout().ToDoTitle)}) {
         ASSERT_EQ(strip->contextMenuPolicy(), Qt::ActionsContextMenu);
-        ASSERT_TRUE(strip->actions().contains(w.RefreshDocsAction));
+        ASSERT_TRUE(strip->actions().contains(w.actions()[AppAction::RefreshDocsAction]));
     }
     EXPECT_EQ(w.documentList()->strips().size(), 2u);  // the list is not re-read on its own
-    w.RefreshDocsAction->trigger();
+    w.actions()[AppAction::RefreshDocsAction]->trigger();
     ASSERT_EQ(w.documentList()->strips().size(), 3u);
     EXPECT_EQ(w.documentList()->strips().back().category, "Zoo");
     w.close();

@@ -216,7 +216,7 @@ TEST_F(FocusTest, AfterChangePasswordTypingReachesToday)
         dialog->close();
     });
     answer.start(10);
-    form().ChangePasswordAction->trigger();
+    form().actions()[AppAction::ChangePasswordAction]->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     type(" two");
     EXPECT_EQ(textOf(today), "One two");
@@ -235,7 +235,7 @@ TEST_F(FocusTest, AfterAFailedImportTypingReachesToday)
     test::ScriptedFileDialogs files;
     files.answer(junk);
     messages.answer(MsgAnswer::Ok);
-    form().ImportEntriesAction->trigger();
+    form().actions()[AppAction::ImportEntriesAction]->trigger();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Import Error");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));

@@ -115,7 +115,7 @@ TEST_F(JourneyTest, ADamagedLegacyFileEndsTheImportAndLeavesUnsavedWorkAlone)
     ASSERT_NE(activeText(s), nullptr);
     activeText(s)->insertPlainText("not saved yet");
     files.answer(cut);
-    form.ImportEntriesAction->trigger();
+    form.actions()[AppAction::ImportEntriesAction]->trigger();
 
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Import Error");

@@ -35,7 +35,7 @@ TEST_F(MainFormTest, StartsOnAnEmptyJournalAndLocksItWhileRunning)
         EXPECT_EQ(messages.count(), 0);
         EXPECT_TRUE(s.mainForm().isVisible());
         EXPECT_EQ(s.mainForm().windowTitle(), "Quillary");
-        EXPECT_TRUE(s.mainForm().OptionsAction->isEnabled());
+        EXPECT_TRUE(s.mainForm().actions()[AppAction::OptionsAction]->isEnabled());
         EXPECT_TRUE(QFile::exists(paths.lockFile()));
         s.mainForm().StartupTimerTimer();
         EXPECT_TRUE(s.mainForm().UpdateDayTimeTimer->isActive());
@@ -57,7 +57,7 @@ TEST_F(MainFormTest, MissingJournalEndsBeforeAnyWindowShows)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Could Not Launch Quillary");
     EXPECT_FALSE(s.mainForm().isVisible());
-    EXPECT_FALSE(s.mainForm().OptionsAction->isEnabled());  // no command runs without the journal
+    EXPECT_FALSE(s.mainForm().actions()[AppAction::OptionsAction]->isEnabled());  // no command runs without the journal
     s.mainForm().close();
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), settingsBefore);
@@ -125,30 +125,30 @@ TEST_F(MainFormTest, MaintenanceCommandsRunFromTheirMenus)
     Startup s(paths);
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
-    EXPECT_TRUE(form.FileMenu->actions().contains(form.ImportEntriesAction));
-    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.BackupEntriesAction));
-    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.CompactDatabaseAction));
+    EXPECT_TRUE(form.FileMenu->actions().contains(form.actions()[AppAction::ImportEntriesAction]));
+    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.actions()[AppAction::BackupEntriesAction]));
+    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.actions()[AppAction::CompactDatabaseAction]));
 
-    form.BackupEntriesAction->trigger();
+    form.actions()[AppAction::BackupEntriesAction]->trigger();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Backup Entries");
     EXPECT_EQ(QDir(paths.folder).entryList({"20091231*QLR.db"}).size(), 1);
 
-    form.CompactDatabaseAction->trigger();
+    form.actions()[AppAction::CompactDatabaseAction]->trigger();
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().caption, "Compact Complete");
     // The journal is open again behind the window: today's entry still saves.
     EXPECT_TRUE(s.data().EntryTable().Active());
     EXPECT_TRUE(s.data().MonthLookupTable().Active());
 
-    form.ImportEntriesAction->trigger();  // cancelled: nothing happens
+    form.actions()[AppAction::ImportEntriesAction]->trigger();  // cancelled: nothing happens
     EXPECT_EQ(files.captions, QStringList{"Select Quillary Database"});
     // The Windows edition's journal is called QLR.db: any file can be chosen.
     EXPECT_EQ(files.filters, QStringList{"QLR Database (*.mdb *.MDB);;All Files (*)"});
     EXPECT_EQ(messages.count(), 2);
 
     files.answer(paths.folder + "missing.mdb");
-    form.ImportEntriesAction->trigger();
+    form.actions()[AppAction::ImportEntriesAction]->trigger();
     ASSERT_EQ(messages.count(), 3);
     EXPECT_TRUE(messages.last().text.startsWith("error importing legacy data: "));
 

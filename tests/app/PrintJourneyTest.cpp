@@ -113,8 +113,8 @@ TEST_F(PrintJourneyTest, TheDisplayedMonthIsExportedWithWhatIsTypedInOpenDays)
     TMainForm& form = s.mainForm();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    EXPECT_TRUE(form.FileMenu->actions().contains(form.ExportEntriesAction));
-    EXPECT_EQ(form.ExportEntriesAction->text(), "Export Entries...");
+    EXPECT_TRUE(form.FileMenu->actions().contains(form.actions()[AppAction::ExportEntriesAction]));
+    EXPECT_EQ(form.actions()[AppAction::ExportEntriesAction]->text(), "Export Entries...");
     form.OpenDay(QDate(2009, 1, 17));
     form.workspace()->ActiveEditor()->RichEdit->insertPlainText("Skating");
     form.OpenDay(QDate(2009, 1, 5));
@@ -129,7 +129,7 @@ TEST_F(PrintJourneyTest, TheDisplayedMonthIsExportedWithWhatIsTypedInOpenDays)
         dialog->FileEdit->setText(out.filePath("january"));
         dialog->OkButton->click();
     });
-    form.ExportEntriesAction->trigger();
+    form.actions()[AppAction::ExportEntriesAction]->trigger();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),

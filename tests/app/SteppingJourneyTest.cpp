@@ -59,24 +59,24 @@ TEST_F(SteppingTest, F8AndF7ReplaceTheTabByTheNeighbouringEntry)
         form.OpenDay(d);
     form.workspace()->CloseAllTabs();
     form.UpdateCommands();
-    EXPECT_FALSE(form.NextJournalEntryAction->isEnabled());
+    EXPECT_FALSE(form.actions()[AppAction::NextJournalEntryAction]->isEnabled());
 
     form.OpenDay(QDate(2008, 12, 10));
     form.UpdateCommands();
-    ASSERT_TRUE(form.NextJournalEntryAction->isEnabled());
-    form.NextJournalEntryAction->trigger();
+    ASSERT_TRUE(form.actions()[AppAction::NextJournalEntryAction]->isEnabled());
+    form.actions()[AppAction::NextJournalEntryAction]->trigger();
     EXPECT_EQ(activeKey(form), "20081210");  // nothing happens inside the key press
     waitForStep(form);
     EXPECT_EQ(activeKey(form), "20081220");
     EXPECT_EQ(form.workspace()->tabs().size(), 1);
 
-    form.PreviousJournalEntryAction->trigger();
+    form.actions()[AppAction::PreviousJournalEntryAction]->trigger();
     waitForStep(form);
-    form.PreviousJournalEntryAction->trigger();
+    form.actions()[AppAction::PreviousJournalEntryAction]->trigger();
     waitForStep(form);
     EXPECT_EQ(activeKey(form), "20081203");
     // The oldest entry steps onto itself.
-    form.PreviousJournalEntryAction->trigger();
+    form.actions()[AppAction::PreviousJournalEntryAction]->trigger();
     waitForStep(form);
     EXPECT_EQ(activeKey(form), "20081203");
     EXPECT_EQ(form.workspace()->tabs().size(), 1);

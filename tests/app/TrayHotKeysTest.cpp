@@ -150,7 +150,7 @@ TEST_F(TrayHotKeysTest, ExitFromTheTrayClosesTheWindowTheNormalWay)
 
 TEST_F(TrayHotKeysTest, UninstallAsksAndNoLeavesEverythingInPlace)
 {
-    QAction* uninstall = form().UninstallAction;
+    QAction* uninstall = form().actions()[AppAction::UninstallAction];
     EXPECT_TRUE(form().ToolsMenu->actions().contains(uninstall));
     EXPECT_EQ(uninstall->text(), "Uninstall Quillary");
     messages.answer(MsgAnswer::No);

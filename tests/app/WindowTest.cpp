@@ -130,7 +130,7 @@ TEST_F(WindowTest, TheAboutBoxTitleTakesTheBarTitleColours)
         title = about->TitleLabel->palette().color(QPalette::WindowText);
         about->accept();
     });
-    form().AboutAction->trigger();
+    form().actions()[AppAction::AboutAction]->trigger();
     EXPECT_EQ(title, QColor(255, 0, 0));
 }
 
@@ -141,8 +141,8 @@ TEST_F(WindowTest, MenusDrawTheSelectedItemInTheSettingsColoursWhileXpStyleIsOn)
     QMenu* menu = form().FileMenu;
     menu->popup(form().mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
-    menu->setActiveAction(form().ExitAction);
-    const QRect item = menu->actionGeometry(form().ExitAction);
+    menu->setActiveAction(form().actions()[AppAction::ExitAction]);
+    const QRect item = menu->actionGeometry(form().actions()[AppAction::ExitAction]);
     const QColor back(192, 255, 224), border(0, 0, 128);
 
     QImage shot = menu->grab().toImage();
