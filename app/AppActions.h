@@ -10,9 +10,9 @@ namespace qlr {
 
 class CommandEnabler;
 
-// The main window's own commands, each named as the rest of the program and
-// its users' guide name it. Editing, printing, spelling, search and update
-// commands belong to their own libraries.
+// The main window's own commands; each name is also its action's object name.
+// Editing, printing, spelling, search and update commands belong to their own
+// libraries.
 enum class AppAction {
     NewAction,
     OpenDocumentAction,
