@@ -3,12 +3,18 @@
 #include "app/AboutUnit.h"
 #include "app/Icons.h"
 #include "app/InstanceChannel.h"
+#include "app/DayNavigation.h"
+#include "app/DocumentManager.h"
+#include "app/EditingArea.h"
+#include "app/JournalCommands.h"
 #include "app/MainUnit.h"
+#include "app/SearchCommands.h"
+#include "app/StatusBarClock.h"
+#include "app/ToDoCommands.h"
 #include "app/ProgramStyle.h"
 #include "app/SplashUnit.h"
 #include "core/MessageBox.h"
 #include "core/ProgramTitle.h"
-#include "print/PrintPreviewUnit.h"
 #include "app/Sounds.h"
 #include "editors/EditorWorkspace.h"
 #include "app/hotkeys/HotKeys.h"
@@ -76,10 +82,9 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
 {
     settings_ = std::make_unique<Settings>(paths_.settings());
     // A finished download is put in place before anything else starts.
-    const UpdateFiles updateFiles{paths_.folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
-    const UpdateEndpoints endpoints =
-        EndpointsFor(ReadUpdateServers(settings_->file()), HasDevSwitch(QCoreApplication::arguments()));
-    endedForUpdate_ = ApplyPendingUpdate(updateFiles, settings_->loadFromFile(), endpoints,
+    updateFiles_ = {paths_.folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
+    endpoints_ = EndpointsFor(ReadUpdateServers(settings_->file()), HasDevSwitch(QCoreApplication::arguments()));
+    endedForUpdate_ = ApplyPendingUpdate(updateFiles_, settings_->loadFromFile(), endpoints_,
                                          [this] { BackupBeforeUpdate(paths_); }) == ApplyOutcome::Started;
     // The updated program starts in a moment and needs the hot keys and the
     // journal: this start ends here, before it builds a window or takes either.
@@ -88,17 +93,17 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     soundBackend_ = std::make_unique<EmbeddedSoundBackend>();
     sounds_ = std::make_unique<TSounds>(*soundBackend_, [s = settings_.get()] { return s->current().playSounds; });
 
+    // The services first, then the window that uses them.
     currentKey_ = std::make_unique<TLbBlowfish>();
     previousKey_ = std::make_unique<TLbBlowfish>();
-    mainForm_ = std::make_unique<TMainForm>(
-        MainServices{paths_, nullptr, nullptr, nullptr, settings_.get(), sounds_.get()});
+    data_ = std::make_unique<TDataModule1>(paths_, CipherKeys{*currentKey_, *previousKey_});
+    mainForm_ = std::make_unique<TMainForm>(MainServices{paths_, *data_, *settings_, *sounds_});
     hotKeys_ = std::make_unique<HotKeyRegistry>(CreateSystemHotKeyBackend());
     QObject::connect(settings_.get(), &Settings::hotKeysChanged, mainForm_.get(),
                      [this](int minimizeIndex, int restoreIndex) {
                          ApplyHotKeys(*hotKeys_, minimizeIndex, restoreIndex, mainForm_.get());
                      });
     QObject::connect(hotKeys_.get(), &HotKeyRegistry::hotKeyPressed, mainForm_.get(), &TMainForm::HotKeyPressed);
-    data_ = std::make_unique<TDataModule1>(paths_, CipherKeys{*currentKey_, *previousKey_});
     // The options dialog loads the settings file and puts its values in force.
     options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
     options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
@@ -114,30 +119,13 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); },
                      [this] { return handedOver_ = TInstanceChannel::AskRunningToShow(paths_.folder); }});
 
-    printPreview_ = new TPrintPreviewForm(mainForm_.get());
-    updater_ = new TUpdater(mainForm_.get(), *settings_, *options_, endpoints, updateFiles, ReleasePublicKey());
-    updater_->setHooks({[this] { return !mainForm_->workspace() || mainForm_->workspace()->CloseAllForExit(); },
-                        [this] { mainForm_->BackupEntriesActionExecute(); }});
-    QObject::connect(mainForm_->AutoUpdateTimer, &QTimer::timeout, updater_, [this] {
-        mainForm_->AutoUpdateTimer->stop();
-        updater_->AutoUpdateTimerTimer();
+    const TAppActions& actions = mainForm_->appActions();
+    QObject::connect(actions[AppAction::OptionsAction], &QAction::triggered, options_, [this] { options_->exec(); });
+    QObject::connect(actions[AppAction::ChangePasswordAction], &QAction::triggered, password_, [this] {
+        password_->ChangePassword();
+        mainForm_->ReturnKeysAfterDialog();
     });
-    QObject::connect(updater_, &TUpdater::applicationEndRequested, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    mainForm_->setExitQuestion([this] { return updater_->ConfirmExit(); });
-    mainForm_->HelpMenu->insertActions(mainForm_->AboutAction,
-                                       {updater_->UserGuideAction, updater_->CheckForUpdatesAction});
-    mainForm_->HelpMenu->insertSeparator(mainForm_->AboutAction);
-    mainForm_->addActions({updater_->UserGuideAction, updater_->CheckForUpdatesAction});
-
-    mainForm_->setServices(
-        MainServices{paths_, data_.get(), about_, splash_.get(), settings_.get(), sounds_.get(), printPreview_});
-    QObject::connect(mainForm_->OptionsAction, &QAction::triggered, options_, [this] { options_->exec(); });
-    QObject::connect(mainForm_->ChangePasswordAction, &QAction::triggered, password_,
-                     [this] {
-                         password_->ChangePassword();
-                         mainForm_->ReturnKeysAfterDialog();
-                     });
+    QObject::connect(actions[AppAction::AboutAction], &QAction::triggered, about_, [this] { about_->exec(); });
 }
 
 Startup::~Startup()
@@ -155,8 +143,12 @@ bool Startup::Run()
     if (endedForUpdate_)
         return false;
     try {
-        if (!mainForm_->StartUp())
+        if (!data_->OpenDatabase())
             return false;
+        if (settings_->current().showSplash)
+            splash_->StartFadeIn();
+        data_->CheckReadOnly();
+        buildWindow();
     } catch (const std::exception& e) {
         // A damaged journal can fail any read of the start-up (the calendar's month, the
         // document list): say which journal, and end with its lock removed.
@@ -180,6 +172,33 @@ bool Startup::Run()
     mainForm_->show();
     mainForm_->StartupTimer->start();
     return true;
+}
+
+void Startup::buildWindow()
+{
+    TMainForm& w = *mainForm_;
+    status_ = new TStatusBarClock(w);
+    status_->PlaceProgressBar();
+    days_ = new TDayNavigation(w, *data_, *settings_, *status_);
+    documents_ = new TDocumentManager(w, *data_, *settings_, *sounds_);
+    editing_ = new TEditingArea(w, paths_, *settings_, *sounds_, *status_);
+    search_ = new TSearchCommands(w, *data_, *settings_, *sounds_, *status_, *days_, *documents_, *editing_);
+    toDo_ = new TToDoCommands(w, *data_, *settings_, *editing_);
+    journal_ = new TJournalCommands(w, paths_, *data_, *settings_, *status_, *days_, *documents_, *toDo_);
+
+    updater_ = new TUpdater(&w, *settings_, *options_, endpoints_, updateFiles_, ReleasePublicKey());
+    updater_->setHooks({[this] { return mainForm_->workspace()->CloseAllForExit(); },
+                        [this] { journal_->BackupEntriesActionExecute(); }});
+    QObject::connect(w.AutoUpdateTimer, &QTimer::timeout, updater_, [this] {
+        mainForm_->AutoUpdateTimer->stop();
+        updater_->AutoUpdateTimerTimer();
+    });
+    QObject::connect(updater_, &TUpdater::applicationEndRequested, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    w.setExitQuestion([this] { return updater_->ConfirmExit(); });
+    w.addActions({updater_->UserGuideAction, updater_->CheckForUpdatesAction});
+
+    w.Attach({*status_, *editing_, *days_, *documents_, *search_, *toDo_, *updater_});
 }
 
 }  // namespace qlr

@@ -1,5 +1,7 @@
 #pragma once
 #include "core/AppPaths.h"
+#include "update/UpdateEndpoints.h"
+#include "update/UpdateFiles.h"
 
 #include <QApplication>
 #include <memory>
@@ -13,13 +15,19 @@ class TSplashForm;
 class TAboutForm;
 class TOptionsForm;
 class TPasswordForm;
-class TPrintPreviewForm;
 class HotKeyRegistry;
 class Settings;
 class SoundBackend;
 class TSounds;
 class TUpdater;
 class TInstanceChannel;
+class TStatusBarClock;
+class TEditingArea;
+class TDayNavigation;
+class TDocumentManager;
+class TSearchCommands;
+class TToDoCommands;
+class TJournalCommands;
 
 // The application object. Commands catch their own failures; one that
 // slips past them is shown here, in a message box, instead of crossing the
@@ -56,20 +64,42 @@ public:
     TOptionsForm& options() { return *options_; }
     HotKeyRegistry& hotKeys() { return *hotKeys_; }
     TUpdater& updater() { return *updater_; }
+    // The main window's controllers, built once the journal is open.
+    TStatusBarClock& status() { return *status_; }
+    TEditingArea& editing() { return *editing_; }
+    TDayNavigation& days() { return *days_; }
+    TDocumentManager& documents() { return *documents_; }
+    TSearchCommands& search() { return *search_; }
+    TToDoCommands& toDo() { return *toDo_; }
+    TJournalCommands& journal() { return *journal_; }
 
 private:
+    // Once the journal is open: the window's controllers and the updater, each built once
+    // with everything it uses; then the window assembles its menus from them. Their boxes
+    // take the keyboard with Tab in the order they are built (the document list's filter,
+    // the find bar, the search hits, the to-do list).
+    void buildWindow();
+
     AppPaths paths_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<SoundBackend> soundBackend_;
     std::unique_ptr<TSounds> sounds_;
     std::unique_ptr<TLbBlowfish> currentKey_, previousKey_;
     std::unique_ptr<HotKeyRegistry> hotKeys_;
-    std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<TDataModule1> data_;
+    std::unique_ptr<TMainForm> mainForm_;
+    UpdateFiles updateFiles_;
+    UpdateEndpoints endpoints_;
     TAboutForm* about_ = nullptr;      // children of the main window
     TOptionsForm* options_ = nullptr;
     TPasswordForm* password_ = nullptr;
-    TPrintPreviewForm* printPreview_ = nullptr;
+    TStatusBarClock* status_ = nullptr;
+    TEditingArea* editing_ = nullptr;
+    TDayNavigation* days_ = nullptr;
+    TDocumentManager* documents_ = nullptr;
+    TSearchCommands* search_ = nullptr;
+    TToDoCommands* toDo_ = nullptr;
+    TJournalCommands* journal_ = nullptr;
     TUpdater* updater_ = nullptr;
     bool endedForUpdate_ = false;
     bool handedOver_ = false;

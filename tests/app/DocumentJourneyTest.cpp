@@ -1,4 +1,5 @@
 // Documents through the main window: start-up documents, Ctrl+N and the list.
+#include "app/DocumentManager.h"
 #include "app/MainLayout.h"
 #include "app/MainUnit.h"
 #include "app/PanelWidgets.h"
@@ -62,27 +63,27 @@ TEST_F(DocumentJourneyTest, StartUpOpensTheListedDocumentsAndCtrlNMakesANewOne)
     EXPECT_EQ(ws->tabs()[0]->pageKey(), "Notes__Home");
     EXPECT_EQ(ws->tabs()[1]->pageKey(), "Plan__Work");
     EXPECT_EQ(messages.count(), 0);
-    EXPECT_TRUE(w.RenameAction->isEnabled());
-    ASSERT_TRUE(w.documentList());
-    EXPECT_EQ(w.documentList()->strips().size(), 2u);
+    EXPECT_TRUE(w.appActions()[AppAction::RenameAction]->isEnabled());
+    ASSERT_TRUE(s.documents().documentList());
+    EXPECT_EQ(s.documents().documentList()->strips().size(), 2u);
 
     // Ctrl+N opens the new-document dialog; OK makes, lists and opens it.
-    QTimer::singleShot(0, &w, [&w] {
-        TAddDocumentForm* f = w.addDocumentForm();
+    QTimer::singleShot(0, &w, [&s] {
+        TAddDocumentForm* f = s.documents().addDocumentForm();
         ASSERT_TRUE(f->isVisible());
         EXPECT_EQ(f->windowTitle(), "New Document");
         f->DocumentNameEdit->setText("Diary of a trip");
         f->CategoryComboBox->setEditText("Travel");
         f->OkButtonClick();
     });
-    w.NewAction->trigger();
+    w.appActions()[AppAction::NewAction]->trigger();
     QApplication::processEvents();
     auto* doc = qobject_cast<TDocumentEditorFrame*>(ws->ActiveEditor());
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->DocumentName, "Diary of a trip");
     EXPECT_EQ(doc->DocumentCategory, "Travel");
     EXPECT_TRUE(s.data().Documents().Exists({"Diary of a trip", "Travel"}));
-    EXPECT_EQ(w.documentList()->strips().back().category, "Travel");
+    EXPECT_EQ(s.documents().documentList()->strips().back().category, "Travel");
     EXPECT_EQ(w.windowTitle(), "Quillary: Diary of a trip");
     w.close();
 }
@@ -93,17 +94,17 @@ TEST_F(DocumentJourneyTest, RefreshDocumentsFromEitherTitleStripRereadsTheTable)
     ASSERT_TRUE(s.Run());
     TMainForm& w = s.mainForm();
     w.StartupTimerTimer();
-    ASSERT_TRUE(w.documentList());
-    ASSERT_EQ(w.documentList()->strips().size(), 2u);
+    ASSERT_TRUE(s.documents().documentList());
+    ASSERT_EQ(s.documents().documentList()->strips().size(), 2u);
     s.data().connection().exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
                                {QString("Later"), QString("Zoo"), QByteArray("{\\rtf1 text}")});
     for (QWidget* strip : {static_cast<QWidget*>(w.layout().DocumentTitle), static_cast<QWidget*>(w.layout().ToDoTitle)}) {
         ASSERT_EQ(strip->contextMenuPolicy(), Qt::ActionsContextMenu);
-        ASSERT_TRUE(strip->actions().contains(w.RefreshDocsAction));
+        ASSERT_TRUE(strip->actions().contains(w.appActions()[AppAction::RefreshDocsAction]));
     }
-    EXPECT_EQ(w.documentList()->strips().size(), 2u);  // the list is not re-read on its own
-    w.RefreshDocsAction->trigger();
-    ASSERT_EQ(w.documentList()->strips().size(), 3u);
-    EXPECT_EQ(w.documentList()->strips().back().category, "Zoo");
+    EXPECT_EQ(s.documents().documentList()->strips().size(), 2u);  // the list is not re-read on its own
+    w.appActions()[AppAction::RefreshDocsAction]->trigger();
+    ASSERT_EQ(s.documents().documentList()->strips().size(), 3u);
+    EXPECT_EQ(s.documents().documentList()->strips().back().category, "Zoo");
     w.close();
 }

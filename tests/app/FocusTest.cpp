@@ -1,5 +1,8 @@
 // The keyboard as the user meets it: the whole program is started and every
 // key goes to whatever holds the focus, as a real keyboard's would.
+#include "app/DayNavigation.h"
+#include "app/DocumentManager.h"
+#include "app/EditingArea.h"
 #include "app/MainLayout.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
@@ -118,8 +121,8 @@ TEST_F(FocusTest, EveryCommandLeavesTheKeyboardWithTheActiveEditor)
     // The find bar: typing goes to its box; closing it hands the keys back.
     press(Qt::Key_F, Qt::ControlModifier);
     type("one");
-    EXPECT_EQ(form().findPanel()->FindEdit->text(), "one");
-    QTest::mouseClick(form().findPanel()->CloseFindSpeedButton, Qt::LeftButton);
+    EXPECT_EQ(program->editing().findPanel()->FindEdit->text(), "one");
+    QTest::mouseClick(program->editing().findPanel()->CloseFindSpeedButton, Qt::LeftButton);
     press(Qt::Key_End, Qt::ControlModifier);
     type(" two");
     EXPECT_EQ(textOf(today), "One two");
@@ -132,18 +135,18 @@ TEST_F(FocusTest, EveryCommandLeavesTheKeyboardWithTheActiveEditor)
     EXPECT_EQ(textOf(today), "One two three four");
 
     // A calendar arrow steps the month and keeps no focus: a blank is text.
-    const QDate shownBefore = form().calendar()->DisplayedMonth();
-    QTest::mouseClick(form().calendar()->SpeedButton6, Qt::LeftButton);
-    EXPECT_EQ(form().calendar()->DisplayedMonth(), shownBefore.addMonths(1));
+    const QDate shownBefore = program->days().calendar()->DisplayedMonth();
+    QTest::mouseClick(program->days().calendar()->SpeedButton6, Qt::LeftButton);
+    EXPECT_EQ(program->days().calendar()->DisplayedMonth(), shownBefore.addMonths(1));
     type(" five");
-    EXPECT_EQ(form().calendar()->DisplayedMonth(), shownBefore.addMonths(1));
+    EXPECT_EQ(program->days().calendar()->DisplayedMonth(), shownBefore.addMonths(1));
     EXPECT_EQ(textOf(today), "One two three four five");
 }
 
 TEST_F(FocusTest, ClosingTabsHandsTheKeyboardToTheNextEditor)
 {
     start();
-    form().OpenDay(QDate(2009, 1, 6));
+    program->days().OpenDay(QDate(2009, 1, 6));
     type("Tuesday");
     EXPECT_EQ(textOf(QStringLiteral("20090106")), "Tuesday");
     press(Qt::Key_W, Qt::ControlModifier);  // Close Tab
@@ -151,7 +154,7 @@ TEST_F(FocusTest, ClosingTabsHandsTheKeyboardToTheNextEditor)
     type("Monday");
     EXPECT_EQ(textOf(today), "Monday");
 
-    form().OpenDay(QDate(2009, 1, 7));
+    program->days().OpenDay(QDate(2009, 1, 7));
     QTest::mouseClick(workspace().tabOfKey(QStringLiteral("20090107"))->CloseButton, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return workspace().tabs().size() == 1; }));
     type(" again");
@@ -161,8 +164,8 @@ TEST_F(FocusTest, ClosingTabsHandsTheKeyboardToTheNextEditor)
 TEST_F(FocusTest, NoFlatButtonOfTheWindowTakesTheFocus)
 {
     start();
-    form().OpenDay(QDate(2009, 1, 6));
-    form().findPanel()->FindActionExecute();
+    program->days().OpenDay(QDate(2009, 1, 6));
+    program->editing().findPanel()->FindActionExecute();
     QStringList focusable;
     for (QToolButton* b : form().findChildren<QToolButton*>())
         if (b->window() == &form() && b->focusPolicy() != Qt::NoFocus)
@@ -180,7 +183,7 @@ TEST_F(FocusTest, AfterDocumentAlreadyExistsTypingReachesTheDocument)
     // Answered once the dialog is up, as the user would.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        TAddDocumentForm* f = form().addDocumentForm();
+        TAddDocumentForm* f = program->documents().addDocumentForm();
         if (!f || !f->isVisible())
             return;
         answer.stop();
@@ -216,7 +219,7 @@ TEST_F(FocusTest, AfterChangePasswordTypingReachesToday)
         dialog->close();
     });
     answer.start(10);
-    form().ChangePasswordAction->trigger();
+    form().appActions()[AppAction::ChangePasswordAction]->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     type(" two");
     EXPECT_EQ(textOf(today), "One two");
@@ -235,7 +238,7 @@ TEST_F(FocusTest, AfterAFailedImportTypingReachesToday)
     test::ScriptedFileDialogs files;
     files.answer(junk);
     messages.answer(MsgAnswer::Ok);
-    form().ImportEntriesAction->trigger();
+    form().appActions()[AppAction::ImportEntriesAction]->trigger();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Import Error");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));

@@ -1,6 +1,10 @@
 // A day's entry from the user's side: start, write, save, close, reopen.
+#include "app/CommandEnabling.h"
+#include "app/DayNavigation.h"
+#include "app/EditingArea.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
+#include "app/StatusBarClock.h"
 #include "core/Clock.h"
 #include "core/TestSupport.h"
 #include "editors/BaseEditorUnit.h"
@@ -52,12 +56,12 @@ TEST_F(JourneyTest, TodaysEntryIsWrittenSavedAndFoundAgainWithItsFormats)
     EXPECT_EQ(s.data().MonthDays("200901"), ";05;");
 
     text->setFocus();
-    form.UpdateCommands();
-    ASSERT_TRUE(form.editActions()->BoldAction->isEnabled());
-    form.editActions()->BoldAction->trigger();
+    form.commandUpdates().UpdateCommands();
+    ASSERT_TRUE(s.editing().editActions()->BoldAction->isEnabled());
+    s.editing().editActions()->BoldAction->trigger();
     text->insertPlainText("Dear diary");
     ASSERT_EQ(text->textCursor().charFormat().fontWeight(), QFont::Bold);
-    form.UpdateCommands();
+    form.commandUpdates().UpdateCommands();
     ASSERT_TRUE(form.workspace()->SaveAction->isEnabled());
     form.workspace()->SaveAction->trigger();
     EXPECT_FALSE(form.workspace()->ActiveEditor()->fbIsModified());
@@ -65,7 +69,7 @@ TEST_F(JourneyTest, TodaysEntryIsWrittenSavedAndFoundAgainWithItsFormats)
     EXPECT_EQ(form.workspace()->ActiveEditor(), nullptr);
     EXPECT_EQ(form.windowTitle(), "Quillary");
 
-    form.OpenDay(QDate(2009, 1, 5));
+    s.days().OpenDay(QDate(2009, 1, 5));
     text = activeText(s);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->toPlainText(), "Dear diary");
@@ -80,9 +84,9 @@ TEST_F(JourneyTest, ClosingTheWindowSavesEveryModifiedDayBeforeTheViewState)
     {
         Startup s(paths);
         ASSERT_TRUE(s.Run());
-        s.mainForm().OpenDay(QDate(2009, 1, 3));
+        s.days().OpenDay(QDate(2009, 1, 3));
         activeText(s)->insertPlainText("third");
-        s.mainForm().OpenDay(QDate(2009, 1, 4));
+        s.days().OpenDay(QDate(2009, 1, 4));
         activeText(s)->insertPlainText("fourth");
         s.mainForm().close();
     }
@@ -90,7 +94,7 @@ TEST_F(JourneyTest, ClosingTheWindowSavesEveryModifiedDayBeforeTheViewState)
     Startup again(paths);
     ASSERT_TRUE(again.Run());
     for (const auto& [day, words] : {std::pair{3, "third"}, std::pair{4, "fourth"}}) {
-        again.mainForm().OpenDay(QDate(2009, 1, day));
+        again.days().OpenDay(QDate(2009, 1, day));
         ASSERT_NE(activeText(again), nullptr);
         EXPECT_EQ(activeText(again)->toPlainText(), words);
     }
@@ -111,11 +115,11 @@ TEST_F(JourneyTest, ADamagedLegacyFileEndsTheImportAndLeavesUnsavedWorkAlone)
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
     form.StartupTimerTimer();  // settled: nothing of the start-up runs while the import waits
-    form.OpenDay(QDate(2009, 1, 4));
+    s.days().OpenDay(QDate(2009, 1, 4));
     ASSERT_NE(activeText(s), nullptr);
     activeText(s)->insertPlainText("not saved yet");
     files.answer(cut);
-    form.ImportEntriesAction->trigger();
+    form.appActions()[AppAction::ImportEntriesAction]->trigger();
 
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Import Error");
@@ -126,7 +130,7 @@ TEST_F(JourneyTest, ADamagedLegacyFileEndsTheImportAndLeavesUnsavedWorkAlone)
     EXPECT_EQ(activeText(s)->toPlainText(), "not saved yet");
     EXPECT_TRUE(form.workspace()->ActiveEditor()->fbIsModified());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(form.progressBar()->isVisible());
+    EXPECT_FALSE(s.status().progressBar()->isVisible());
     form.workspace()->SaveAction->trigger();
     EXPECT_FALSE(form.workspace()->ActiveEditor()->fbIsModified());
     const auto saved = s.data().DayEntries().Load("20090104");
@@ -139,8 +143,8 @@ TEST_F(JourneyTest, WithNoTabEveryEditingCommandIsDisabled)
 {
     Startup s(paths);
     ASSERT_TRUE(s.Run());
-    s.mainForm().UpdateCommands();
-    for (QAction* a : s.mainForm().editActions()->allActions())
+    s.mainForm().commandUpdates().UpdateCommands();
+    for (QAction* a : s.editing().editActions()->allActions())
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_FALSE(s.mainForm().workspace()->SaveAction->isEnabled());
     EXPECT_FALSE(s.mainForm().workspace()->CloseTabAction->isEnabled());

@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 #include "app/Startup.h"
+#include "app/StatusBarClock.h"
 #include "core/Clock.h"
 #include "core/TestSupport.h"
 #include "storage/DatabaseUnit.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -35,11 +37,11 @@ TEST_F(MainFormTest, StartsOnAnEmptyJournalAndLocksItWhileRunning)
         EXPECT_EQ(messages.count(), 0);
         EXPECT_TRUE(s.mainForm().isVisible());
         EXPECT_EQ(s.mainForm().windowTitle(), "Quillary");
-        EXPECT_TRUE(s.mainForm().OptionsAction->isEnabled());
+        EXPECT_TRUE(s.mainForm().appActions()[AppAction::OptionsAction]->isEnabled());
         EXPECT_TRUE(QFile::exists(paths.lockFile()));
         s.mainForm().StartupTimerTimer();
-        EXPECT_TRUE(s.mainForm().UpdateDayTimeTimer->isActive());
-        EXPECT_FALSE(s.mainForm().statusText(1).isEmpty());
+        EXPECT_TRUE(s.status().UpdateDayTimeTimer->isActive());
+        EXPECT_FALSE(s.status().statusText(1).isEmpty());
         s.mainForm().close();
     }
     EXPECT_FALSE(QFile::exists(paths.lockFile()));
@@ -57,7 +59,7 @@ TEST_F(MainFormTest, MissingJournalEndsBeforeAnyWindowShows)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Could Not Launch Quillary");
     EXPECT_FALSE(s.mainForm().isVisible());
-    EXPECT_FALSE(s.mainForm().OptionsAction->isEnabled());  // no command runs without the journal
+    EXPECT_FALSE(s.mainForm().appActions()[AppAction::OptionsAction]->isEnabled());  // no command runs without the journal
     s.mainForm().close();
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), settingsBefore);
@@ -67,16 +69,17 @@ TEST_F(MainFormTest, MidnightIsNoticedWithinOneTick)
 {
     FixedClock clock(QDateTime(QDate(2009, 1, 5), QTime(23, 59, 59)));
     ScopedClock use(clock);
-    TMainForm form(MainServices{paths});
+    QMainWindow window;
+    TStatusBarClock status(window);
     QList<QDate> changes;
-    QObject::connect(&form, &TMainForm::dayChanged, &form, [&](QDate d) { changes.append(d); });
-    form.UpdateDayTimeTimerTimer();
+    QObject::connect(&status, &TStatusBarClock::dayChanged, &window, [&](QDate d) { changes.append(d); });
+    status.UpdateDayTimeTimerTimer();
     EXPECT_TRUE(changes.isEmpty());
     clock.set(QDateTime(QDate(2009, 1, 6), QTime(0, 0, 0)));
-    form.UpdateDayTimeTimerTimer();
+    status.UpdateDayTimeTimerTimer();
     EXPECT_EQ(changes, QList<QDate>{QDate(2009, 1, 6)});
-    EXPECT_EQ(form.rememberedDate(), QDate(2009, 1, 6));
-    form.UpdateDayTimeTimerTimer();
+    EXPECT_EQ(status.rememberedDate(), QDate(2009, 1, 6));
+    status.UpdateDayTimeTimerTimer();
     EXPECT_EQ(changes.size(), 1);
 }
 
@@ -86,35 +89,38 @@ TEST_F(MainFormTest, TheClockShowsTheProgramsDateFormAndTheLongTime)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(21, 5, 17)));
     ScopedClock use(clock);
-    TMainForm form(MainServices{paths});
-    form.UpdateDayTimeTimerTimer();
-    EXPECT_EQ(form.statusText(1), "12/13/2026 9:05:17 PM");
+    QMainWindow window;
+    TStatusBarClock status(window);
+    status.UpdateDayTimeTimerTimer();
+    EXPECT_EQ(status.statusText(1), "12/13/2026 9:05:17 PM");
     QLocale::setDefault(before);
 }
 
 TEST_F(MainFormTest, StatusMessageIsClearedByItsTimer)
 {
-    TMainForm form(MainServices{paths});
-    form.ShowStatusMessage("Saved");
-    EXPECT_EQ(form.statusText(0), "Saved");
-    EXPECT_TRUE(form.StatusBarTimer->isActive());
-    EXPECT_EQ(form.StatusBarTimer->interval(), 5000);
-    form.StatusBarTimerTimer();
-    EXPECT_EQ(form.statusText(0), "");
-    EXPECT_FALSE(form.StatusBarTimer->isActive());
+    QMainWindow window;
+    TStatusBarClock status(window);
+    status.ShowStatusMessage("Saved");
+    EXPECT_EQ(status.statusText(0), "Saved");
+    EXPECT_TRUE(status.StatusBarTimer->isActive());
+    EXPECT_EQ(status.StatusBarTimer->interval(), 5000);
+    status.StatusBarTimerTimer();
+    EXPECT_EQ(status.statusText(0), "");
+    EXPECT_FALSE(status.StatusBarTimer->isActive());
 }
 
 TEST_F(MainFormTest, ProgressBarSitsInsideTheStatusBar)
 {
-    TMainForm form(MainServices{paths});
-    form.resize(900, 600);
-    form.show();
-    const QRect g = form.progressBar()->geometry();
-    EXPECT_EQ(form.progressBar()->parentWidget(), form.statusBar());
+    QMainWindow window;
+    TStatusBarClock status(window);
+    window.resize(900, 600);
+    window.show();
+    const QRect g = status.progressBar()->geometry();
+    EXPECT_EQ(status.progressBar()->parentWidget(), window.statusBar());
     EXPECT_EQ(g.left(), 200);
     EXPECT_EQ(g.top(), 1);
-    EXPECT_EQ(g.width(), form.width() - 230);
-    EXPECT_EQ(g.height(), form.statusBar()->height() - 2);
+    EXPECT_EQ(g.width(), window.width() - 230);
+    EXPECT_EQ(g.height(), window.statusBar()->height() - 2);
 }
 
 TEST_F(MainFormTest, MaintenanceCommandsRunFromTheirMenus)
@@ -125,35 +131,35 @@ TEST_F(MainFormTest, MaintenanceCommandsRunFromTheirMenus)
     Startup s(paths);
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
-    EXPECT_TRUE(form.FileMenu->actions().contains(form.ImportEntriesAction));
-    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.BackupEntriesAction));
-    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.CompactDatabaseAction));
+    EXPECT_TRUE(form.FileMenu->actions().contains(form.appActions()[AppAction::ImportEntriesAction]));
+    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.appActions()[AppAction::BackupEntriesAction]));
+    EXPECT_TRUE(form.ToolsMenu->actions().contains(form.appActions()[AppAction::CompactDatabaseAction]));
 
-    form.BackupEntriesAction->trigger();
+    form.appActions()[AppAction::BackupEntriesAction]->trigger();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Backup Entries");
     EXPECT_EQ(QDir(paths.folder).entryList({"20091231*QLR.db"}).size(), 1);
 
-    form.CompactDatabaseAction->trigger();
+    form.appActions()[AppAction::CompactDatabaseAction]->trigger();
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().caption, "Compact Complete");
     // The journal is open again behind the window: today's entry still saves.
     EXPECT_TRUE(s.data().EntryTable().Active());
     EXPECT_TRUE(s.data().MonthLookupTable().Active());
 
-    form.ImportEntriesAction->trigger();  // cancelled: nothing happens
+    form.appActions()[AppAction::ImportEntriesAction]->trigger();  // cancelled: nothing happens
     EXPECT_EQ(files.captions, QStringList{"Select Quillary Database"});
     // The Windows edition's journal is called QLR.db: any file can be chosen.
     EXPECT_EQ(files.filters, QStringList{"QLR Database (*.mdb *.MDB);;All Files (*)"});
     EXPECT_EQ(messages.count(), 2);
 
     files.answer(paths.folder + "missing.mdb");
-    form.ImportEntriesAction->trigger();
+    form.appActions()[AppAction::ImportEntriesAction]->trigger();
     ASSERT_EQ(messages.count(), 3);
     EXPECT_TRUE(messages.last().text.startsWith("error importing legacy data: "));
 
     // Every command gave the cursor and the status bar back.
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(form.progressBar()->isVisible());
+    EXPECT_FALSE(s.status().progressBar()->isVisible());
     form.close();
 }

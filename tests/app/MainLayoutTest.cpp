@@ -6,6 +6,8 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/LbBlowfish.h"
 
 #include <QAction>
 #include <QApplication>
@@ -223,8 +225,13 @@ TEST(CommandEnabling, NothingRunsUntilReleased)
 TEST(MainFormCaption, SubtitleAndAlternativeTitle)
 {
     QTemporaryDir dir;
+    const AppPaths paths = AppPaths::inFolder(dir.path());
     Settings settings(dir.filePath("QLR.ini"));
-    TMainForm form(MainServices{AppPaths::inFolder(dir.path()), nullptr, nullptr, nullptr, &settings, nullptr});
+    RecordingSounds backend;
+    TSounds sounds(backend, [] { return false; });
+    TLbBlowfish current, previous;
+    TDataModule1 data(paths, {current, previous});
+    TMainForm form(MainServices{paths, data, settings, sounds});
     EXPECT_EQ(form.windowTitle(), "Quillary");
     form.SetCaptionSubtitle("January  5, 2009 - Monday");
     EXPECT_EQ(form.windowTitle(), "Quillary: January  5, 2009 - Monday");

@@ -1,7 +1,10 @@
 // "On This Day" from the user's side: the command, the listing, opening a
 // day from it, and the offer at start-up that leaves the keyboard to today.
+#include "app/DayNavigation.h"
 #include "app/MainLayout.h"
 #include "app/MainUnit.h"
+#include "app/SearchCommands.h"
+#include "app/StatusBarClock.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/CustomPageControl.h"
 #include "editors/DayEditorUnit.h"
@@ -54,7 +57,7 @@ protected:
         return day ? day->DateKey : QString();
     }
     bool panelShown() { return TMainLayout::shown(form().layout().SearchResultsPanel); }
-    QAction* onThisDay() { return form().onThisDay()->OnThisDayAction; }
+    QAction* onThisDay() { return program->search().onThisDay()->OnThisDayAction; }
 };
 
 }  // namespace
@@ -63,16 +66,16 @@ TEST_F(OnThisDayJourneyTest, CommandListsEarlierYearsAndAClickOpensThatDay)
 {
     start();
     EXPECT_TRUE(form().GoMenu->actions().contains(onThisDay()));
-    EXPECT_TRUE(form().calendar()->CalendarPopup->actions().contains(onThisDay()));
+    EXPECT_TRUE(program->days().calendar()->CalendarPopup->actions().contains(onThisDay()));
     ASSERT_FALSE(panelShown());
 
     onThisDay()->trigger();
     QApplication::processEvents();
     ASSERT_TRUE(panelShown());
-    TSearchResultsPanel& panel = *form().searchResults();
+    TSearchResultsPanel& panel = *program->search().searchResults();
     TSearchStringGrid* grid = panel.SearchStringGrid;
     EXPECT_EQ(panel.SearchResultsLabel2->text(), "On This Day  [January 5]  (2 entries found)");
-    EXPECT_EQ(form().statusText(0), "On This Day: 2 entries from earlier years.");
+    EXPECT_EQ(program->status().statusText(0), "On This Day: 2 entries from earlier years.");
     ASSERT_EQ(grid->hitCount(), 2);
     const QStringList expected[] = {{"1", "Calendar Entry", "Saturday - January  5, 2008", "366", "Skating on the pond."},
                                     {"2", "Calendar Entry", "Thursday - January  5, 2006", "1096", "Snow day."}};
@@ -101,7 +104,7 @@ TEST_F(OnThisDayJourneyTest, WithNothingToShowTheStatusBarSaysSoAndNoPanelOpens)
     onThisDay()->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(panelShown());
-    EXPECT_EQ(form().statusText(0), "No entries on January 6 in earlier years.");
+    EXPECT_EQ(program->status().statusText(0), "No entries on January 6 in earlier years.");
 }
 
 TEST_F(OnThisDayJourneyTest, StartUpOffersTheListOnlyWhenAskedAndWithEntriesAndTheUserTypesAtOnce)
@@ -122,7 +125,7 @@ TEST_F(OnThisDayJourneyTest, StartUpOffersTheListOnlyWhenAskedAndWithEntriesAndT
         start();
         EXPECT_EQ(panelShown(), c.listed);
         if (c.listed) {
-            EXPECT_EQ(form().searchResults()->SearchStringGrid->hitCount(), 2);
+            EXPECT_EQ(program->search().searchResults()->SearchStringGrid->hitCount(), 2);
         }
         type("Morning");
         EXPECT_EQ(activeDayKey(), DateToKey(c.today));

@@ -1,4 +1,8 @@
 // Printing, preview and quick export of the open day from the main window.
+#include "app/CommandEnabling.h"
+#include "app/DayNavigation.h"
+#include "app/EditingArea.h"
+#include "app/JournalCommands.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
@@ -60,17 +64,17 @@ TEST_F(PrintJourneyTest, TheOpenDayIsPreviewedPrintedAndExported)
     Startup s(paths);
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
-    TPrintActions& print = *form.printActions();
-    form.UpdateCommands();
+    TPrintActions& print = *s.editing().printActions();
+    form.commandUpdates().UpdateCommands();
     EXPECT_FALSE(print.PrintAction->isEnabled()) << "no day is open";
     EXPECT_TRUE(form.FileMenu->actions().contains(print.RtfExportAction));
     EXPECT_EQ(print.PrintAction->shortcut(), QKeySequence("Ctrl+P"));
 
-    form.OpenDay(QDate(2009, 1, 5));
+    s.days().OpenDay(QDate(2009, 1, 5));
     TBaseEditorFrame* editor = form.workspace()->ActiveEditor();
     ASSERT_NE(editor, nullptr);
     editor->RichEdit->insertPlainText("Dear diary");
-    form.UpdateCommands();
+    form.commandUpdates().UpdateCommands();
     for (QAction* a : print.allActions())
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 
@@ -113,23 +117,23 @@ TEST_F(PrintJourneyTest, TheDisplayedMonthIsExportedWithWhatIsTypedInOpenDays)
     TMainForm& form = s.mainForm();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    EXPECT_TRUE(form.FileMenu->actions().contains(form.ExportEntriesAction));
-    EXPECT_EQ(form.ExportEntriesAction->text(), "Export Entries...");
-    form.OpenDay(QDate(2009, 1, 17));
+    EXPECT_TRUE(form.FileMenu->actions().contains(form.appActions()[AppAction::ExportEntriesAction]));
+    EXPECT_EQ(form.appActions()[AppAction::ExportEntriesAction]->text(), "Export Entries...");
+    s.days().OpenDay(QDate(2009, 1, 17));
     form.workspace()->ActiveEditor()->RichEdit->insertPlainText("Skating");
-    form.OpenDay(QDate(2009, 1, 5));
+    s.days().OpenDay(QDate(2009, 1, 5));
     TBaseEditorFrame* editor = form.workspace()->ActiveEditor();
     editor->RichEdit->insertPlainText("Dear diary");
 
     const QString path = out.filePath("january.txt");
     QTimer::singleShot(0, &form, [&] {
-        TExportEntriesForm* dialog = form.exportEntriesForm();
+        TExportEntriesForm* dialog = s.journal().exportEntriesForm();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
         dialog->FormatComboBox->setCurrentIndex(dialog->FormatComboBox->findData(int(ExportFormat::Text)));
         dialog->FileEdit->setText(out.filePath("january"));
         dialog->OkButton->click();
     });
-    form.ExportEntriesAction->trigger();
+    form.appActions()[AppAction::ExportEntriesAction]->trigger();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),

@@ -1,7 +1,10 @@
 // Searching from the user's side: the dialog, the results and opening hits.
+#include "app/DayNavigation.h"
 #include "app/MainLayout.h"
 #include "app/MainUnit.h"
+#include "app/SearchCommands.h"
 #include "app/Startup.h"
+#include "app/StatusBarClock.h"
 #include "core/Clock.h"
 #include "core/TestSupport.h"
 #include "editors/BaseEditorUnit.h"
@@ -59,8 +62,8 @@ protected:
         c.exec("INSERT INTO MonthLookup (YearMonth, Days) VALUES (200901, ';01;03;04;')");
     }
 
-    TSearchForm& search(Startup& s) { return *s.mainForm().searchForm(); }
-    TSearchResultsPanel& results(Startup& s) { return *s.mainForm().searchResults(); }
+    TSearchForm& search(Startup& s) { return *s.search().searchForm(); }
+    TSearchResultsPanel& results(Startup& s) { return *s.search().searchResults(); }
     QTextEdit* activeText(Startup& s)
     {
         TBaseEditorFrame* e = s.mainForm().workspace()->ActiveEditor();
@@ -130,8 +133,8 @@ TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
     EXPECT_TRUE(TMainLayout::shown(form.layout().SearchResultsPanel));
     EXPECT_FALSE(search(s).isVisible());
     EXPECT_EQ(panel.SearchResultsLabel2->text(), "Search Results  [sea]  (7 excerpts found in 2 entries)");
-    EXPECT_EQ(form.statusText(0), "Finished Searching.");
-    EXPECT_FALSE(form.progressBar()->isVisible());
+    EXPECT_EQ(s.status().statusText(0), "Finished Searching.");
+    EXPECT_FALSE(s.status().progressBar()->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(grid->rowCount(), 8);
     EXPECT_TRUE(grid->cell(7, TSearchStringGrid::Location).isEmpty());
@@ -226,7 +229,7 @@ TEST_F(SearchJourneyTest, ExcerptsOfTheSecondRecordAreTintedAndAnEmptySearchList
     runSearch(s, "");
     EXPECT_EQ(results(s).SearchResultsLabel2->text(), "Search Results [] (0 excerpts found)");
     EXPECT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(s.mainForm().statusText(0), "Finished Searching.");
+    EXPECT_EQ(s.status().statusText(0), "Finished Searching.");
 }
 
 TEST_F(SearchJourneyTest, ASearchStoppedAtItsLimitSaysSoInTheStatusBar)
@@ -237,14 +240,14 @@ TEST_F(SearchJourneyTest, ASearchStoppedAtItsLimitSaysSoInTheStatusBar)
     search(s).setLimits({3, size_t(1) << 30});
     runSearch(s, "sea");
     EXPECT_EQ(grid->hitCount(), 3);
-    EXPECT_EQ(s.mainForm().statusText(0), "Finished Searching: too many matches, listing the first 3 excerpts.");
+    EXPECT_EQ(s.status().statusText(0), "Finished Searching: too many matches, listing the first 3 excerpts.");
     EXPECT_EQ(results(s).SearchResultsLabel2->text(), "Search Results  [sea]  (3 excerpts found in 2 entries)");
 
     // A search that lists every hit within the limit finishes as ever.
     search(s).setLimits({7, size_t(1) << 30});
     runSearch(s, "sea");
     EXPECT_EQ(grid->hitCount(), 7);
-    EXPECT_EQ(s.mainForm().statusText(0), "Finished Searching.");
+    EXPECT_EQ(s.status().statusText(0), "Finished Searching.");
 }
 
 TEST_F(SearchJourneyTest, PanelMinimisesToItsTitleAndRestores)
@@ -281,7 +284,7 @@ TEST_F(SearchJourneyTest, SearchForTakesAtMostThirtyCharactersOfTheSelection)
 {
     Startup s(paths);
     ASSERT_TRUE(s.Run());
-    s.mainForm().OpenDay(QDate(2009, 1, 4));
+    s.days().OpenDay(QDate(2009, 1, 4));
     QTextEdit* text = activeText(s);
     ASSERT_NE(text, nullptr);
     QTextCursor c(text->document());
@@ -305,7 +308,7 @@ TEST_F(SearchJourneyTest, TheKeyboardGoesToTheHitsOrBackToTheEditorWhenThereAreN
     TMainForm& form = s.mainForm();
     form.show();
     QApplication::setActiveWindow(&form);
-    form.OpenDay(QDate(2009, 1, 3));
+    s.days().OpenDay(QDate(2009, 1, 3));
     ASSERT_NE(activeText(s), nullptr);
 
     runSearch(s, "sea");

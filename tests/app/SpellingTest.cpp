@@ -1,5 +1,7 @@
 // Spelling from the user's side: the live check in today's entry, its
 // pop-up items, the command's check mark kept in the settings.
+#include "app/CommandEnabling.h"
+#include "app/EditingArea.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
@@ -59,13 +61,13 @@ TEST_F(SpellingTest, TypedMisspellingsAreUnderlinedAndThePopupOffersTheFix)
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
     form.StartupTimerTimer();
-    TSpellCommands* spell = form.spellCommands();
+    TSpellCommands* spell = s.editing().spellCommands();
     ASSERT_NE(spell, nullptr);
     EXPECT_TRUE(spell->LiveSpellAction->isChecked());  // LiveSpell defaults to on
     TBaseEditorFrame* editor = form.workspace()->ActiveEditor();
     ASSERT_NE(editor, nullptr);
     TRichEdit* text = editor->RichEdit;
-    form.UpdateCommands();
+    form.commandUpdates().UpdateCommands();
     EXPECT_TRUE(spell->SpellCheckAction->isEnabled());
 
     text->setFocus();
@@ -104,15 +106,15 @@ TEST_F(SpellingTest, TheLiveCommandsCheckMarkIsKeptInTheSettings)
     {
         Startup s(paths);
         ASSERT_TRUE(s.Run());
-        QAction* live = s.mainForm().spellCommands()->LiveSpellAction;
+        QAction* live = s.editing().spellCommands()->LiveSpellAction;
         EXPECT_TRUE(live->isChecked());
         live->trigger();
-        EXPECT_FALSE(s.mainForm().spellCommands()->live().isEnabled());
+        EXPECT_FALSE(s.editing().spellCommands()->live().isEnabled());
         s.mainForm().close();
     }
     EXPECT_TRUE(ini().contains("[Spelling]\r\nLiveSpell=0") || ini().contains("[Spelling]\nLiveSpell=0")) << ini().toStdString();
     Startup again(paths);
     ASSERT_TRUE(again.Run());
-    EXPECT_FALSE(again.mainForm().spellCommands()->LiveSpellAction->isChecked());
+    EXPECT_FALSE(again.editing().spellCommands()->LiveSpellAction->isChecked());
     again.mainForm().close();
 }

@@ -1,7 +1,10 @@
 // Going to a date and stepping between stored entries from the main window,
 // and finishing a to-do item into today's entry.
+#include "app/CommandEnabling.h"
+#include "app/DayNavigation.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
+#include "app/ToDoCommands.h"
 #include "core/Clock.h"
 #include "core/TestSupport.h"
 #include "editors/DayEditorUnit.h"
@@ -36,10 +39,10 @@ protected:
         auto* day = qobject_cast<TDayEditorFrame*>(form.workspace()->ActiveEditor());
         return day ? day->DateKey : QString();
     }
-    void waitForStep(TMainForm& form)
+    void waitForStep(TDayNavigation& days)
     {
-        ASSERT_TRUE(form.NextDayTimer->isActive());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.NextDayTimer->isActive(); }));
+        ASSERT_TRUE(days.NextDayTimer->isActive());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !days.NextDayTimer->isActive(); }));
     }
 
     FixedClock clock{QDateTime(QDate(2009, 1, 15), QTime(21, 30))};
@@ -56,28 +59,28 @@ TEST_F(SteppingTest, F8AndF7ReplaceTheTabByTheNeighbouringEntry)
     TMainForm& form = s.mainForm();
     form.StartupTimerTimer();  // settled first: today's entry opens now, not during a step
     for (const QDate& d : {QDate(2008, 12, 3), QDate(2008, 12, 20), QDate(2008, 12, 10)})
-        form.OpenDay(d);
+        s.days().OpenDay(d);
     form.workspace()->CloseAllTabs();
-    form.UpdateCommands();
-    EXPECT_FALSE(form.NextJournalEntryAction->isEnabled());
+    form.commandUpdates().UpdateCommands();
+    EXPECT_FALSE(form.appActions()[AppAction::NextJournalEntryAction]->isEnabled());
 
-    form.OpenDay(QDate(2008, 12, 10));
-    form.UpdateCommands();
-    ASSERT_TRUE(form.NextJournalEntryAction->isEnabled());
-    form.NextJournalEntryAction->trigger();
+    s.days().OpenDay(QDate(2008, 12, 10));
+    form.commandUpdates().UpdateCommands();
+    ASSERT_TRUE(form.appActions()[AppAction::NextJournalEntryAction]->isEnabled());
+    form.appActions()[AppAction::NextJournalEntryAction]->trigger();
     EXPECT_EQ(activeKey(form), "20081210");  // nothing happens inside the key press
-    waitForStep(form);
+    waitForStep(s.days());
     EXPECT_EQ(activeKey(form), "20081220");
     EXPECT_EQ(form.workspace()->tabs().size(), 1);
 
-    form.PreviousJournalEntryAction->trigger();
-    waitForStep(form);
-    form.PreviousJournalEntryAction->trigger();
-    waitForStep(form);
+    form.appActions()[AppAction::PreviousJournalEntryAction]->trigger();
+    waitForStep(s.days());
+    form.appActions()[AppAction::PreviousJournalEntryAction]->trigger();
+    waitForStep(s.days());
     EXPECT_EQ(activeKey(form), "20081203");
     // The oldest entry steps onto itself.
-    form.PreviousJournalEntryAction->trigger();
-    waitForStep(form);
+    form.appActions()[AppAction::PreviousJournalEntryAction]->trigger();
+    waitForStep(s.days());
     EXPECT_EQ(activeKey(form), "20081203");
     EXPECT_EQ(form.workspace()->tabs().size(), 1);
     EXPECT_EQ(messages.count(), 0);
@@ -89,15 +92,15 @@ TEST_F(SteppingTest, GoToADateYearsBackOpensItAndShowsItsMonthFirst)
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
     form.StartupTimerTimer();
-    TGoToCalendarEntryForm* go = form.goToForm();
+    TGoToCalendarEntryForm* go = s.days().goToForm();
     QTimer::singleShot(0, go, [go] {
         go->DateTimePicker1->setDate(QDate(2001, 6, 9));
         go->OkButtonClick();
     });
-    form.GoToCalendarEntryActionExecute();
+    s.days().GoToCalendarEntryActionExecute();
     EXPECT_EQ(activeKey(form), "20010609");
-    EXPECT_EQ(form.calendar()->DisplayedMonth().year(), 2001);
-    EXPECT_EQ(form.calendar()->DisplayedMonth().month(), 6);
+    EXPECT_EQ(s.days().calendar()->DisplayedMonth().year(), 2001);
+    EXPECT_EQ(s.days().calendar()->DisplayedMonth().month(), 6);
 }
 
 TEST_F(SteppingTest, CompletedWritesTheDoneLineIntoTodaysEntryAndDropsTheItem)
@@ -108,12 +111,12 @@ TEST_F(SteppingTest, CompletedWritesTheDoneLineIntoTodaysEntryAndDropsTheItem)
     form.StartupTimerTimer();
     form.workspace()->CloseAllTabs();  // today's entry is opened by Completed itself
     const QString key = ToDoStore(s.data().connection()).Add(kNoTargetDate, "High", "water plants");
-    form.toDoFrame()->RefreshToDoList();
-    form.EditToDoItem(key);
-    ASSERT_TRUE(form.toDoForm()->isVisible());
-    form.toDoForm()->CompletedButtonClick();
+    s.toDo().toDoFrame()->RefreshToDoList();
+    s.toDo().EditToDoItem(key);
+    ASSERT_TRUE(s.toDo().toDoForm()->isVisible());
+    s.toDo().toDoForm()->CompletedButtonClick();
     EXPECT_EQ(activeKey(form), "20090115");
     EXPECT_TRUE(form.workspace()->ActiveEditor()->RichEdit->toPlainText().endsWith("Done: water plants"));
-    EXPECT_EQ(form.toDoFrame()->count(), 0);
-    EXPECT_FALSE(form.toDoForm()->isVisible());
+    EXPECT_EQ(s.toDo().toDoFrame()->count(), 0);
+    EXPECT_FALSE(s.toDo().toDoForm()->isVisible());
 }

@@ -1,9 +1,12 @@
 #include "app/MainUnit.h"
+#include "app/Sounds.h"
 #include "app/Startup.h"
 #include "app/TrayIcon.h"
 #include "app/hotkeys/HotKeys.h"
 #include "core/TestSupport.h"
 #include "settings/Settings.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/LbBlowfish.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +19,10 @@
 using namespace qlr;
 
 namespace {
+
+struct NoSounds : SoundBackend {
+    void play(const QString&) override {}
+};
 
 class TrayHotKeysTest : public test::AppFolderFixture {
 protected:
@@ -130,7 +137,12 @@ TEST_F(TrayHotKeysTest, TheMinimiseKeyTogglesAndBringsAMaximisedWindowBackToNorm
 
 TEST_F(TrayHotKeysTest, HotKeysLeaveTheWindowAloneUntilTheJournalIsOpen)
 {
-    TMainForm other(MainServices{paths});
+    TLbBlowfish current, previous;
+    TDataModule1 data(paths, {current, previous});
+    Settings settings(paths.settings());
+    NoSounds silence;
+    TSounds sounds(silence, [] { return false; });
+    TMainForm other(MainServices{paths, data, settings, sounds});
     other.HotKeyPressed(kRestoreHotKeyId);
     EXPECT_FALSE(other.isVisible());
 }
@@ -150,7 +162,7 @@ TEST_F(TrayHotKeysTest, ExitFromTheTrayClosesTheWindowTheNormalWay)
 
 TEST_F(TrayHotKeysTest, UninstallAsksAndNoLeavesEverythingInPlace)
 {
-    QAction* uninstall = form().UninstallAction;
+    QAction* uninstall = form().appActions()[AppAction::UninstallAction];
     EXPECT_TRUE(form().ToolsMenu->actions().contains(uninstall));
     EXPECT_EQ(uninstall->text(), "Uninstall Quillary");
     messages.answer(MsgAnswer::No);

@@ -1,8 +1,12 @@
 // The main window as the user handles it: its size, its panels, its menus,
 // its hints, the find bar and the about box.
 #include "app/AboutUnit.h"
+#include "app/DayNavigation.h"
+#include "app/DocumentManager.h"
+#include "app/EditingArea.h"
 #include "app/MainLayout.h"
 #include "app/PanelWidgets.h"
+#include "app/SearchCommands.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/CustomPageControl.h"
 #include "editors/DocumentEditorUnit.h"
@@ -104,14 +108,14 @@ TEST_F(WindowTest, DoubleClickOnATabGivesTheEditorTheRoom)
 TEST_F(WindowTest, TheFindBarStaysOpenWhenTheLastTabClosesAndSearchesTheNextOne)
 {
     start();
-    TFindPanel* find = form().findPanel();
+    TFindPanel* find = program->editing().findPanel();
     find->FindActionExecute();
     workspace().CloseTabAction->trigger();
     ASSERT_FALSE(workspace().hasTabs());
     // It goes with the editing area and comes back with the next tab.
     EXPECT_FALSE(find->isHidden());
 
-    form().OpenDay(QDate(2009, 1, 4));
+    program->days().OpenDay(QDate(2009, 1, 4));
     EXPECT_TRUE(find->isVisible());
     QTextEdit* text = workspace().ActiveEditor()->RichEdit;
     text->insertPlainText("on sunday");
@@ -130,7 +134,7 @@ TEST_F(WindowTest, TheAboutBoxTitleTakesTheBarTitleColours)
         title = about->TitleLabel->palette().color(QPalette::WindowText);
         about->accept();
     });
-    form().AboutAction->trigger();
+    form().appActions()[AppAction::AboutAction]->trigger();
     EXPECT_EQ(title, QColor(255, 0, 0));
 }
 
@@ -141,8 +145,8 @@ TEST_F(WindowTest, MenusDrawTheSelectedItemInTheSettingsColoursWhileXpStyleIsOn)
     QMenu* menu = form().FileMenu;
     menu->popup(form().mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
-    menu->setActiveAction(form().ExitAction);
-    const QRect item = menu->actionGeometry(form().ExitAction);
+    menu->setActiveAction(form().appActions()[AppAction::ExitAction]);
+    const QRect item = menu->actionGeometry(form().appActions()[AppAction::ExitAction]);
     const QColor back(192, 255, 224), border(0, 0, 128);
 
     QImage shot = menu->grab().toImage();
@@ -180,10 +184,10 @@ TEST_F(WindowTest, LongNamesAndSearchTextsNeverWidenTheWindowPastTheScreen)
     const QString name = QStringLiteral("A long name ").repeated(834).left(10000);
     const QString category = QString(2000, QLatin1Char('c'));
     ASSERT_TRUE(program->data().Documents().Create({name, category}));
-    form().documentList()->AddDocumentToList(name, category, false);
+    program->documents().documentList()->AddDocumentToList(name, category, false);
     auto* doc = qobject_cast<TDocumentEditorFrame*>(workspace().OpenDocument(name, category));
     ASSERT_NE(doc, nullptr);
-    TSearchForm* search = form().searchForm();
+    TSearchForm* search = program->search().searchForm();
     search->SearchAction->trigger();
     search->SearchComboBox->setEditText(QString(10000, QLatin1Char('s')));
     search->OkButton->click();
@@ -197,7 +201,7 @@ TEST_F(WindowTest, LongNamesAndSearchTextsNeverWidenTheWindowPastTheScreen)
     EXPECT_TRUE(doc->TitleLabel->isElided());
     EXPECT_EQ(doc->TitleLabel->toolTip(), name.trimmed());
     EXPECT_EQ(workspace().tabs().constLast()->TitleCaption->toolTip(), name.trimmed());
-    ElidedLabel* results = form().searchResults()->SearchResultsLabel2;
+    ElidedLabel* results = program->search().searchResults()->SearchResultsLabel2;
     EXPECT_TRUE(results->isElided());
     // Cut in the middle: the count at the end stays in view.
     EXPECT_TRUE(results->shownText().endsWith(results->text().section(QLatin1Char('('), -1)));

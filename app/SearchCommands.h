@@ -1,0 +1,44 @@
+#pragma once
+#include <QObject>
+
+namespace qlr {
+
+class Settings;
+class TDataModule1;
+class TDayNavigation;
+class TDocumentManager;
+class TEditingArea;
+class TMainForm;
+class TOnThisDayCommand;
+class TSearchForm;
+class TSearchResultsPanel;
+class TSounds;
+class TStatusBarClock;
+
+// Searching the journal from the main window: the search dialog and its
+// commands (Edit menu, the editor's "Search For...", a double click on the
+// documents' title), the results panel on top of the window, whose rows open
+// their day or document, and "On This Day" (Go menu, the calendar's pop-up
+// menu and the offer at start-up), which lists into the same panel.
+class TSearchCommands : public QObject {
+    Q_OBJECT
+public:
+    TSearchCommands(TMainForm& window, TDataModule1& data, Settings& settings, TSounds& sounds,
+                    TStatusBarClock& status, TDayNavigation& days, TDocumentManager& documents,
+                    TEditingArea& editing);
+
+    TSearchForm* searchForm() const { return searchForm_; }
+    TSearchResultsPanel* searchResults() const { return searchResults_; }
+    TOnThisDayCommand* onThisDay() const { return onThisDay_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TMainForm& window_;
+    TSearchResultsPanel* searchResults_ = nullptr;
+    TSearchForm* searchForm_ = nullptr;
+    TOnThisDayCommand* onThisDay_ = nullptr;
+};
+
+}  // namespace qlr

@@ -1,0 +1,100 @@
+#include "app/ToDoCommands.h"
+
+#include "app/AppActions.h"
+#include "app/CommandEnabling.h"
+#include "app/EditingArea.h"
+#include "app/MainLayout.h"
+#include "app/MainUnit.h"
+#include "core/Clock.h"
+#include "editors/DayEditorUnit.h"
+#include "editors/EditorWorkspace.h"
+#include "editors/RichEdit.h"
+#include "editors/commands/EditActions.h"
+#include "panels/AddToDoUnit.h"
+#include "panels/ToDoUnit.h"
+#include "spell/LiveSpell.h"
+#include "spell/SpellCommands.h"
+#include "storage/DatabaseUnit.h"
+#include "storage/DateKeys.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace qlr {
+
+TToDoCommands::TToDoCommands(TMainForm& window, TDataModule1& data, Settings& settings, TEditingArea& editing)
+    : QObject(&window)
+{
+    TMainLayout& layout = window.layout();
+    TEditorWorkspace& workspace = *window.workspace();
+    Connection& db = data.connection();
+    toDoFrame_ = new TToDoFrame(db, layout.ToDoPanel);
+    layout.ToDoPanel->layout()->addWidget(toDoFrame_);
+    toDoForm_ = new TAddToDoForm(db, &settings, &window);
+    toDoForm_->SetOpenTodaysEntry([&workspace]() -> QTextEdit* {
+        workspace.GoToTodayAction->trigger();
+        auto* day = qobject_cast<TDayEditorFrame*>(workspace.ActiveEditor());
+        return day && day->DateKey == DateToKey(Today()) ? day->RichEdit : nullptr;
+    });
+    toDoForm_->SetApplyDefaultFont([&window, &editing] {
+        window.commandUpdates().UpdateCommands();  // today's editor may have opened just now
+        editing.editActions()->DefaultFontAction->trigger();
+    });
+
+    QAction* add = window.appActions()[AppAction::AddToDoItemAction];
+    connect(add, &QAction::triggered, this, &TToDoCommands::AddToDoItemActionExecute);
+    connect(layout.SpeedButton4, &QToolButton::clicked, add, &QAction::trigger);
+    connect(toDoFrame_, &TToDoFrame::titleChanged, layout.ToDoListLabel, &QLabel::setText);
+    connect(toDoFrame_, &TToDoFrame::editItemRequested, this, &TToDoCommands::EditToDoItem);
+    connect(toDoFrame_, &TToDoFrame::newItemRequested, add, &QAction::trigger);
+    connect(toDoForm_, &TAddToDoForm::toDoListChanged, toDoFrame_, &TToDoFrame::RefreshToDoList);
+    checkSpellingOfDescription(editing);
+}
+
+// The description is checked as it is typed, like the editors.
+void TToDoCommands::checkSpellingOfDescription(TEditingArea& editing)
+{
+    TLiveSpell& live = editing.spellCommands()->live();
+    QPlainTextEdit* box = toDoForm_->ToDoRichEdit;
+    live.attach(box);
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this, [&live, box](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+        const QList<QAction*> spelling = live.actionsAt(box, at, menu.get());
+        if (!spelling.isEmpty()) {
+            QAction* first = menu->actions().value(0);
+            menu->insertActions(first, spelling);
+            menu->insertSeparator(first);
+        }
+        menu->exec(box->viewport()->mapToGlobal(at));
+    });
+}
+
+void TToDoCommands::showToDoForm()
+{
+    toDoForm_->show();
+    toDoForm_->raise();
+    toDoForm_->activateWindow();
+}
+
+void TToDoCommands::AddToDoItemActionExecute()
+{
+    toDoForm_->PrepareNewToDo();
+    showToDoForm();
+}
+
+void TToDoCommands::EditToDoItem(const QString& key)
+{
+    // An item deleted meanwhile is gone from the list too.
+    if (!toDoForm_->LoadToDoForEdit(key)) {
+        toDoFrame_->RefreshToDoList();
+        return;
+    }
+    showToDoForm();
+}
+
+}  // namespace qlr
