@@ -49,7 +49,7 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/EntrySteps.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/JournalMaintenance.h"
 #include "storage/LegacyImportUnit.h"
 #include "storage/PasswordUnit.h"

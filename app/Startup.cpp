@@ -20,7 +20,7 @@
 #include "storage/Failures.h"
 #include "storage/LbBlowfish.h"
 #include "storage/JournalMaintenance.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "editors/commands/TextCommands.h"
 #include "core/Clock.h"
 #include "update/Signature.h"

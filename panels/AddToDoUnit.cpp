@@ -8,7 +8,7 @@
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DateKeys.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/ToDoStore.h"
 
 #include <QCalendarWidget>

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/MessageBox.h"
 #include "storage/DateKeys.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/ToDoStore.h"
 
 #include <QHeaderView>

@@ -32,22 +32,15 @@ const QStringList kStoredTextTables = {QStringLiteral("Entry"), QStringLiteral("
 TDataModule1::TDataModule1(AppPaths paths, CipherKeys keys)
     : paths_(std::move(paths)), keys_(keys), lock_(paths_.lockFile())
 {
-    entryTable_ = std::make_unique<TTable>(
-        connection_, QStringLiteral("Entry"),
-        QStringList{QStringLiteral("sYYYYMMDD"), QStringLiteral("Entry"), QStringLiteral("ModifiedDateTime")});
-    otherDocTable_ = std::make_unique<TTable>(
-        connection_, QStringLiteral("OtherDocs"),
-        QStringList{QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("Entry"),
-                    QStringLiteral("ModifiedDateTime")});
-    monthLookupTable_ = std::make_unique<TTable>(
-        connection_, QStringLiteral("MonthLookup"),
-        QStringList{QStringLiteral("YearMonth"), QStringLiteral("Days")});
-    toDoTable_ = std::make_unique<TTable>(
-        connection_, QStringLiteral("ToDo"),
-        QStringList{QStringLiteral("AutoNum"), QStringLiteral("YYYYMMDD"), QStringLiteral("Priority"),
-                    QStringLiteral("ToDo"), QStringLiteral("Done")});
-    passwordTable_ = std::make_unique<TTable>(connection_, QStringLiteral("Pswd"),
-                                              QStringList{QStringLiteral("ID"), QStringLiteral("Pswd")});
+}
+
+QStringList MissingJournalTables(Connection& c)
+{
+    QStringList missing;
+    for (const QString& t : kRequiredTables)
+        if (!c.hasTable(t))
+            missing.append(t);
+    return missing;
 }
 
 TDataModule1::~TDataModule1()
@@ -61,10 +54,7 @@ bool TDataModule1::openConnectionChecked()
     QString problem;
     try {
         connection_.open(db);
-        QStringList missing;
-        for (const QString& t : kRequiredTables)
-            if (!connection_.hasTable(t))
-                missing.append(t);
+        const QStringList missing = MissingJournalTables(connection_);
         if (!missing.isEmpty())
             problem = QStringLiteral("The journal lacks the table(s) ") + missing.join(QStringLiteral(", "))
                     + QLatin1Char('.');
@@ -146,8 +136,8 @@ bool TDataModule1::OpenDatabase()
     }
 
     try {
-        entryTable_->Open();
-        if (entryTable_->RecordCount() > 0 && !VerifyPassPhrase(defaultPassPhrase_)) {
+        const bool hasEntries = connection_.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt() > 0;
+        if (hasEntries && !VerifyPassPhrase(defaultPassPhrase_)) {
             const bool accepted = hooks_.askPassword && hooks_.askPassword();
             if (!hooks_.askPassword)
                 ShowError(kLaunchCaption,
@@ -159,11 +149,10 @@ bool TDataModule1::OpenDatabase()
         }
         if (hooks_.releaseActions)
             hooks_.releaseActions();
-        entryTable_->SetSort(QStringLiteral("sYYYYMMDD"));
-        entryTable_->First();
-        monthLookupTable_->Open();
-        otherDocTable_->Open();
-        otherDocTable_->SetSort(QStringLiteral("Name"));
+        // A first row of each table read now: a journal damaged there fails
+        // here, with its name, rather than in the middle of the start-up.
+        readFirstRows();
+        ready_ = true;
     } catch (const DbError& e) {
         CloseDatabase();
         ShowError(kLaunchCaption, db + QStringLiteral(" could not be opened as a journal database.")
@@ -190,10 +179,7 @@ bool TDataModule1::CheckReadOnly()
 
 void TDataModule1::CloseDatabase()
 {
-    for (TTable* t : {entryTable_.get(), otherDocTable_.get(), monthLookupTable_.get(),
-                      toDoTable_.get(), passwordTable_.get()})
-        if (t)
-            t->Close();
+    ready_ = false;
     connection_.close();
     lock_.release();
 }
@@ -215,9 +201,6 @@ bool TDataModule1::refuseHeldJournal(qint64 holder)
 
 void TDataModule1::CloseConnection()
 {
-    for (TTable* t : {entryTable_.get(), otherDocTable_.get(), monthLookupTable_.get(),
-                      toDoTable_.get(), passwordTable_.get()})
-        t->Close();
     connection_.close();
 }
 
@@ -225,12 +208,16 @@ void TDataModule1::ReopenTables()
 {
     if (!connection_.isOpen())
         connection_.open(paths_.database());
-    entryTable_->Open();
-    entryTable_->SetSort(QStringLiteral("sYYYYMMDD"));
-    otherDocTable_->Open();
-    otherDocTable_->SetSort(QStringLiteral("Name"));
-    monthLookupTable_->Open();
-    toDoTable_->Open();
+    if (const QStringList missing = MissingJournalTables(connection_); !missing.isEmpty())
+        throw DbError(("the journal lacks the table(s) " + missing.join(QStringLiteral(", "))).toStdString());
+    readFirstRows();
+    ready_ = true;
+}
+
+void TDataModule1::readFirstRows()
+{
+    for (const QString& t : kRequiredTables)
+        connection_.query(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" LIMIT 1"));
 }
 
 QStringList TDataModule1::FillDocumentList()
@@ -243,11 +230,14 @@ QStringList TDataModule1::FillDocumentList()
 
 int TDataModule1::CountSavedItems()
 {
-    if (!entryTable_->Active() || !otherDocTable_->Active())
+    if (!isReady())
         return -1;
     try {
-        return entryTable_->RecordCount() + otherDocTable_->RecordCount();
-    } catch (const DbError&) {
+        return connection_.scalar(QStringLiteral("SELECT (SELECT count(*) FROM Entry) + (SELECT count(*) FROM OtherDocs)"))
+            .toInt();
+    } catch (const DbError& e) {
+        // Shown as -1 where the count is shown; the reason goes to the log.
+        qWarning("The journal's entries and documents could not be counted: %s", e.what());
         return -1;
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "core/AppPaths.h"
 #include "core/DefaultPassPhrase.h"
+#include "storage/Connection.h"
 #include "storage/DayEntryStore.h"
-#include "storage/JournalLock.h"
 #include "storage/DocumentStore.h"
-#include "storage/Table.h"
+#include "storage/JournalLock.h"
+#include "storage/SearchReader.h"
+#include "storage/ToDoStore.h"
 
 #include <QStringList>
 
@@ -36,8 +38,10 @@ struct UndecipherableText {
     friend bool operator==(const UndecipherableText&, const UndecipherableText&) = default;
 };
 
-// Owns the one journal connection and its table objects for the whole run.
-// Every part of the program moves these shared tables and keeps no position.
+// The tables the program reads and writes; a journal without one of them is
+// not one of ours. Lists those the open connection lacks. Throws DbError.
+QStringList MissingJournalTables(Connection& c);
+
 // Whether the key deciphers a table's texts, judged by its first few well-formed
 // cipher texts in the given order (table and order are the code's own names).
 bool SampledCipherTextsOpen(Connection& c, const QString& table, const QString& order, const TLbBlowfish& key);
@@ -73,14 +77,17 @@ public:
     // Warns when the journal cannot be written (QLR.db read-only, or its
     // folder refuses QLR.ldb); returns whether it cannot.
     bool CheckReadOnly();
-    // Closes the tables and the connection and removes QLR.ldb (held since OpenDatabase).
+    // Closes the connection and removes QLR.ldb (held since OpenDatabase).
     void CloseDatabase();
     bool isOpen() const { return connection_.isOpen(); }
-    // Closes the tables and the connection for a moment; the journal stays
-    // marked as open (QLR.ldb).
+    // Open and past the password (OpenDatabase finished, or the connection is
+    // back after a compaction): the services serve the windows.
+    bool isReady() const { return ready_ && connection_.isOpen(); }
+    // Closes the connection for a moment; the journal stays marked as open
+    // (QLR.ldb).
     void CloseConnection();
-    // Opens the connection again with Entry, OtherDocs, MonthLookup and ToDo
-    // as OpenDatabase leaves them. Throws DbError.
+    // Opens the connection again and checks that the journal still has its
+    // tables, as OpenDatabase leaves it. Throws DbError.
     void ReopenTables();
     // Rewrites the journal at `path` without its free space: a compacted copy
     // beside it (path + "x") takes the journal's place in one atomic rename,
@@ -92,13 +99,18 @@ public:
     DayEntryStore& DayEntries() { return dayEntries_; }
     // The named documents: the only way windows read and write them.
     DocumentStore& Documents() { return documents_; }
+    // The to-do list: the only way windows read and write its items.
+    ToDoStore& ToDos() { return toDos_; }
+    // What search, On This Day and Export Entries read.
+    TSearchReader& Reader() { return reader_; }
 
     QStringList FillDocumentList();
     int CountSavedItems();
     // The month's day list gains the day (no row is written; see DayEntries()).
     void AddDayToMonthLookup(const QString& dateKey) { dayEntries_.AddDayToMonthLookup(dateKey); }
-    // The day list of a month (";05;17;": the days that have an entry row).
-    QString MonthDays(const QString& monthKey) { return dayEntries_.MonthDays(monthKey); }
+    // The day list of a month (";05;17;": the days that have an entry row);
+    // empty while the journal is not ready. Throws DbError.
+    QString MonthDays(const QString& monthKey) { return isReady() ? dayEntries_.MonthDays(monthKey) : QString(); }
 
     // Derives the current key from the pass phrase and tests it on stored texts.
     bool VerifyPassPhrase(const QString& passPhrase);
@@ -115,17 +127,9 @@ public:
     int ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
                       const QString& defaultPassPhrase);
 
+    // The connection under the services, for storage's own work and the
+    // tests; windows use the services above.
     Connection& connection() { return connection_; }
-    TTable& EntryTable() { return *entryTable_; }
-    TTable& OtherDocTable() { return *otherDocTable_; }
-    TTable& MonthLookupTable() { return *monthLookupTable_; }
-    TTable& ToDoTable() { return *toDoTable_; }
-    TTable& PasswordTable() { return *passwordTable_; }
-    // The free query of the to-do list: runs any statement with bound values.
-    std::vector<Row> ToDoQuery(const QString& sql, const QVariantList& params = {})
-    {
-        return connection_.query(sql, params);
-    }
 
     // Makes a new, empty journal from the schema. Only the build and the
     // tests make journals; the program never creates one.
@@ -135,6 +139,7 @@ private:
     bool openConnectionChecked();
     bool setAsideWindowsJournal();
     bool refuseHeldJournal(qint64 holder);
+    void readFirstRows();
 
     AppPaths paths_;
     CipherKeys keys_;
@@ -142,10 +147,11 @@ private:
     QString defaultPassPhrase_ = kDefaultPassPhrase;
     Connection connection_;
     JournalLock lock_;
+    bool ready_ = false;
     DayEntryStore dayEntries_{connection_};
     DocumentStore documents_{connection_};
-    std::unique_ptr<TTable> entryTable_, otherDocTable_, monthLookupTable_, toDoTable_,
-        passwordTable_;
+    ToDoStore toDos_{connection_};
+    TSearchReader reader_{connection_};
 };
 
 }  // namespace qlr

@@ -2,7 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "storage/EntryCipher.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <sqlite3.h>
 

@@ -4,7 +4,7 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/Failures.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <sqlite3.h>
 

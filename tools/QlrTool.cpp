@@ -17,7 +17,7 @@
 #include "storage/LegacyImportUnit.h"
 #include "storage/PassPhraseDigest.h"
 #include "storage/SearchReader.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/WindowsEdition.h"
 #include "tools/SafeNames.h"
 

@@ -93,9 +93,7 @@ TEST_F(DataModuleTest, OpenKeepsALockFileWhileOpen)
     ASSERT_TRUE(data->OpenDatabase());
     EXPECT_EQ(messages.count(), 0);
     EXPECT_TRUE(QFile::exists(paths.lockFile()));
-    EXPECT_TRUE(data->EntryTable().Active());
-    EXPECT_TRUE(data->OtherDocTable().Active());
-    EXPECT_TRUE(data->MonthLookupTable().Active());
+    EXPECT_TRUE(data->isReady());
     data->CloseDatabase();
     EXPECT_FALSE(QFile::exists(paths.lockFile()));
 }
@@ -316,7 +314,7 @@ TEST_F(DataModuleTest, MonthDayListGrowsOnceAndNeedsNoRow)
 
 TEST_F(DataModuleTest, DocumentListAndCounts)
 {
-    EXPECT_EQ(data->CountSavedItems(), -1);  // tables closed
+    EXPECT_EQ(data->CountSavedItems(), -1);  // not open yet
     ASSERT_TRUE(data->OpenDatabase());
     Connection& c = data->connection();
     c.exec("INSERT INTO OtherDocs (Name, Category) VALUES (?, ?)", {"Zebra", "Animals"});
@@ -497,7 +495,7 @@ TEST_F(DataModuleTest, AWindowsEditionJournalIsNamedAndCanBeSetAsideForTheImport
     EXPECT_TRUE(local.last().text.contains(paths.folder + "QLR-windows-2.mdb"));
     EXPECT_EQ(readAll(paths.folder + "QLR-windows-2.mdb"), windows);
     EXPECT_EQ(readAll(paths.folder + "QLR-windows.mdb"), "earlier");
-    EXPECT_EQ(data->EntryTable().RecordCount(), 0);
+    EXPECT_EQ(data->connection().scalar("SELECT count(*) FROM Entry").toInt(), 0);
     EXPECT_TRUE(data->connection().hasTable("ToDo"));
 }
 

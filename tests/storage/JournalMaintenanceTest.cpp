@@ -57,6 +57,7 @@ protected:
         EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
         return st.st_mode & 07777;
     }
+    int entryCount() { return data->connection().scalar("SELECT count(*) FROM Entry").toInt(); }
     static int rows(const QString& path)
     {
         Connection c;
@@ -100,7 +101,7 @@ TEST_F(MaintenanceTest, BackupOfTheOpenJournalIsAWholeJournalAndSaysWhere)
     // The cursor is back before the message shows.
     EXPECT_EQ(work.events, QStringList({"begin", "end"}));
     EXPECT_EQ(work.lastDone, work.lastTotal);
-    EXPECT_TRUE(data->EntryTable().Active());
+    EXPECT_TRUE(data->isReady());
 }
 
 TEST_F(MaintenanceTest, SecondBackupInTheSameSecondIsRefusedAndOverwritesNothing)
@@ -218,11 +219,9 @@ TEST_F(MaintenanceTest, CompactionShrinksKeepsEveryRowAndReopensTheTables)
     EXPECT_EQ(messages.last().text, CompactCompleteText(r.oldSize, r.newSize));
     EXPECT_EQ(work.events, QStringList({"begin", "end"}));
 
-    EXPECT_TRUE(data->EntryTable().Active());
-    EXPECT_TRUE(data->ToDoTable().Active());
-    EXPECT_EQ(data->EntryTable().RecordCount(), 200);
-    ASSERT_TRUE(data->EntryTable().First());
-    EXPECT_EQ(data->EntryTable().FieldText("sYYYYMMDD"), "20000101");
+    EXPECT_TRUE(data->isReady());
+    EXPECT_EQ(entryCount(), 200);
+    EXPECT_EQ(data->connection().scalar("SELECT min(sYYYYMMDD) FROM Entry").toString(), "20000101");
     EXPECT_TRUE(QFile::exists(paths.lockFile()));
     data->AddDayToMonthLookup("20000101");  // the journal takes writes again
 }
@@ -237,7 +236,7 @@ TEST_F(MaintenanceTest, CompactionThatCannotWriteItsCopySaysSoAndKeepsTheJournal
     EXPECT_EQ(messages.last().caption, "Compact Database Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
     EXPECT_EQ(rows(paths.database()), 20);
-    EXPECT_EQ(data->EntryTable().RecordCount(), 20);
+    EXPECT_EQ(entryCount(), 20);
 }
 
 // A journal the user made private stays private in its backup and through
@@ -260,7 +259,7 @@ TEST_F(MaintenanceTest, BackupAndCompactionKeepTheJournalsMode)
         EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         EXPECT_EQ(modeOf(paths.database()), mode) << std::oct << mode;
     }
-    EXPECT_EQ(data->EntryTable().RecordCount(), 20);
+    EXPECT_EQ(entryCount(), 20);
 }
 
 TEST_F(MaintenanceTest, CompactionRefusesAReadOnlyJournalAndLeavesItAsItWas)
@@ -283,14 +282,14 @@ TEST_F(MaintenanceTest, CompactionRefusesAReadOnlyJournalAndLeavesItAsItWas)
     EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not a replacement
     EXPECT_EQ(after.st_mode & 07777, mode_t(0444));
     EXPECT_FALSE(QFile::exists(paths.database() + "x"));
-    EXPECT_EQ(data->EntryTable().RecordCount(), 10);
+    EXPECT_EQ(entryCount(), 10);
 }
 
 TEST_F(MaintenanceTest, KilledCompactionAlwaysLeavesAJournalThatOpens)
 {
     fill(600, 8000);
     data->connection().exec("DELETE FROM Entry WHERE sYYYYMMDD % 3 = 0");
-    const int expected = data->EntryTable().RecordCount();
+    const int expected = entryCount();
     data->CloseDatabase();
     for (int delayMs : {0, 5, 15, 30, 60, 120, 400}) {
         const pid_t child = fork();
