@@ -627,7 +627,7 @@ void TMainForm::GoToCalendarEntryActionExecute()
 void TMainForm::StepFromDay(const QString& fromKey, bool forward)
 {
     try {
-        StepTarget = StepTargetKey(services_.data->connection(), fromKey, forward);
+        StepTarget = services_.data->DayEntries().StepTarget(fromKey, forward);
     } catch (const DbError&) {
         ShowError(QStringLiteral("Journal"), QStringLiteral("The journal's entries could not be read.   "), this);
         return;
@@ -664,10 +664,10 @@ void TMainForm::buildSpelling(const std::function<QTextEdit*()>& richEdit, QMenu
 
 void TMainForm::buildToDo()
 {
-    Connection& db = services_.data->connection();
-    toDoFrame_ = new TToDoFrame(db, layout_->ToDoPanel);
+    ToDoStore& toDos = services_.data->ToDos();
+    toDoFrame_ = new TToDoFrame(toDos, layout_->ToDoPanel);
     layout_->ToDoPanel->layout()->addWidget(toDoFrame_);
-    toDoForm_ = new TAddToDoForm(db, services_.settings, this);
+    toDoForm_ = new TAddToDoForm(toDos, services_.settings, this);
     toDoForm_->SetOpenTodaysEntry([this]() -> QTextEdit* {
         workspace_->GoToTodayAction->trigger();
         auto* day = qobject_cast<TDayEditorFrame*>(workspace_->ActiveEditor());

@@ -279,7 +279,7 @@ void TSearchForm::OkButtonClick()
     bool stopped = false;
     int listed = 0;
     try {
-        TSearchReader reader(data_.connection());
+        TSearchReader& reader = data_.Reader();
         TJournalSearch search(reader, data_.keys().current, o, Today(), limits_);
         listed = int(search.Run(sink).size());
         stopped = search.stoppedAtLimit();
