@@ -4,6 +4,7 @@
 #include "app/BusyIndicator.h"
 #include "app/CommandEnabling.h"
 #include "app/Icons.h"
+#include "app/JournalMessages.h"
 #include "app/MainLayout.h"
 #include "app/PanelWidgets.h"
 #include "app/Sounds.h"
@@ -248,8 +249,7 @@ void TMainForm::buildMaintenanceCommands()
 void TMainForm::BackupEntriesActionExecute()
 {
     const QDateTime now = Now();
-    BackupEntries(services_.paths, services_.data ? &services_.data->connection() : nullptr, now,
-                  LongTimeText(now.time()), *busy_);
+    BackupEntries(services_.paths, services_.data, now, LongTimeText(now.time()), *busy_);
 }
 
 void TMainForm::CompactDatabaseActionExecute()
@@ -405,11 +405,11 @@ void TMainForm::applyColours()
 bool TMainForm::StartUp()
 {
     TDataModule1* data = services_.data;
-    if (!data || !data->OpenDatabase())
+    if (!data || !OpenJournal(*data))
         return false;
     if (services_.splash && (!services_.settings || services_.settings->current().showSplash))
         services_.splash->StartFadeIn();
-    data->CheckReadOnly();
+    CheckReadOnly(*data);
     placeProgressBar();
     buildPanels();
     if (services_.settings) {

@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,6 +39,41 @@ struct UndecipherableText {
     friend bool operator==(const UndecipherableText&, const UndecipherableText&) = default;
 };
 
+// How opening the journal ended (TDataModule1::OpenDatabase); the start-up
+// tells the user (app/JournalMessages.h).
+struct JournalOpening {
+    enum class End {
+        Opened,
+        NotFound,          // no file where the journal belongs
+        Declined,          // a question or the password prompt was answered no
+        HandedOver,        // the program holding the journal came to the front instead
+        Held,              // another program holds it: `holder`, its process (0: unknown)
+        NotAJournal,       // it does not open as a journal: `missingTables`, or else `failure`
+        NoPasswordPrompt,  // protected by a password, and nothing to ask for it
+        NotSetAside,       // the Windows edition's journal could not take the name `aside`
+        NoNewJournal,      // no new journal could be made (`failure`); the old file is back
+    };
+    JournalOpening() = default;
+    explicit JournalOpening(End e) : end(e) {}
+
+    End end = End::Opened;
+    QString aside;  // where the Windows edition's journal goes
+    QStringList missingTables;
+    qint64 holder = 0;
+    std::exception_ptr failure;  // what the engine threw
+    bool opened() const { return end == End::Opened; }
+    explicit operator bool() const { return opened(); }
+};
+
+// The questions opening the journal may ask; one left unset is answered no.
+struct JournalQuestions {
+    // A lock file that no live program holds (a crash left it): open anyway?
+    std::function<bool()> openDespiteLeftoverLock;
+    // A journal of the Windows edition is in the journal's place: keep it as
+    // `aside` and start with a new, empty journal?
+    std::function<bool(const QString& aside)> setAsideWindowsJournal;
+};
+
 // The tables the program reads and writes; a journal without one of them is
 // not one of ours. Lists those the open connection lacks. Throws DbError.
 QStringList MissingJournalTables(Connection& c);
@@ -50,12 +86,13 @@ class TDataModule1 {
 public:
     struct Hooks {
         // Asks for the journal's password; true when accepted (the key in force
-        // then deciphers the journal). Unset: a protected journal cannot open.
+        // then deciphers the journal). Unset: a protected journal cannot open
+        // (NoPasswordPrompt).
         std::function<bool()> askPassword;
         // Lets the main window's commands start enabling.
         std::function<void()> releaseActions;
         // Another running program holds the journal: asks it to come to the front; true
-        // when it did. Unset or false: the user is told.
+        // when it did. Unset or false: the opening ends as Held.
         std::function<bool()> showRunningInstance;
     };
 
@@ -71,12 +108,12 @@ public:
     const AppPaths& paths() const { return paths_; }
     CipherKeys keys() const { return keys_; }
 
-    // The start-up checks and opening of the journal. False: the program must
-    // end (the user was told, or chose to stop).
-    bool OpenDatabase();
-    // Warns when the journal cannot be written (QLR.db read-only, or its
-    // folder refuses QLR.ldb); returns whether it cannot.
-    bool CheckReadOnly();
+    // The start-up checks and opening of the journal, asking what `ask`
+    // answers. Anything but Opened: the program must end, once told why.
+    JournalOpening OpenDatabase(const JournalQuestions& ask = {});
+    // Whether the journal cannot be written: QLR.db read-only, its folder
+    // refusing new files, or no lock file held.
+    bool IsReadOnly() const;
     // Closes the connection and removes QLR.ldb (held since OpenDatabase).
     void CloseDatabase();
     bool isOpen() const { return connection_.isOpen(); }
@@ -136,9 +173,9 @@ public:
     static void CreateJournalFile(const QString& path);
 
 private:
-    bool openConnectionChecked();
-    bool setAsideWindowsJournal();
-    bool refuseHeldJournal(qint64 holder);
+    JournalOpening openConnectionChecked();
+    JournalOpening setAsideWindowsJournal(const JournalQuestions& ask);
+    JournalOpening refuseHeldJournal(qint64 holder);
     void readFirstRows();
 
     AppPaths paths_;

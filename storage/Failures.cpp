@@ -19,6 +19,19 @@ bool IsReadOnlyFailure(const std::exception& e)
            || db->code == SQLITE_CANTOPEN;
 }
 
+QString DescribeFailure(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return DescribeFailure(e);
+    } catch (...) {
+        return QStringLiteral("An unexpected error occurred.");
+    }
+}
+
 QString DescribeFailure(const std::exception& e)
 {
     if (dynamic_cast<const CipherError*>(&e))

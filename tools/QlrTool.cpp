@@ -14,6 +14,7 @@
 #include "storage/EntryCipher.h"
 #include "storage/JournalLock.h"
 #include "storage/LbBlowfish.h"
+#include "app/JournalMessages.h"
 #include "storage/LegacyImportUnit.h"
 #include "storage/PassPhraseDigest.h"
 #include "storage/SearchReader.h"

@@ -1,5 +1,8 @@
 #include "JournalFixture.h"
 
+#include "app/JournalMessages.h"
+#include "storage/Failures.h"
+
 #include "storage/JournalMaintenance.h"
 #include "storage/Transaction.h"
 
@@ -91,7 +94,7 @@ TEST_F(MaintenanceTest, BackupOfTheOpenJournalIsAWholeJournalAndSaysWhere)
 {
     fill(50, 3000);
     const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, 17));
-    ASSERT_TRUE(BackupEntries(paths, &data->connection(), now, "10:38:17 AM", work));
+    ASSERT_TRUE(BackupEntries(paths, data.get(), now, "10:38:17 AM", work));
     const QString target = paths.folder + "20091231103817AMQLR.db";
     EXPECT_EQ(rows(target), 50);
     ASSERT_EQ(messages.count(), 1);
@@ -107,10 +110,10 @@ TEST_F(MaintenanceTest, BackupOfTheOpenJournalIsAWholeJournalAndSaysWhere)
 TEST_F(MaintenanceTest, SecondBackupInTheSameSecondIsRefusedAndOverwritesNothing)
 {
     const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, 17));
-    ASSERT_TRUE(BackupEntries(paths, &data->connection(), now, "10:38:17 AM", work));
+    ASSERT_TRUE(BackupEntries(paths, data.get(), now, "10:38:17 AM", work));
     const QString target = paths.folder + "20091231103817AMQLR.db";
     fill(3, 10);  // the journal moves on; the first copy must stay as it was
-    EXPECT_FALSE(BackupEntries(paths, &data->connection(), now, "10:38:17 AM", work));
+    EXPECT_FALSE(BackupEntries(paths, data.get(), now, "10:38:17 AM", work));
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().caption, "Backup Entries Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Information);
@@ -168,7 +171,7 @@ TEST_F(MaintenanceTest, KilledBackupLeavesNothingUnderABackupsNameAndTheNextOneC
     ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(unfinished.first())).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    ASSERT_TRUE(BackupEntries(paths, &data->connection(), QDateTime(QDate(2009, 12, 31), QTime(10, 38, 17)),
+    ASSERT_TRUE(BackupEntries(paths, data.get(), QDateTime(QDate(2009, 12, 31), QTime(10, 38, 17)),
                               "10:38:17 AM", work));
     EXPECT_EQ(rows(target), 300);
     EXPECT_TRUE(names("*unfinished*").isEmpty());
@@ -209,7 +212,7 @@ TEST_F(MaintenanceTest, CompactionShrinksKeepsEveryRowAndReopensTheTables)
     stale.close();
 
     const CompactResult r = CompactDatabaseCommand(*data, work);
-    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_TRUE(r.ok()) << DescribeFailure(r.error).toStdString();
     EXPECT_EQ(r.oldSize, before);
     EXPECT_EQ(r.newSize, QFileInfo(paths.database()).size());
     EXPECT_LT(r.newSize, before * 6 / 10);
@@ -231,7 +234,7 @@ TEST_F(MaintenanceTest, CompactionThatCannotWriteItsCopySaysSoAndKeepsTheJournal
     fill(20, 100);
     ASSERT_TRUE(QDir().mkdir(paths.database() + "x"));  // the work file's name is taken
     const CompactResult r = CompactDatabaseCommand(*data, work);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(r.ok());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Compact Database Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
@@ -251,12 +254,12 @@ TEST_F(MaintenanceTest, BackupAndCompactionKeepTheJournalsMode)
         ASSERT_EQ(::chmod(QFile::encodeName(paths.database()).constData(), mode), 0);
         const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, second));
         const QString time = now.time().toString("hh:mm:ss");
-        ASSERT_TRUE(BackupEntries(paths, &data->connection(), now, time, work));
+        ASSERT_TRUE(BackupEntries(paths, data.get(), now, time, work));
         EXPECT_EQ(modeOf(paths.folder + BackupFileName(now.date(), time)), mode) << std::oct << mode;
         ++second;
 
         const CompactResult r = CompactDatabaseCommand(*data, work);
-        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_TRUE(r.ok()) << DescribeFailure(r.error).toStdString();
         EXPECT_EQ(modeOf(paths.database()), mode) << std::oct << mode;
     }
     EXPECT_EQ(entryCount(), 20);
@@ -271,7 +274,7 @@ TEST_F(MaintenanceTest, CompactionRefusesAReadOnlyJournalAndLeavesItAsItWas)
     ASSERT_EQ(::stat(QFile::encodeName(paths.database()).constData(), &before), 0);
 
     const CompactResult r = CompactDatabaseCommand(*data, work);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(r.ok());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Compact Database Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
