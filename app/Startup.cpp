@@ -162,7 +162,7 @@ bool Startup::Run()
         // document list): say which journal, and end with its lock removed.
         ShowError(QStringLiteral("Could Not Launch Quillary"),
                   paths_.database() + QStringLiteral(" could not be read.") + CRLF + CRLF
-                      + QString::fromStdString(e.what()) + CRLF + CRLF
+                      + DescribeFailure(e) + CRLF + CRLF
                       + QStringLiteral("The journal may be damaged; \"qlrtool check\" tells what is wrong with it."));
         data_->CloseDatabase();
         return false;

@@ -3,6 +3,7 @@
 #include "core/MessageBox.h"
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
+#include "storage/Failures.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -165,7 +166,7 @@ void TAddDocumentForm::OkButtonClick()
         }
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("Document Error"),
-                  QStringLiteral("The document could not be made.   ") + CRLF + CRLF + QString::fromUtf8(e.what()),
+                  QStringLiteral("The document could not be made.   ") + CRLF + CRLF + DescribeFailure(e),
                   this);
         return;
     }
