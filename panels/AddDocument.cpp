@@ -111,8 +111,9 @@ void TAddDocumentForm::FormShow()
     CategoryComboBox->clear();
     try {
         CategoryComboBox->addItems(documents_.Categories());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The list only helps typing; the box still takes any category.
+        qWarning("The document categories could not be read: %s", e.what());
     }
     CategoryComboBox->setEditText(typed);
 
