@@ -5,7 +5,6 @@
 #include "storage/DateKeys.h"
 #include "storage/Failures.h"
 #include "storage/LegacyReader.h"
-#include "storage/WindowsEdition.h"
 
 #include <cmath>
 #include <cstring>
@@ -38,6 +37,16 @@ QString notAJournalText(const QString& db, const JournalOpening& r)
 }
 
 }  // namespace
+
+QString WindowsEditionJournalText(const QString& path)
+{
+    return path + QStringLiteral(" is a journal of the Windows edition of ") + kProgramTitle
+         + QStringLiteral(" (a Jet database). This program keeps its journal in another form and cannot open "
+                          "that file as its journal.")
+         + CRLF + CRLF + QStringLiteral("Its entries, documents and to-do items come into a journal of this program with ")
+         + kImportCommandPath
+         + QStringLiteral(", which reads its tables Entry and OtherDocs and, where the file has it, ToDo.");
+}
 
 bool OpenJournal(TDataModule1& data)
 {

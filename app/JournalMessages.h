@@ -25,6 +25,14 @@ MsgAnswer ShowMessageDuringWork(BusyWork& work, const MessageRequest& request);
 
 // ---- Opening ----------------------------------------------------------------
 
+// Where the import is found.
+inline const QString kImportCommandPath = QStringLiteral("File > Import Entries From Previous Version");
+
+// What the file at `path`, a journal of the Windows edition (storage/
+// WindowsEdition.h), is and how its contents come in: "... is a journal of
+// the Windows edition ...".
+QString WindowsEditionJournalText(const QString& path);
+
 // Opens the journal at start (TDataModule1::OpenDatabase): asks its questions
 // and says why it did not open. False: the program must end.
 bool OpenJournal(TDataModule1& data);
