@@ -235,6 +235,14 @@ bool SampledCipherTextsOpen(Connection& c, const QString& table, const QString& 
     return true;
 }
 
+bool KeyOpensStoredTexts(Connection& c, const TLbBlowfish& key)
+{
+    for (const QString& table : kStoredTextTables)
+        if (!SampledCipherTextsOpen(c, table, QStringLiteral("rowid"), key))
+            return false;
+    return true;
+}
+
 bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
 {
     keys_.current.SetPassPhrase(passPhrase);

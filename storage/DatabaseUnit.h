@@ -81,6 +81,9 @@ QStringList MissingJournalTables(Connection& c);
 // Whether the key deciphers a table's texts, judged by its first few well-formed
 // cipher texts in the given order (table and order are the code's own names).
 bool SampledCipherTextsOpen(Connection& c, const QString& table, const QString& order, const TLbBlowfish& key);
+// Whether the key deciphers both the entries' and the documents' texts, each
+// sampled as above in the order they were stored.
+bool KeyOpensStoredTexts(Connection& c, const TLbBlowfish& key);
 
 class TDataModule1 {
 public:
