@@ -111,7 +111,7 @@ BackupOutcome BackupJournal(const AppPaths& paths, TDataModule1* open, const QDa
         }
         BackupDatabaseTo(*source, r.target, work);
         KeepModeOf(r.source, r.target);
-    } catch (const DbError&) {
+    } catch (...) {
         r.failure = std::current_exception();
     }
     return r;
@@ -139,6 +139,32 @@ bool syncPath(const QString& path, bool directory)
 }
 
 }  // namespace
+
+std::exception_ptr RunOffThread(const std::function<void()>& job, const std::function<void()>& meanwhile)
+{
+    std::atomic<bool> finished{false};
+    std::exception_ptr thrown;
+    std::thread worker([&] {
+        try {
+            job();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        finished = true;
+    });
+    try {
+        while (!finished) {
+            meanwhile();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    } catch (...) {
+        // The job goes on using what it was given: it ends before they go.
+        worker.join();
+        throw;
+    }
+    worker.join();
+    return thrown;
+}
 
 CompactResult TDataModule1::CompactJournalDatabase(const QString& path, BusyWork& work)
 {
@@ -174,25 +200,14 @@ CompactResult TDataModule1::CompactJournalDatabase(const QString& path, BusyWork
     ::close(fd);
 
     // The copy runs on its own connection in a worker thread so that the
-    // window stays painted; this connection stays idle meanwhile. Whatever the
-    // worker meets comes back here: nothing may leave a thread uncaught.
-    std::atomic<bool> finished{false};
-    std::exception_ptr copyError;
-    std::thread worker([&] {
-        try {
+    // window stays painted; this connection stays idle meanwhile.
+    const std::exception_ptr copyError = RunOffThread(
+        [&] {
             Connection c;
             c.open(path, true);
             c.exec(QStringLiteral("VACUUM INTO ?"), {workFile});
-        } catch (...) {
-            copyError = std::current_exception();
-        }
-        finished = true;
-    });
-    while (!finished) {
-        work.progress(std::min(fileSize(workFile), result.oldSize), result.oldSize);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    worker.join();
+        },
+        [&] { work.progress(std::min(fileSize(workFile), result.oldSize), result.oldSize); });
 
     if (copyError) {
         result.failure = Failure::Copy;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 namespace qlr {
 
@@ -29,7 +30,7 @@ void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work)
 struct BackupOutcome {
     QString source;
     QString target;
-    std::exception_ptr failure;  // DbError; null when the copy was made
+    std::exception_ptr failure;  // what stopped it (a DbError); null when copied
     bool copied() const { return !failure; }
 };
 
@@ -39,6 +40,12 @@ struct BackupOutcome {
 // opened) a read-only connection of its own is used. Never throws.
 BackupOutcome BackupJournal(const AppPaths& paths, TDataModule1* open, const QDateTime& now,
                             const QString& longTimeText, BusyWork& work);
+
+// Runs `job` on a thread of its own while `meanwhile` runs here every 30 ms
+// (the window stays painted); returns whatever the job threw, null when it
+// finished. Nothing the job throws leaves its thread, where it would end the
+// program.
+std::exception_ptr RunOffThread(const std::function<void()>& job, const std::function<void()>& meanwhile);
 
 // How a compaction ended, with the sizes in bytes.
 struct CompactResult {

@@ -13,6 +13,12 @@
 
 #include <QScopeGuard>
 
+#include <atomic>
+#include <new>
+#include <thread>
+
+#include <sqlite3.h>
+
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -198,6 +204,43 @@ TEST(CompactText, SizesInMegabytesAndDecreaseRoundedHalfToEven)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CompactCompleteText(c.oldSize, c.newSize, QLocale::c()), c.text) << c.oldSize;
+}
+
+// The compaction's worker: whatever it throws comes back to the caller; an
+// exception left on the thread would end the program.
+TEST(RunOffThread, WhateverTheJobThrowsComesBackAndTheWaitGoesOnUntilItEnds)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> job;
+        std::function<void(std::exception_ptr)> check;
+    };
+    const auto rethrows = [](auto expected) {
+        return [expected](std::exception_ptr thrown) {
+            ASSERT_TRUE(thrown);
+            EXPECT_THROW(std::rethrow_exception(thrown), decltype(expected));
+        };
+    };
+    const Case cases[] = {
+        {"finishes", [] {}, [](std::exception_ptr thrown) { EXPECT_FALSE(thrown); }},
+        {"engine error", [] { throw DbError("disk I/O error", SQLITE_IOERR); }, rethrows(DbError(""))},
+        {"other exception", [] { throw std::bad_alloc(); }, rethrows(std::bad_alloc())},
+        {"not an exception", [] { throw 42; }, rethrows(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> release{false};
+        int waited = 0;
+        const std::exception_ptr thrown = RunOffThread(
+            [&] {
+                while (!release)
+                    std::this_thread::yield();
+                c.job();
+            },
+            [&] { release = ++waited >= 2; });
+        EXPECT_GE(waited, 2);
+        c.check(thrown);
+    }
 }
 
 TEST_F(MaintenanceTest, CompactionShrinksKeepsEveryRowAndReopensTheTables)
