@@ -127,7 +127,14 @@ bool BackupEntries(const AppPaths& paths, TDataModule1* open, const QDateTime& n
     const BackupOutcome r = BackupJournal(paths, open, now, longTimeText, work);
     const QString blanks(11, QLatin1Char(' '));
     if (!r.copied()) {
-        qWarning("The backup to %s failed: %s", qPrintable(r.target), qPrintable(DescribeFailure(r.failure)));
+        try {
+            std::rethrow_exception(r.failure);
+        } catch (const std::exception& e) {
+            // The message names the files only; the reason goes to the log.
+            qWarning("The backup to %s failed: %s", qPrintable(r.target), e.what());
+        } catch (...) {
+            qWarning("The backup to %s failed.", qPrintable(r.target));
+        }
         ShowInfo(QStringLiteral("Backup Entries Error"),
                  QStringLiteral("Could not copy: ") + r.source + CRLF + QStringLiteral("To: ") + r.target + blanks);
         return false;
