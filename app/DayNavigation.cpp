@@ -15,7 +15,7 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/EntrySteps.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -98,7 +98,7 @@ void TDayNavigation::GoToCalendarEntryActionExecute()
 void TDayNavigation::StepFromDay(const QString& fromKey, bool forward)
 {
     try {
-        StepTarget = StepTargetKey(data_.connection(), fromKey, forward);
+        StepTarget = data_.DayEntries().StepTarget(fromKey, forward);
     } catch (const DbError&) {
         ShowError(QStringLiteral("Journal"), QStringLiteral("The journal's entries could not be read.   "), &window_);
         return;

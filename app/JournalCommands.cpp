@@ -20,6 +20,7 @@
 #include "print/DayRange.h"
 #include "print/ExportEntriesUnit.h"
 #include "settings/Shortcuts.h"
+#include "app/JournalMessages.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/JournalMaintenance.h"
 #include "storage/LegacyImportUnit.h"
@@ -70,7 +71,7 @@ TJournalCommands::~TJournalCommands() = default;
 void TJournalCommands::BackupEntriesActionExecute()
 {
     const QDateTime now = Now();
-    BackupEntries(paths_, &data_.connection(), now, LongTimeText(now.time()), *busy_);
+    BackupEntries(paths_, &data_, now, LongTimeText(now.time()), *busy_);
 }
 
 void TJournalCommands::CompactDatabaseActionExecute()

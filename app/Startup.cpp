@@ -7,6 +7,7 @@
 #include "app/DocumentManager.h"
 #include "app/EditingArea.h"
 #include "app/JournalCommands.h"
+#include "app/JournalMessages.h"
 #include "app/MainUnit.h"
 #include "app/SearchCommands.h"
 #include "app/StatusBarClock.h"
@@ -25,8 +26,7 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/Failures.h"
 #include "storage/LbBlowfish.h"
-#include "storage/JournalMaintenance.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "editors/commands/TextCommands.h"
 #include "core/Clock.h"
 #include "update/Signature.h"
@@ -143,18 +143,18 @@ bool Startup::Run()
     if (endedForUpdate_)
         return false;
     try {
-        if (!data_->OpenDatabase())
+        if (!OpenJournal(*data_))
             return false;
         if (settings_->current().showSplash)
             splash_->StartFadeIn();
-        data_->CheckReadOnly();
+        CheckReadOnly(*data_);
         buildWindow();
     } catch (const std::exception& e) {
         // A damaged journal can fail any read of the start-up (the calendar's month, the
         // document list): say which journal, and end with its lock removed.
         ShowError(QStringLiteral("Could Not Launch Quillary"),
                   paths_.database() + QStringLiteral(" could not be read.") + CRLF + CRLF
-                      + QString::fromStdString(e.what()) + CRLF + CRLF
+                      + DescribeFailure(e) + CRLF + CRLF
                       + QStringLiteral("The journal may be damaged; \"qlrtool check\" tells what is wrong with it."));
         data_->CloseDatabase();
         return false;

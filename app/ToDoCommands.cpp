@@ -31,10 +31,10 @@ TToDoCommands::TToDoCommands(TMainForm& window, TDataModule1& data, Settings& se
 {
     TMainLayout& layout = window.layout();
     TEditorWorkspace& workspace = *window.workspace();
-    Connection& db = data.connection();
-    toDoFrame_ = new TToDoFrame(db, layout.ToDoPanel);
+    ToDoStore& toDos = data.ToDos();
+    toDoFrame_ = new TToDoFrame(toDos, layout.ToDoPanel);
     layout.ToDoPanel->layout()->addWidget(toDoFrame_);
-    toDoForm_ = new TAddToDoForm(db, &settings, &window);
+    toDoForm_ = new TAddToDoForm(toDos, &settings, &window);
     toDoForm_->SetOpenTodaysEntry([&workspace]() -> QTextEdit* {
         workspace.GoToTodayAction->trigger();
         auto* day = qobject_cast<TDayEditorFrame*>(workspace.ActiveEditor());

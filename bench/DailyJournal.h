@@ -6,7 +6,7 @@
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/Transaction.h"
 
 #include <QDate>

@@ -10,6 +10,7 @@ set(QLR_LAYERS
   qlr_search_engine
   qlr_legacy
   qlr_mdb
+  qlr_journal_messages
   qlr_print_core
   qlr_shading
   qlr_settings

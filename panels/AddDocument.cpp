@@ -3,6 +3,7 @@
 #include "core/MessageBox.h"
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
+#include "storage/Failures.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -110,8 +111,9 @@ void TAddDocumentForm::FormShow()
     CategoryComboBox->clear();
     try {
         CategoryComboBox->addItems(documents_.Categories());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The list only helps typing; the box still takes any category.
+        qWarning("The document categories could not be read: %s", e.what());
     }
     CategoryComboBox->setEditText(typed);
 
@@ -165,7 +167,7 @@ void TAddDocumentForm::OkButtonClick()
         }
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("Document Error"),
-                  QStringLiteral("The document could not be made.   ") + CRLF + CRLF + QString::fromUtf8(e.what()),
+                  QStringLiteral("The document could not be made.   ") + CRLF + CRLF + DescribeFailure(e),
                   this);
         return;
     }

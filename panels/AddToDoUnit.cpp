@@ -8,7 +8,7 @@
 #include "panels/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DateKeys.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/ToDoStore.h"
 
 #include <QCalendarWidget>
@@ -36,8 +36,8 @@ void showWriteFailure(QWidget* parent)
 }
 }  // namespace
 
-TAddToDoForm::TAddToDoForm(Connection& connection, Settings* settings, QWidget* parent)
-    : QDialog(parent), db_(connection), settings_(settings)
+TAddToDoForm::TAddToDoForm(ToDoStore& toDos, Settings* settings, QWidget* parent)
+    : QDialog(parent), toDos_(toDos), settings_(settings)
 {
     setObjectName(QStringLiteral("AddToDoForm"));
     setWindowTitle(kCaption);
@@ -149,7 +149,7 @@ bool TAddToDoForm::LoadToDoForEdit(const QString& key)
 {
     std::optional<ToDoItem> item;
     try {
-        item = ToDoStore(db_).Load(key);
+        item = toDos_.Load(key);
     } catch (const DbError&) {
         ShowError(kCaption, QStringLiteral("The to do item could not be read from the journal.   "), parentWidget());
         return false;
@@ -185,12 +185,11 @@ QString TAddToDoForm::description() const
 void TAddToDoForm::OkButtonClick()
 {
     try {
-        ToDoStore store(db_);
         // The item is found again by its key, so a refresh of the list in
         // between never makes this dialog write another item.
         if (!editing_) {
-            store.Add(targetDateKey(), PriorityComboBox->currentText(), description());
-        } else if (!store.Update(editKey_, targetDateKey(), PriorityComboBox->currentText(), description())) {
+            toDos_.Add(targetDateKey(), PriorityComboBox->currentText(), description());
+        } else if (!toDos_.Update(editKey_, targetDateKey(), PriorityComboBox->currentText(), description())) {
             ShowWarning(kCaption, QStringLiteral("This to do item is no longer in the list; it was not saved.   "),
                         this);
         }
@@ -224,7 +223,7 @@ void TAddToDoForm::CompletedButtonClick()
     // A new item has no row yet: nothing is deleted then.
     if (editing_) {
         try {
-            ToDoStore(db_).Delete(editKey_);
+            toDos_.Delete(editKey_);
         } catch (const DbError&) {
             ShowError(kCaption, QStringLiteral("The to do item could not be removed from the journal.   "), this);
             return;

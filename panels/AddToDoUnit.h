@@ -16,7 +16,7 @@ class QTextEdit;
 
 namespace qlr {
 
-class Connection;
+class ToDoStore;
 class Settings;
 class ShadePaintBoxWidget;
 
@@ -26,7 +26,7 @@ inline const QString kEditToDoTitle = QStringLiteral("Edit this To Do item.");
 class TAddToDoForm : public QDialog {
     Q_OBJECT
 public:
-    TAddToDoForm(Connection& connection, Settings* settings, QWidget* parent = nullptr);
+    TAddToDoForm(ToDoStore& toDos, Settings* settings, QWidget* parent = nullptr);
 
     // Opens today's entry as the active editor and hands its text box back
     // (nullptr when there is none); given by the main window.
@@ -72,7 +72,7 @@ private:
     QString targetDateKey() const;
     QString description() const;
 
-    Connection& db_;
+    ToDoStore& toDos_;
     Settings* settings_;
     std::function<QTextEdit*()> openTodaysEntry_;
     std::function<void()> applyDefaultFont_;

@@ -355,13 +355,12 @@ void TCalendarEntriesFrame::BuildMonthPanel(QWidget* panel, const QDate& date)
 
 QString TCalendarEntriesFrame::LookupMonthDays(const QString& monthKey)
 {
-    if (!data_.isOpen() || !data_.MonthLookupTable().Active())
-        return {};
     try {
-        return data_.DayEntries().MonthDays(monthKey);
-    } catch (const DbError&) {
+        return data_.MonthDays(monthKey);
+    } catch (const DbError& e) {
         // A month the journal cannot read shows no marks; the calendar is
         // redrawn from many places and is no command to report on.
+        qWarning("The day list of month %s could not be read: %s", qPrintable(monthKey), e.what());
         return {};
     }
 }

@@ -314,8 +314,9 @@ void TDocumentEntriesFrame::RebuildDocumentList()
     std::vector<DocumentKey> rows;
     try {
         rows = documents_.List(FilterEdit->text());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The list stays empty; the next rebuild tries again.
+        qWarning("The document list could not be read: %s", e.what());
     }
     int current = -1;
     for (const DocumentKey& k : rows) {

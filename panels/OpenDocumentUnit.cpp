@@ -112,8 +112,9 @@ void TOpenDocumentForm::showEvent(QShowEvent* event)
     std::vector<DocumentKey> keys;
     try {
         keys = documents_.List();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // An empty choice list; typing still filters.
+        qWarning("The documents to choose from could not be read: %s", e.what());
     }
     // Sorted as the list is: category, then name. Each line keeps its
     // document, which a name holding "(Category" could not be read back as.
@@ -142,7 +143,9 @@ void TOpenDocumentForm::FilterOpenList()
     std::vector<DocumentKey> rows;
     try {
         rows = c == 0 ? documents_.List() : documents_.List(edit->text().left(c));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // No choices for what is typed; typing on tries again.
+        qWarning("The documents matching the typed text could not be read: %s", e.what());
         rows.clear();
     }
     fill(rows);

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/MessageBox.h"
 #include "storage/DateKeys.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/ToDoStore.h"
 
 #include <QHeaderView>
@@ -79,7 +79,7 @@ ToDoDue ToDoDueOf(const QString& dateText, const QDate& today)
     return today == d ? ToDoDue::Today : ToDoDue::None;
 }
 
-TToDoFrame::TToDoFrame(Connection& connection, QWidget* parent) : QFrame(parent), db_(connection)
+TToDoFrame::TToDoFrame(ToDoStore& toDos, QWidget* parent) : QFrame(parent), toDos_(toDos)
 {
     setObjectName(QStringLiteral("ToDoFrame"));
     auto* layout = new QVBoxLayout(this);
@@ -129,7 +129,7 @@ void TToDoFrame::RefreshToDoList()
     ListView->setRowCount(0);
     std::vector<ToDoItem> items;
     try {
-        items = ToDoStore(db_).OpenItems();
+        items = toDos_.OpenItems();
     } catch (const DbError&) {
         showReadFailure(this);
     }
@@ -164,7 +164,7 @@ void TToDoFrame::DeleteToDoItem()
     if (key.isEmpty())
         return;
     try {
-        ToDoStore(db_).Delete(key);
+        toDos_.Delete(key);
     } catch (const DbError&) {
         ShowError(QStringLiteral("To Do List"),
                   QStringLiteral("The to do item could not be deleted from the journal.   "), this);

@@ -12,7 +12,7 @@ class QTableWidget;
 
 namespace qlr {
 
-class Connection;
+class ToDoStore;
 
 // The text the list shows for a target date key: empty for an item without
 // one, else the date in the program's short date format.
@@ -29,7 +29,7 @@ inline const QString kConfirmDeleteToDoText = QStringLiteral("Are you sure you w
 class TToDoFrame : public QFrame {
     Q_OBJECT
 public:
-    explicit TToDoFrame(Connection& connection, QWidget* parent = nullptr);
+    explicit TToDoFrame(ToDoStore& toDos, QWidget* parent = nullptr);
 
     // Re-reads the open items and refills the list.
     void RefreshToDoList();
@@ -53,7 +53,7 @@ private:
     void ListViewDblClick(const QPoint& at);
     void ListViewKeyUp(int key);
 
-    Connection& db_;
+    ToDoStore& toDos_;
 };
 
 }  // namespace qlr

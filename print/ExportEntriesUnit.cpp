@@ -247,7 +247,7 @@ void TExportEntriesForm::OkButtonClick()
         return (void)refuse(QStringLiteral("\"%1\" is a folder.").arg(QDir::toNativeSeparators(path)), FileEdit);
 
     try {
-        TSearchReader reader(data_.connection());
+        TSearchReader& reader = data_.Reader();
         keys_ = EntryKeysInRange(reader, range);
     } catch (const std::exception& e) {
         ShowError(kExportErrorCaption, QStringLiteral("The entries could not be read.") + CRLF + DescribeFailure(e), this);
@@ -306,7 +306,7 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
     QString failedKey;
     bool complete = false;
     try {
-        TSearchReader reader(data_.connection());
+        TSearchReader& reader = data_.Reader();
         complete = AddStoredDays(combined, reader, data_.keys().current, keys_, &failedKey, [&](int done, int) {
             progress.setValue(done);
             return !progress.wasCanceled();

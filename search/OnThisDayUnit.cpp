@@ -54,7 +54,7 @@ bool TOnThisDayCommand::list(bool quiet)
     const QDate today = Today();
     std::vector<SearchHit> rows;
     try {
-        TSearchReader reader(data_.connection());
+        TSearchReader& reader = data_.Reader();
         rows = TOnThisDay(reader, data_.keys().current).Select(today);
     } catch (const std::exception& e) {
         ShowError(kCaption,

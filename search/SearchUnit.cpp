@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/EntryCipher.h"
+#include "storage/Failures.h"
 #include "storage/SearchReader.h"
 
 #include <QAction>
@@ -279,14 +280,12 @@ void TSearchForm::OkButtonClick()
     bool stopped = false;
     int listed = 0;
     try {
-        TSearchReader reader(data_.connection());
+        TSearchReader& reader = data_.Reader();
         TJournalSearch search(reader, data_.keys().current, o, Today(), limits_);
         listed = int(search.Run(sink).size());
         stopped = search.stoppedAtLimit();
-    } catch (const DbError& e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (const CipherError& e) {
-        failure = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        failure = DescribeFailure(e);
     }
     if (progress_)
         progress_->hide();
@@ -294,7 +293,8 @@ void TSearchForm::OkButtonClick()
     searching_ = false;
     if (!failure.isEmpty()) {
         status(QString());
-        ShowError(QStringLiteral("Search Error"), QStringLiteral("The search stopped: ") + failure, parentWidget());
+        ShowError(QStringLiteral("Search Error"), QStringLiteral("The search stopped.   ") + CRLF + CRLF + failure,
+                  parentWidget());
         return;
     }
     results_.FocusAfterSearch();

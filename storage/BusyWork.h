@@ -1,6 +1,4 @@
 #pragma once
-#include "core/MessageBox.h"
-
 #include <QtGlobal>
 
 namespace qlr {
@@ -16,9 +14,6 @@ public:
     virtual void progress(qint64 done, qint64 total) { Q_UNUSED(done) Q_UNUSED(total) }
     virtual void end() {}
 };
-
-// A message in the middle of long work: the normal cursor while it shows.
-MsgAnswer ShowMessageDuringWork(BusyWork& work, const MessageRequest& request);
 
 // begin() now and end() on leaving the scope, however it is left.
 class BusyScope {

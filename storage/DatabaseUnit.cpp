@@ -1,10 +1,7 @@
 #include "storage/DatabaseUnit.h"
 
-#include "core/MessageBox.h"
-#include "core/ProgramTitle.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
-#include "storage/Failures.h"
 #include "storage/LbBlowfish.h"
 #include "storage/SchemaSql.h"
 #include "storage/Transaction.h"
@@ -16,8 +13,6 @@
 
 namespace qlr {
 namespace {
-
-const QString kLaunchCaption = QStringLiteral("Could Not Launch ") + kProgramTitle;
 
 // Tables the program reads and writes; a journal without one of them is not ours.
 const QStringList kRequiredTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs"),
@@ -32,22 +27,15 @@ const QStringList kStoredTextTables = {QStringLiteral("Entry"), QStringLiteral("
 TDataModule1::TDataModule1(AppPaths paths, CipherKeys keys)
     : paths_(std::move(paths)), keys_(keys), lock_(paths_.lockFile())
 {
-    entryTable_ = std::make_unique<TTable>(
-        connection_, QStringLiteral("Entry"),
-        QStringList{QStringLiteral("sYYYYMMDD"), QStringLiteral("Entry"), QStringLiteral("ModifiedDateTime")});
-    otherDocTable_ = std::make_unique<TTable>(
-        connection_, QStringLiteral("OtherDocs"),
-        QStringList{QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("Entry"),
-                    QStringLiteral("ModifiedDateTime")});
-    monthLookupTable_ = std::make_unique<TTable>(
-        connection_, QStringLiteral("MonthLookup"),
-        QStringList{QStringLiteral("YearMonth"), QStringLiteral("Days")});
-    toDoTable_ = std::make_unique<TTable>(
-        connection_, QStringLiteral("ToDo"),
-        QStringList{QStringLiteral("AutoNum"), QStringLiteral("YYYYMMDD"), QStringLiteral("Priority"),
-                    QStringLiteral("ToDo"), QStringLiteral("Done")});
-    passwordTable_ = std::make_unique<TTable>(connection_, QStringLiteral("Pswd"),
-                                              QStringList{QStringLiteral("ID"), QStringLiteral("Pswd")});
+}
+
+QStringList MissingJournalTables(Connection& c)
+{
+    QStringList missing;
+    for (const QString& t : kRequiredTables)
+        if (!c.hasTable(t))
+            missing.append(t);
+    return missing;
 }
 
 TDataModule1::~TDataModule1()
@@ -55,87 +43,70 @@ TDataModule1::~TDataModule1()
     CloseDatabase();
 }
 
-bool TDataModule1::openConnectionChecked()
+JournalOpening TDataModule1::openConnectionChecked()
 {
-    const QString db = paths_.database();
-    QString problem;
+    JournalOpening r;
     try {
-        connection_.open(db);
-        QStringList missing;
-        for (const QString& t : kRequiredTables)
-            if (!connection_.hasTable(t))
-                missing.append(t);
-        if (!missing.isEmpty())
-            problem = QStringLiteral("The journal lacks the table(s) ") + missing.join(QStringLiteral(", "))
-                    + QLatin1Char('.');
-    } catch (const DbError& e) {
-        problem = DescribeFailure(e);
+        connection_.open(paths_.database());
+        r.missingTables = MissingJournalTables(connection_);
+        if (r.missingTables.isEmpty())
+            return r;
+    } catch (const DbError&) {
+        r.failure = std::current_exception();
     }
-    if (problem.isEmpty())
-        return true;
     connection_.close();
-    ShowError(kLaunchCaption, db + QStringLiteral(" could not be opened as a journal database.") + CRLF
-                                  + CRLF + problem);
-    return false;
+    r.end = JournalOpening::End::NotAJournal;
+    return r;
 }
 
 // A journal of the Windows edition copied over this program's: it is kept
 // under a name of its own for the import, and a new journal takes its place
 // when the user agrees. Nothing of the user's is removed either way.
-bool TDataModule1::setAsideWindowsJournal()
+JournalOpening TDataModule1::setAsideWindowsJournal(const JournalQuestions& ask)
 {
     const QString db = paths_.database();
-    QString aside = paths_.folder + QStringLiteral("QLR-windows.mdb");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = paths_.folder + QStringLiteral("QLR-windows-%1.mdb").arg(n);
-    const QString caption = QStringLiteral("Journal of the Windows Edition");
-    if (ShowMessage({caption,
-                     WindowsEditionJournalText(db) + CRLF + CRLF + QStringLiteral("Do you want to keep that file as ")
-                         + aside + QStringLiteral(" and start with a new, empty journal?"),
-                     MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes})
-        != MsgAnswer::Yes)
-        return false;
-    if (!QFile::rename(db, aside)) {
-        ShowError(caption, db + QStringLiteral(" could not be renamed to ") + aside + QStringLiteral("."));
-        return false;
+    JournalOpening r;
+    r.aside = paths_.folder + QStringLiteral("QLR-windows.mdb");
+    for (int n = 2; QFileInfo::exists(r.aside) || QFileInfo(r.aside).isSymLink(); ++n)
+        r.aside = paths_.folder + QStringLiteral("QLR-windows-%1.mdb").arg(n);
+    if (!ask.setAsideWindowsJournal || !ask.setAsideWindowsJournal(r.aside)) {
+        r.end = JournalOpening::End::Declined;
+        return r;
+    }
+    if (!QFile::rename(db, r.aside)) {
+        r.end = JournalOpening::End::NotSetAside;
+        return r;
     }
     try {
         CreateJournalFile(db);
-    } catch (const DbError& e) {
-        QFile::rename(aside, db);
-        ShowError(caption, QStringLiteral("A new journal could not be made in ") + paths_.folder + QStringLiteral(".")
-                               + CRLF + CRLF + DescribeFailure(e));
-        return false;
+    } catch (const DbError&) {
+        QFile::rename(r.aside, db);
+        r.end = JournalOpening::End::NoNewJournal;
+        r.failure = std::current_exception();
     }
-    return true;
+    return r;
 }
 
-bool TDataModule1::OpenDatabase()
+JournalOpening TDataModule1::OpenDatabase(const JournalQuestions& ask)
 {
+    using End = JournalOpening::End;
     const QString db = paths_.database();
-    if (!QFileInfo::exists(db)) {
-        ShowError(kLaunchCaption, db + QStringLiteral(" database not found.     "));
-        return false;
+    if (!QFileInfo::exists(db))
+        return JournalOpening(End::NotFound);
+    if (IsJetDatabaseFile(db)) {
+        if (JournalOpening aside = setAsideWindowsJournal(ask); !aside)
+            return aside;
     }
-    if (IsJetDatabaseFile(db) && !setAsideWindowsJournal())
-        return false;
     qint64 holder = 0;
     const JournalLock::State lockState = lock_.probe(&holder);
     if (lockState == JournalLock::State::Held)
         return refuseHeldJournal(holder);
-    if (lockState == JournalLock::State::Leftover) {
-        // A lock file that no live program holds: a crash left it behind.
-        const MsgAnswer a = ShowMessage(
-            {QStringLiteral("Journal Database In Use"),
-             db + QStringLiteral(" is locked by another process.       ") + CRLF
-                 + kProgramTitle + QStringLiteral(" for this database could already by running.        ") + CRLF
-                 + CRLF + QStringLiteral("Do you still want to continue?"),
-             MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No});
-        if (a != MsgAnswer::Yes)
-            return false;
-    }
-    if (!openConnectionChecked())
-        return false;
+    // A lock file that no live program holds: a crash left it behind.
+    if (lockState == JournalLock::State::Leftover
+        && !(ask.openDespiteLeftoverLock && ask.openDespiteLeftoverLock()))
+        return JournalOpening(End::Declined);
+    if (JournalOpening opened = openConnectionChecked(); !opened)
+        return opened;
 
     // Hold the journal for this run; a leftover lock file was taken over above. Another
     // start may have taken it meanwhile. A folder where no lock file can be made (read-only
@@ -146,78 +117,57 @@ bool TDataModule1::OpenDatabase()
     }
 
     try {
-        entryTable_->Open();
-        if (entryTable_->RecordCount() > 0 && !VerifyPassPhrase(defaultPassPhrase_)) {
-            const bool accepted = hooks_.askPassword && hooks_.askPassword();
-            if (!hooks_.askPassword)
-                ShowError(kLaunchCaption,
-                          db + QStringLiteral(" is protected by a password, and no password prompt is available."));
-            if (!accepted) {
+        const bool hasEntries = connection_.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt() > 0;
+        if (hasEntries && !VerifyPassPhrase(defaultPassPhrase_)) {
+            const End refused = hooks_.askPassword ? End::Declined : End::NoPasswordPrompt;
+            if (!hooks_.askPassword || !hooks_.askPassword()) {
                 CloseDatabase();
-                return false;
+                return JournalOpening(refused);
             }
         }
         if (hooks_.releaseActions)
             hooks_.releaseActions();
-        entryTable_->SetSort(QStringLiteral("sYYYYMMDD"));
-        entryTable_->First();
-        monthLookupTable_->Open();
-        otherDocTable_->Open();
-        otherDocTable_->SetSort(QStringLiteral("Name"));
-    } catch (const DbError& e) {
+        // A first row of each table read now: a journal damaged there fails
+        // here, with its name, rather than in the middle of the start-up.
+        readFirstRows();
+        ready_ = true;
+    } catch (const DbError&) {
         CloseDatabase();
-        ShowError(kLaunchCaption, db + QStringLiteral(" could not be opened as a journal database.")
-                                      + CRLF + CRLF + DescribeFailure(e));
-        return false;
+        JournalOpening failed(End::NotAJournal);
+        failed.failure = std::current_exception();
+        return failed;
     }
-    return true;
+    return {};
 }
 
-bool TDataModule1::CheckReadOnly()
+bool TDataModule1::IsReadOnly() const
 {
     const QFileInfo fi(paths_.database());
     // Writing also needs new files beside QLR.db (QLR.ldb, the engine's
     // journal file): a folder that refuses them makes the journal read-only too.
-    const bool readOnly = !(fi.permissions() & QFileDevice::WriteOwner) || connection_.isReadOnly()
-                          || !QFileInfo(paths_.folder).isWritable() || !lock_.held();
-    if (readOnly)
-        ShowWarning(QStringLiteral("Database Write Error"),
-                    QStringLiteral("The database file (") + kDatabaseName
-                        + QStringLiteral(") has read access only!   ") + CRLF + CRLF
-                        + QStringLiteral("You will not be able to make any changes or create new entries."));
-    return readOnly;
+    return !(fi.permissions() & QFileDevice::WriteOwner) || connection_.isReadOnly()
+           || !QFileInfo(paths_.folder).isWritable() || !lock_.held();
 }
 
 void TDataModule1::CloseDatabase()
 {
-    for (TTable* t : {entryTable_.get(), otherDocTable_.get(), monthLookupTable_.get(),
-                      toDoTable_.get(), passwordTable_.get()})
-        if (t)
-            t->Close();
+    ready_ = false;
     connection_.close();
     lock_.release();
 }
 
-bool TDataModule1::refuseHeldJournal(qint64 holder)
+JournalOpening TDataModule1::refuseHeldJournal(qint64 holder)
 {
     // The running program comes to the front instead; this start ends without the journal.
     if (hooks_.showRunningInstance && hooks_.showRunningInstance())
-        return false;
-    ShowMessage({QStringLiteral("Journal Database In Use"),
-                 paths_.database() + QStringLiteral(" is open in Quillary already")
-                     + (holder > 0 ? QStringLiteral(" (process %1).").arg(holder) : QStringLiteral("."))
-                     + CRLF + CRLF
-                     + QStringLiteral("Switch to that window to go on writing; a second window on the same "
-                                      "journal could overwrite what the first one saves."),
-                 MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok});
-    return false;
+        return JournalOpening(JournalOpening::End::HandedOver);
+    JournalOpening r(JournalOpening::End::Held);
+    r.holder = holder;
+    return r;
 }
 
 void TDataModule1::CloseConnection()
 {
-    for (TTable* t : {entryTable_.get(), otherDocTable_.get(), monthLookupTable_.get(),
-                      toDoTable_.get(), passwordTable_.get()})
-        t->Close();
     connection_.close();
 }
 
@@ -225,12 +175,16 @@ void TDataModule1::ReopenTables()
 {
     if (!connection_.isOpen())
         connection_.open(paths_.database());
-    entryTable_->Open();
-    entryTable_->SetSort(QStringLiteral("sYYYYMMDD"));
-    otherDocTable_->Open();
-    otherDocTable_->SetSort(QStringLiteral("Name"));
-    monthLookupTable_->Open();
-    toDoTable_->Open();
+    if (const QStringList missing = MissingJournalTables(connection_); !missing.isEmpty())
+        throw DbError(("the journal lacks the table(s) " + missing.join(QStringLiteral(", "))).toStdString());
+    readFirstRows();
+    ready_ = true;
+}
+
+void TDataModule1::readFirstRows()
+{
+    for (const QString& t : kRequiredTables)
+        connection_.query(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" LIMIT 1"));
 }
 
 QStringList TDataModule1::FillDocumentList()
@@ -243,11 +197,14 @@ QStringList TDataModule1::FillDocumentList()
 
 int TDataModule1::CountSavedItems()
 {
-    if (!entryTable_->Active() || !otherDocTable_->Active())
+    if (!isReady())
         return -1;
     try {
-        return entryTable_->RecordCount() + otherDocTable_->RecordCount();
-    } catch (const DbError&) {
+        return connection_.scalar(QStringLiteral("SELECT (SELECT count(*) FROM Entry) + (SELECT count(*) FROM OtherDocs)"))
+            .toInt();
+    } catch (const DbError& e) {
+        // Shown as -1 where the count is shown; the reason goes to the log.
+        qWarning("The journal's entries and documents could not be counted: %s", e.what());
         return -1;
     }
 }
@@ -275,6 +232,14 @@ bool SampledCipherTextsOpen(Connection& c, const QString& table, const QString& 
         if (rows.size() < 16)
             break;
     }
+    return true;
+}
+
+bool KeyOpensStoredTexts(Connection& c, const TLbBlowfish& key)
+{
+    for (const QString& table : kStoredTextTables)
+        if (!SampledCipherTextsOpen(c, table, QStringLiteral("rowid"), key))
+            return false;
     return true;
 }
 

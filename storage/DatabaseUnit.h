@@ -1,13 +1,16 @@
 #pragma once
 #include "core/AppPaths.h"
 #include "core/DefaultPassPhrase.h"
+#include "storage/Connection.h"
 #include "storage/DayEntryStore.h"
-#include "storage/JournalLock.h"
 #include "storage/DocumentStore.h"
-#include "storage/Table.h"
+#include "storage/JournalLock.h"
+#include "storage/SearchReader.h"
+#include "storage/ToDoStore.h"
 
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,22 +39,63 @@ struct UndecipherableText {
     friend bool operator==(const UndecipherableText&, const UndecipherableText&) = default;
 };
 
-// Owns the one journal connection and its table objects for the whole run.
-// Every part of the program moves these shared tables and keeps no position.
+// How opening the journal ended (TDataModule1::OpenDatabase); the start-up
+// tells the user (app/JournalMessages.h).
+struct JournalOpening {
+    enum class End {
+        Opened,
+        NotFound,          // no file where the journal belongs
+        Declined,          // a question or the password prompt was answered no
+        HandedOver,        // the program holding the journal came to the front instead
+        Held,              // another program holds it: `holder`, its process (0: unknown)
+        NotAJournal,       // it does not open as a journal: `missingTables`, or else `failure`
+        NoPasswordPrompt,  // protected by a password, and nothing to ask for it
+        NotSetAside,       // the Windows edition's journal could not take the name `aside`
+        NoNewJournal,      // no new journal could be made (`failure`); the old file is back
+    };
+    JournalOpening() = default;
+    explicit JournalOpening(End e) : end(e) {}
+
+    End end = End::Opened;
+    QString aside;  // where the Windows edition's journal goes
+    QStringList missingTables;
+    qint64 holder = 0;
+    std::exception_ptr failure;  // what the engine threw
+    bool opened() const { return end == End::Opened; }
+    explicit operator bool() const { return opened(); }
+};
+
+// The questions opening the journal may ask; one left unset is answered no.
+struct JournalQuestions {
+    // A lock file that no live program holds (a crash left it): open anyway?
+    std::function<bool()> openDespiteLeftoverLock;
+    // A journal of the Windows edition is in the journal's place: keep it as
+    // `aside` and start with a new, empty journal?
+    std::function<bool(const QString& aside)> setAsideWindowsJournal;
+};
+
+// The tables the program reads and writes; a journal without one of them is
+// not one of ours. Lists those the open connection lacks. Throws DbError.
+QStringList MissingJournalTables(Connection& c);
+
 // Whether the key deciphers a table's texts, judged by its first few well-formed
 // cipher texts in the given order (table and order are the code's own names).
 bool SampledCipherTextsOpen(Connection& c, const QString& table, const QString& order, const TLbBlowfish& key);
+// Whether the key deciphers both the entries' and the documents' texts, each
+// sampled as above in the order they were stored.
+bool KeyOpensStoredTexts(Connection& c, const TLbBlowfish& key);
 
 class TDataModule1 {
 public:
     struct Hooks {
         // Asks for the journal's password; true when accepted (the key in force
-        // then deciphers the journal). Unset: a protected journal cannot open.
+        // then deciphers the journal). Unset: a protected journal cannot open
+        // (NoPasswordPrompt).
         std::function<bool()> askPassword;
         // Lets the main window's commands start enabling.
         std::function<void()> releaseActions;
         // Another running program holds the journal: asks it to come to the front; true
-        // when it did. Unset or false: the user is told.
+        // when it did. Unset or false: the opening ends as Held.
         std::function<bool()> showRunningInstance;
     };
 
@@ -67,20 +111,23 @@ public:
     const AppPaths& paths() const { return paths_; }
     CipherKeys keys() const { return keys_; }
 
-    // The start-up checks and opening of the journal. False: the program must
-    // end (the user was told, or chose to stop).
-    bool OpenDatabase();
-    // Warns when the journal cannot be written (QLR.db read-only, or its
-    // folder refuses QLR.ldb); returns whether it cannot.
-    bool CheckReadOnly();
-    // Closes the tables and the connection and removes QLR.ldb (held since OpenDatabase).
+    // The start-up checks and opening of the journal, asking what `ask`
+    // answers. Anything but Opened: the program must end, once told why.
+    JournalOpening OpenDatabase(const JournalQuestions& ask = {});
+    // Whether the journal cannot be written: QLR.db read-only, its folder
+    // refusing new files, or no lock file held.
+    bool IsReadOnly() const;
+    // Closes the connection and removes QLR.ldb (held since OpenDatabase).
     void CloseDatabase();
     bool isOpen() const { return connection_.isOpen(); }
-    // Closes the tables and the connection for a moment; the journal stays
-    // marked as open (QLR.ldb).
+    // Open and past the password (OpenDatabase finished, or the connection is
+    // back after a compaction): the services serve the windows.
+    bool isReady() const { return ready_ && connection_.isOpen(); }
+    // Closes the connection for a moment; the journal stays marked as open
+    // (QLR.ldb).
     void CloseConnection();
-    // Opens the connection again with Entry, OtherDocs, MonthLookup and ToDo
-    // as OpenDatabase leaves them. Throws DbError.
+    // Opens the connection again and checks that the journal still has its
+    // tables, as OpenDatabase leaves it. Throws DbError.
     void ReopenTables();
     // Rewrites the journal at `path` without its free space: a compacted copy
     // beside it (path + "x") takes the journal's place in one atomic rename,
@@ -92,13 +139,18 @@ public:
     DayEntryStore& DayEntries() { return dayEntries_; }
     // The named documents: the only way windows read and write them.
     DocumentStore& Documents() { return documents_; }
+    // The to-do list: the only way windows read and write its items.
+    ToDoStore& ToDos() { return toDos_; }
+    // What search, On This Day and Export Entries read.
+    TSearchReader& Reader() { return reader_; }
 
     QStringList FillDocumentList();
     int CountSavedItems();
     // The month's day list gains the day (no row is written; see DayEntries()).
     void AddDayToMonthLookup(const QString& dateKey) { dayEntries_.AddDayToMonthLookup(dateKey); }
-    // The day list of a month (";05;17;": the days that have an entry row).
-    QString MonthDays(const QString& monthKey) { return dayEntries_.MonthDays(monthKey); }
+    // The day list of a month (";05;17;": the days that have an entry row);
+    // empty while the journal is not ready. Throws DbError.
+    QString MonthDays(const QString& monthKey) { return isReady() ? dayEntries_.MonthDays(monthKey) : QString(); }
 
     // Derives the current key from the pass phrase and tests it on stored texts.
     bool VerifyPassPhrase(const QString& passPhrase);
@@ -115,26 +167,19 @@ public:
     int ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
                       const QString& defaultPassPhrase);
 
+    // The connection under the services, for storage's own work and the
+    // tests; windows use the services above.
     Connection& connection() { return connection_; }
-    TTable& EntryTable() { return *entryTable_; }
-    TTable& OtherDocTable() { return *otherDocTable_; }
-    TTable& MonthLookupTable() { return *monthLookupTable_; }
-    TTable& ToDoTable() { return *toDoTable_; }
-    TTable& PasswordTable() { return *passwordTable_; }
-    // The free query of the to-do list: runs any statement with bound values.
-    std::vector<Row> ToDoQuery(const QString& sql, const QVariantList& params = {})
-    {
-        return connection_.query(sql, params);
-    }
 
     // Makes a new, empty journal from the schema. Only the build and the
     // tests make journals; the program never creates one.
     static void CreateJournalFile(const QString& path);
 
 private:
-    bool openConnectionChecked();
-    bool setAsideWindowsJournal();
-    bool refuseHeldJournal(qint64 holder);
+    JournalOpening openConnectionChecked();
+    JournalOpening setAsideWindowsJournal(const JournalQuestions& ask);
+    JournalOpening refuseHeldJournal(qint64 holder);
+    void readFirstRows();
 
     AppPaths paths_;
     CipherKeys keys_;
@@ -142,10 +187,11 @@ private:
     QString defaultPassPhrase_ = kDefaultPassPhrase;
     Connection connection_;
     JournalLock lock_;
+    bool ready_ = false;
     DayEntryStore dayEntries_{connection_};
     DocumentStore documents_{connection_};
-    std::unique_ptr<TTable> entryTable_, otherDocTable_, monthLookupTable_, toDoTable_,
-        passwordTable_;
+    ToDoStore toDos_{connection_};
+    TSearchReader reader_{connection_};
 };
 
 }  // namespace qlr

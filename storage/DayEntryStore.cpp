@@ -1,7 +1,8 @@
 #include "storage/DayEntryStore.h"
 
+#include "storage/Connection.h"
 #include "storage/DateKeys.h"
-#include "storage/Table.h"
+#include "storage/EntrySteps.h"
 #include "storage/Transaction.h"
 
 namespace qlr {
@@ -83,6 +84,11 @@ QString DayEntryStore::MonthDays(const QString& monthKey)
     return db_.scalar(QStringLiteral("SELECT Days FROM MonthLookup WHERE YearMonth = ? ORDER BY rowid LIMIT 1"),
                       {keyValue(monthKey)})
         .toString();
+}
+
+QString DayEntryStore::StepTarget(const QString& dateKey, bool forward)
+{
+    return StepTargetKey(db_, dateKey, forward);
 }
 
 void DayEntryStore::AddDayToMonthLookup(const QString& dateKey)

@@ -48,6 +48,9 @@ public:
     bool Delete(const QString& dateKey);
     // The day list of a month, or empty when the month has none.
     QString MonthDays(const QString& monthKey);
+    // The date key of the stored entry after (forward) or before the day of
+    // `dateKey`; the day itself when there is none beyond it.
+    QString StepTarget(const QString& dateKey, bool forward);
 
     // Adds the day to its month's list only (the import of old journals
     // writes rows of its own); run it inside the caller's transaction.

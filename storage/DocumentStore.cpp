@@ -1,6 +1,6 @@
 #include "storage/DocumentStore.h"
 
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/Transaction.h"
 
 namespace qlr {

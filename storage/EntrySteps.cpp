@@ -1,6 +1,6 @@
 #include "storage/EntrySteps.h"
 
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 namespace qlr {
 

@@ -2,7 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "storage/EntryCipher.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <sqlite3.h>
 
@@ -17,6 +17,19 @@ bool IsReadOnlyFailure(const std::exception& e)
     // new files reads as a read-only journal too.
     return (db->code & 0xff) == SQLITE_READONLY || (db->code & 0xff) == SQLITE_PERM
            || db->code == SQLITE_CANTOPEN;
+}
+
+QString DescribeFailure(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return DescribeFailure(e);
+    } catch (...) {
+        return QStringLiteral("An unexpected error occurred.");
+    }
 }
 
 QString DescribeFailure(const std::exception& e)

@@ -3,8 +3,7 @@
 #include "core/SafeFile.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
-#include "storage/Failures.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <sqlite3.h>
 
@@ -15,9 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -38,14 +35,6 @@ bool KeepModeOf(const QString& journal, const QString& copy)
 }
 
 }  // namespace
-
-MsgAnswer ShowMessageDuringWork(BusyWork& work, const MessageRequest& request)
-{
-    work.end();
-    const MsgAnswer a = ShowMessage(request);
-    work.begin();
-    return a;
-}
 
 // ---- Backup -----------------------------------------------------------------
 
@@ -108,30 +97,24 @@ void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work)
         throw DbError(error.toStdString());
 }
 
-bool BackupEntries(const AppPaths& paths, Connection* open, const QDateTime& now, const QString& longTimeText,
-                   BusyWork& work)
+BackupOutcome BackupJournal(const AppPaths& paths, TDataModule1* open, const QDateTime& now,
+                            const QString& longTimeText, BusyWork& work)
 {
-    const QString source = paths.database();
-    const QString target = paths.folder + BackupFileName(now.date(), longTimeText);
-    const QString blanks(11, QLatin1Char(' '));
+    BackupOutcome r{paths.database(), paths.folder + BackupFileName(now.date(), longTimeText), {}};
     BusyScope busy(work);
     try {
         Connection own;
-        if (!open || !open->isOpen()) {
-            own.open(source, true);
-            open = &own;
+        Connection* source = open && open->isOpen() ? &open->connection() : nullptr;
+        if (!source) {
+            own.open(r.source, true);
+            source = &own;
         }
-        BackupDatabaseTo(*open, target, work);
-        KeepModeOf(source, target);
-    } catch (const DbError&) {
-        busy.end();
-        ShowInfo(QStringLiteral("Backup Entries Error"),
-                 QStringLiteral("Could not copy: ") + source + CRLF + QStringLiteral("To: ") + target + blanks);
-        return false;
+        BackupDatabaseTo(*source, r.target, work);
+        KeepModeOf(r.source, r.target);
+    } catch (...) {
+        r.failure = std::current_exception();
     }
-    busy.end();
-    ShowInfo(QStringLiteral("Backup Entries"), QStringLiteral("Backed up entries to:") + CRLF + target + blanks);
-    return true;
+    return r;
 }
 
 // ---- Compaction -------------------------------------------------------------
@@ -155,51 +138,53 @@ bool syncPath(const QString& path, bool directory)
     return ok;
 }
 
-QString errnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Halves to even, as the sizes and the decrease are reported.
-double roundHalfEven(double v)
-{
-    return std::nearbyint(v);
-}
-
-QString shortest(double v, const QLocale& locale)
-{
-    QLocale l = locale;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (v == 0)
-        v = 0;  // no "-0"
-    return l.toString(v, 'g', 15);
-}
-
 }  // namespace
 
-QString CompactCompleteText(qint64 oldSize, qint64 newSize, const QLocale& locale)
+std::exception_ptr RunOffThread(const std::function<void()>& job, const std::function<void()>& meanwhile)
 {
-    const double oldMb = roundHalfEven(double(oldSize) / 10000.0) / 100.0;
-    const double newMb = roundHalfEven(double(newSize) / 10000.0) / 100.0;
-    // A file whose size could not be read has no decrease to speak of.
-    const double percent = oldSize > 0 ? roundHalfEven((1.0 - double(newSize) / double(oldSize)) * 1000.0) / 10.0 : 0.0;
-    return QStringLiteral("Compacted ") + shortest(oldMb, locale) + QStringLiteral(" MB") + QStringLiteral(" to ")
-         + shortest(newMb, locale) + QStringLiteral(" MB") + QStringLiteral(" - decreased by ")
-         + shortest(percent, locale) + QStringLiteral("%") + QStringLiteral(".      ");
+    std::atomic<bool> finished{false};
+    std::exception_ptr thrown;
+    std::thread worker([&] {
+        try {
+            job();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        finished = true;
+    });
+    try {
+        while (!finished) {
+            meanwhile();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    } catch (...) {
+        // The job goes on using what it was given: it ends before they go.
+        worker.join();
+        throw;
+    }
+    worker.join();
+    return thrown;
 }
 
 CompactResult TDataModule1::CompactJournalDatabase(const QString& path, BusyWork& work)
 {
+    using Failure = CompactResult::Failure;
     CompactResult result;
     result.oldSize = fileSize(path);
     result.newSize = result.oldSize;
     const QString workFile = path + QStringLiteral("x");
+    auto failOnFile = [&](Failure f, const QString& file) {
+        result.failure = f;
+        result.file = file;
+        result.osError = errno;
+    };
 
     // A journal the user made read-only stays as it is: the rename would
     // otherwise put a writable file in its place.
     if (!(QFileInfo(path).permissions() & QFileDevice::WriteOwner)
         || !QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
-        result.error = DescribeFailure(DbError("read-only journal", SQLITE_READONLY));
+        result.failure = Failure::ReadOnly;
+        result.error = std::make_exception_ptr(DbError("read-only journal", SQLITE_READONLY));
         return result;
     }
 
@@ -209,71 +194,48 @@ CompactResult TDataModule1::CompactJournalDatabase(const QString& path, BusyWork
     // is never readable to others on its way to the rename.
     const int fd = ::open(QFile::encodeName(workFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        result.error = QStringLiteral("cannot write ") + workFile + QStringLiteral(": ") + errnoText();
+        failOnFile(Failure::WorkFile, workFile);
         return result;
     }
     ::close(fd);
 
     // The copy runs on its own connection in a worker thread so that the
     // window stays painted; this connection stays idle meanwhile.
-    std::atomic<bool> finished{false};
-    std::string vacuumError;
-    std::thread worker([&] {
-        try {
+    const std::exception_ptr copyError = RunOffThread(
+        [&] {
             Connection c;
             c.open(path, true);
             c.exec(QStringLiteral("VACUUM INTO ?"), {workFile});
-        } catch (const DbError& e) {
-            vacuumError = e.what();
-        }
-        finished = true;
-    });
-    while (!finished) {
-        work.progress(std::min(fileSize(workFile), result.oldSize), result.oldSize);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    worker.join();
+        },
+        [&] { work.progress(std::min(fileSize(workFile), result.oldSize), result.oldSize); });
 
-    if (!vacuumError.empty()) {
-        result.error = QString::fromStdString(vacuumError);
+    if (copyError) {
+        result.failure = Failure::Copy;
+        result.error = copyError;
     } else if (!KeepModeOf(path, workFile) || !syncPath(workFile, false)) {
-        result.error = QStringLiteral("cannot write ") + workFile + QStringLiteral(": ") + errnoText();
+        failOnFile(Failure::WorkFile, workFile);
     } else {
         CloseConnection();
         // One rename replaces the journal: before it the old file is whole,
         // after it the new one is.
         if (std::rename(QFile::encodeName(workFile).constData(), QFile::encodeName(path).constData()) != 0)
-            result.error = QStringLiteral("cannot replace ") + path + QStringLiteral(": ") + errnoText();
+            failOnFile(Failure::Replace, path);
         else
             syncPath(QFileInfo(path).absolutePath(), true);
     }
-    if (!result.error.isEmpty())
+    if (!result.ok())
         QFile::remove(workFile);
     work.progress(result.oldSize, result.oldSize);
     result.newSize = fileSize(path);
     try {
         ReopenTables();
-    } catch (const DbError& e) {
-        if (result.error.isEmpty())
-            result.error = QString::fromStdString(e.what());
+    } catch (const DbError&) {
+        if (result.ok()) {
+            result.failure = Failure::Reopen;
+            result.error = std::current_exception();
+        }
     }
     return result;
-}
-
-CompactResult CompactDatabaseCommand(TDataModule1& data, BusyWork& work)
-{
-    const QString path = data.paths().database();
-    CompactResult r;
-    {
-        BusyScope busy(work);
-        r = data.CompactJournalDatabase(path, work);
-    }
-    if (r.error.isEmpty())
-        ShowInfo(QStringLiteral("Compact Complete"), CompactCompleteText(r.oldSize, r.newSize));
-    else
-        ShowError(QStringLiteral("Compact Database Error"),
-                  QStringLiteral("Could not compact ") + path + QStringLiteral(".") + CRLF + CRLF + r.error);
-    return r;
 }
 
 }  // namespace qlr

@@ -4,8 +4,10 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
+
+#include <exception>
+#include <functional>
 
 namespace qlr {
 
@@ -24,26 +26,44 @@ QString BackupFileName(const QDate& today, const QString& longTimeText);
 // DbError; nothing is left under either name then.
 void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work);
 
-// The "Backup Entries" command: copies the journal beside itself under the
-// backup name made from `now` and shows the outcome. True when copied.
-// `open` is the program's connection to the journal; without one (before the
-// journal is opened) a read-only connection of its own is used.
-bool BackupEntries(const AppPaths& paths, Connection* open, const QDateTime& now, const QString& longTimeText,
-                   BusyWork& work);
-
-// The sizes a compaction reports, in bytes; `error` is empty on success.
-struct CompactResult {
-    qint64 oldSize = 0;
-    qint64 newSize = 0;
-    QString error;
+// How a backup ended: where from, where to, and what stopped it, if anything.
+struct BackupOutcome {
+    QString source;
+    QString target;
+    std::exception_ptr failure;  // what stopped it (a DbError); null when copied
+    bool copied() const { return !failure; }
 };
 
-// "Compacted 1.23 MB to 0.98 MB - decreased by 20.3%.      ": megabytes of
-// 10^6 bytes to two decimals, the decrease to one, halves to even.
-QString CompactCompleteText(qint64 oldSize, qint64 newSize, const QLocale& locale = QLocale());
+// The backup of the "Backup Entries" command: copies the journal beside
+// itself under the backup name made from `now`, keeping the journal's mode.
+// `open` is the program's data module; without an open journal (before it is
+// opened) a read-only connection of its own is used. Never throws.
+BackupOutcome BackupJournal(const AppPaths& paths, TDataModule1* open, const QDateTime& now,
+                            const QString& longTimeText, BusyWork& work);
 
-// The "Compact Database" command around TDataModule1::CompactJournalDatabase:
-// compacts, reopens the tables and shows the outcome.
-CompactResult CompactDatabaseCommand(TDataModule1& data, BusyWork& work);
+// Runs `job` on a thread of its own while `meanwhile` runs here every 30 ms
+// (the window stays painted); returns whatever the job threw, null when it
+// finished. Nothing the job throws leaves its thread, where it would end the
+// program.
+std::exception_ptr RunOffThread(const std::function<void()>& job, const std::function<void()>& meanwhile);
+
+// How a compaction ended, with the sizes in bytes.
+struct CompactResult {
+    enum class Failure {
+        None,
+        ReadOnly,  // the journal or its folder may not be written: left as it is
+        WorkFile,  // the compacted copy `file` could not be made or written (`osError`)
+        Copy,      // the engine's copy failed (`error`)
+        Replace,   // the copy could not take the journal's place `file` (`osError`)
+        Reopen,    // the journal did not open again afterwards (`error`)
+    };
+    qint64 oldSize = 0;
+    qint64 newSize = 0;
+    Failure failure = Failure::None;
+    QString file;
+    int osError = 0;           // errno
+    std::exception_ptr error;  // what was thrown
+    bool ok() const { return failure == Failure::None; }
+};
 
 }  // namespace qlr

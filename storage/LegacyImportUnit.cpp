@@ -20,8 +20,6 @@ namespace qlr {
 namespace {
 
 const QString kImportedDocs = QStringLiteral("Imported Docs");
-const QString kExistsCaption = QStringLiteral("Entry Already Exists");
-const QString kExistsText = QStringLiteral("This entry could not be imported because it already exists.          ");
 
 // A to-do item's day as the list keeps it: a date key, or none.
 QString toDoDate(const QString& text)
@@ -248,13 +246,13 @@ LegacyImportTarget ImportTargetOf(TDataModule1& data)
 }
 
 LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal, const TLbBlowfish& legacyKey,
-                                    BusyWork& work)
+                                    BusyWork& work, const ImportNotices& notices)
 {
-    return ImportLegacyRows(ImportTargetOf(data), journal, legacyKey, work);
+    return ImportLegacyRows(ImportTargetOf(data), journal, legacyKey, work, notices);
 }
 
 LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const LegacyJournal& journal,
-                                    const TLbBlowfish& legacyKey, BusyWork& work)
+                                    const TLbBlowfish& legacyKey, BusyWork& work, const ImportNotices& notices)
 {
     LegacyImportCounts n;
     Connection& db = target.db;
@@ -262,9 +260,10 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
     const qint64 total = qint64(journal.documents.size() + journal.entries.size() + journal.toDos.size());
     qint64 done = 0;
     Batch batch(db);
-    auto tell = [&](const MessageRequest& r) {
+    auto tell = [&](ImportNotice::Kind kind, const QString& row, const QString& category = {}) {
         batch.commit();  // nothing waits uncommitted behind a message
-        ShowMessageDuringWork(work, r);
+        if (notices)
+            notices({kind, row, category});
     };
     const QDateTime now = Now();
     auto modifiedText = [&](const QDateTime& legacy) {
@@ -287,10 +286,7 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
             }
         }
         if (found) {
-            tell({kExistsCaption,
-                  kExistsText + CRLF + CRLF + QStringLiteral("Name: ") + d.name + CRLF + QStringLiteral("Category: ")
-                      + foundIn,
-                  MsgIcon::Information});
+            tell(ImportNotice::Kind::DocumentExists, d.name, foundIn);
             ++n.documentsFailed;
             ++n.documentsExisting;
             continue;
@@ -306,10 +302,7 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
             ++n.documentsImported;
         } catch (const std::runtime_error&) {
             ++n.documentsFailed;
-            tell({QStringLiteral("Import Error"),
-                  QStringLiteral("Error importing this document: ") + d.name + QStringLiteral(".     ") + CRLF
-                      + QStringLiteral("Document was not imported."),
-                  MsgIcon::None});
+            tell(ImportNotice::Kind::DocumentFailed, d.name);
         }
         batch.commitWhenDue();
     }
@@ -321,8 +314,7 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
         if (validKey
             && !db.query(QStringLiteral("SELECT sYYYYMMDD FROM Entry WHERE sYYYYMMDD = ?"), {key.toLongLong()})
                     .empty()) {
-            tell({kExistsCaption, kExistsText + CRLF + CRLF + QStringLiteral("Entry: ") + KeyToLongDate(key),
-                  MsgIcon::Information});
+            tell(ImportNotice::Kind::EntryExists, key);
             ++n.entriesFailed;
             ++n.entriesExisting;
             continue;
@@ -340,10 +332,7 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
             ++n.entriesImported;
         } catch (const std::runtime_error&) {
             ++n.entriesFailed;
-            tell({QStringLiteral("Import Error"),
-                  QStringLiteral("Error importing this journal entry: ") + e.key + QStringLiteral(".     ") + CRLF
-                      + QStringLiteral("Document was not imported."),
-                  MsgIcon::None});
+            tell(ImportNotice::Kind::EntryFailed, e.key);
         }
         batch.commitWhenDue();
     }
@@ -380,57 +369,33 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
     return n;
 }
 
-QString ImportStatisticsText(const LegacyImportCounts& n)
-{
-    const QString blanks(17, QLatin1Char(' '));
-    return QStringLiteral("Number of Calendar Entries Imported: ") + QString::number(n.entriesImported) + CRLF
-         + QStringLiteral("Number of Other Documents Imported: ") + QString::number(n.documentsImported) + blanks
-         + CRLF + CRLF + QStringLiteral("Number of Calendar Entries Failed: ") + QString::number(n.entriesFailed)
-         + CRLF + QStringLiteral("Number of Other Documents Failed: ") + QString::number(n.documentsFailed) + blanks
-         + (n.toDoTable ? CRLF + CRLF + QStringLiteral("Number of To-Do Items Imported: ")
-                              + QString::number(n.toDosImported) + CRLF
-                              + QStringLiteral("Number of To-Do Items Failed: ") + QString::number(n.toDosFailed)
-                        : QString());
-}
-
 namespace {
 
-std::optional<LegacyImportCounts> importOrSay(const std::function<LegacyJournal()>& read,
-                                              const LegacyImportTarget& target, BusyWork& work)
+LegacyImportCounts importRead(const std::function<LegacyJournal()>& read, const LegacyImportTarget& target,
+                              BusyWork& work, const ImportNotices& notices)
 {
     BusyScope busy(work);
-    try {
-        const LegacyJournal journal = read();
-        const std::optional<std::array<std::uint8_t, 8>> mask = DeriveLegacyMask(journal);
-        if (!mask)
-            throw LegacyError("the enciphered texts of the legacy database could not be read; nothing was imported.");
-        TLbBlowfish legacyKey;
-        legacyKey.SetBlockMask(*mask);
-        return ImportLegacyRows(target, journal, legacyKey, work);
-    } catch (const std::runtime_error& e) {
-        busy.end();
-        ShowError(QStringLiteral("Import Error"),
-                  QStringLiteral("error importing legacy data: ") + QString::fromStdString(e.what()));
-        return std::nullopt;
-    }
+    const LegacyJournal journal = read();
+    const std::optional<std::array<std::uint8_t, 8>> mask = DeriveLegacyMask(journal);
+    if (!mask)
+        throw LegacyError("the enciphered texts of the legacy database could not be read; nothing was imported.");
+    TLbBlowfish legacyKey;
+    legacyKey.SetBlockMask(*mask);
+    return ImportLegacyRows(target, journal, legacyKey, work, notices);
 }
 
 }  // namespace
 
-std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal, BusyWork& work)
+LegacyImportCounts ImportLegacyJournalRows(const LegacyImportTarget& target, const LegacyJournal& journal,
+                                           BusyWork& work, const ImportNotices& notices)
 {
-    return importOrSay([&] { return journal; }, ImportTargetOf(data), work);
+    return importRead([&] { return journal; }, target, work, notices);
 }
 
-std::optional<LegacyImportCounts> ImportLegacyFile(const LegacyImportTarget& target, const QString& path,
-                                                   BusyWork& work)
+LegacyImportCounts ImportLegacyFileRows(const LegacyImportTarget& target, const QString& path, BusyWork& work,
+                                        const ImportNotices& notices)
 {
-    return importOrSay([&] { return ReadLegacyJournal(path, work); }, target, work);
-}
-
-std::optional<LegacyImportCounts> ImportLegacyFile(TDataModule1& data, const QString& path, BusyWork& work)
-{
-    return ImportLegacyFile(ImportTargetOf(data), path, work);
+    return importRead([&] { return ReadLegacyJournal(path, work); }, target, work, notices);
 }
 
 }  // namespace qlr

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,33 +59,41 @@ struct LegacyImportTarget {
 };
 LegacyImportTarget ImportTargetOf(TDataModule1& data);
 
+// A row the import passes over, told as it goes (the command shows it).
+struct ImportNotice {
+    enum class Kind {
+        DocumentExists,  // `row` names it; `category` is where the journal has it
+        DocumentFailed,  // `row` is its name
+        EntryExists,     // `row` is its date key
+        EntryFailed,     // `row` is its key as the legacy file holds it
+    };
+    Kind kind;
+    QString row;
+    QString category;
+};
+using ImportNotices = std::function<void(const ImportNotice&)>;
+
 // Imports the documents, then the journal entries, then the to-do items, each
 // row on its own: a document or entry that exists already or fails is
-// reported and counted, and the rows before it stay; a to-do item the list
-// holds already (same day, priority, text and state) is only counted. Texts are deciphered under `legacyKey` and stored under the
-// journal's current key. Throws DbError only when the journal itself cannot
-// be written at all.
+// told to `notices` (what was imported before it is committed by then) and
+// counted, and the rows before it stay; a to-do item the list holds already
+// (same day, priority, text and state) is only counted. Texts are deciphered
+// under `legacyKey` and stored under the journal's current key. Throws
+// DbError only when the journal itself cannot be written at all.
 LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const LegacyJournal& journal,
-                                    const TLbBlowfish& legacyKey, BusyWork& work);
+                                    const TLbBlowfish& legacyKey, BusyWork& work, const ImportNotices& notices = {});
 LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal,
-                                    const TLbBlowfish& legacyKey, BusyWork& work);
+                                    const TLbBlowfish& legacyKey, BusyWork& work, const ImportNotices& notices = {});
 
-// "Number of Calendar Entries Imported: ..." as the import's last message,
-// with the to-do items' counts after it when the file had a to-do list.
-QString ImportStatisticsText(const LegacyImportCounts& counts);
+// The import of rows already read: derives the legacy key, imports. Throws
+// LegacyError, whose text says in the user's words why nothing could be
+// imported, or DbError when the journal refuses.
+LegacyImportCounts ImportLegacyJournalRows(const LegacyImportTarget& target, const LegacyJournal& journal,
+                                           BusyWork& work, const ImportNotices& notices = {});
 
-// The import of rows already read: derive the legacy key, import. Any error
-// outside the rows ends it with "error importing legacy data: " and the
-// reason; nullopt then.
-std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal,
-                                                      BusyWork& work);
-
-// The import command after the file was chosen: read (in the helper process,
-// see LegacyReader.h), derive the key, import. Any error outside the rows
-// ends it with "error importing legacy data: " and the reason; nullopt then.
-// The statistics are the caller's to show, once the panels show the new rows.
-std::optional<LegacyImportCounts> ImportLegacyFile(const LegacyImportTarget& target, const QString& path,
-                                                   BusyWork& work);
-std::optional<LegacyImportCounts> ImportLegacyFile(TDataModule1& data, const QString& path, BusyWork& work);
+// The import of a file: reads it (in the helper process, see LegacyReader.h),
+// derives the key, imports. Throws as ImportLegacyJournalRows.
+LegacyImportCounts ImportLegacyFileRows(const LegacyImportTarget& target, const QString& path, BusyWork& work,
+                                        const ImportNotices& notices = {});
 
 }  // namespace qlr

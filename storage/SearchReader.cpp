@@ -1,6 +1,6 @@
 #include "storage/SearchReader.h"
 
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 namespace qlr {
 

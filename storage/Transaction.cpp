@@ -1,6 +1,6 @@
 #include "storage/Transaction.h"
 
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <sqlite3.h>
 

@@ -10,11 +10,4 @@ namespace qlr {
 // "Standard Jet DB" or "Standard ACE DB" and a zero byte.
 bool IsJetDatabaseFile(const QString& path);
 
-// What the file at `path` is and how its contents come in, in the user's
-// words (no engine text): "... is a journal of the Windows edition ...".
-QString WindowsEditionJournalText(const QString& path);
-
-// Where the import is found.
-inline const QString kImportCommandPath = QStringLiteral("File > Import Entries From Previous Version");
-
 }  // namespace qlr

@@ -12,12 +12,14 @@
 #include "storage/DateKeys.h"
 #include "storage/DayEntryStore.h"
 #include "storage/EntryCipher.h"
+#include "storage/JournalAudit.h"
 #include "storage/JournalLock.h"
 #include "storage/LbBlowfish.h"
+#include "app/JournalMessages.h"
 #include "storage/LegacyImportUnit.h"
 #include "storage/PassPhraseDigest.h"
 #include "storage/SearchReader.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/WindowsEdition.h"
 #include "tools/SafeNames.h"
 
@@ -214,9 +216,6 @@ int decipher(ToolIo& io)
     return 0;
 }
 
-// The tables the program needs: a journal without one of them does not open in it.
-const QStringList kRequiredTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs"),
-                                     QStringLiteral("MonthLookup"), QStringLiteral("ToDo")};
 // Without these there is nothing to check or export.
 const QStringList kTextTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs"), QStringLiteral("MonthLookup")};
 
@@ -239,10 +238,8 @@ bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& mi
     const bool interrupted = QFileInfo::exists(path + QStringLiteral("-journal"));
     try {
         c.open(path, !write && !interrupted);
-        (void)c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        for (const QString& t : kRequiredTables)
-            if (!c.hasTable(t))
-                missing.append(t);
+        // The tables the program needs: a journal without one of them does not open in it.
+        missing = MissingJournalTables(c);
     } catch (const DbError& e) {
         io.err += "qlrtool: " + path.toUtf8() + ": " + e.what() + "\n";
         if (interrupted)
@@ -252,57 +249,6 @@ bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& mi
         return false;
     }
     return true;
-}
-
-// One row of a table of stored texts, read on its own so that a damaged row costs only itself.
-struct StoredRow {
-    Row keys;        // the key columns; empty when not even they could be read
-    qint64 rowid = 0;
-    QByteArray text;
-    QString error;   // why the row could not be read
-};
-
-// The rows of table in order with their key columns and stored text. When the table's
-// own pages are damaged so that it cannot be walked, each row number up to the largest is
-// tried on its own. Throws DbError only when nothing at all can be read.
-std::vector<StoredRow> readStoredRows(Connection& c, const QString& table, const QString& keys,
-                                      const QString& order)
-{
-    std::vector<StoredRow> rows;
-    const QString byRow = QStringLiteral("SELECT rowid, ") + keys + QStringLiteral(" FROM ") + table;
-    try {
-        for (const Row& r : c.query(byRow + QStringLiteral(" ORDER BY ") + order))
-            rows.push_back({r.mid(1), r[0].toLongLong(), {}, {}});
-    } catch (const DbError&) {
-        rows.clear();
-        const qint64 last = c.scalar(QStringLiteral("SELECT max(rowid) FROM ") + table).toLongLong();
-        for (qint64 id = 1; id <= last && id <= kMaxProbedRows; ++id) {
-            try {
-                const auto r = c.query(byRow + QStringLiteral(" WHERE rowid = ?"), {id});
-                if (!r.empty())
-                    rows.push_back({r[0].mid(1), id, {}, {}});
-            } catch (const DbError& e) {
-                rows.push_back({{}, id, {}, QString::fromUtf8(e.what())});
-            }
-        }
-        std::stable_sort(rows.begin(), rows.end(), [](const StoredRow& a, const StoredRow& b) {
-            for (qsizetype i = 0; i < std::min(a.keys.size(), b.keys.size()); ++i)
-                if (a.keys[i].toString() != b.keys[i].toString())
-                    return a.keys[i].toString() < b.keys[i].toString();
-            return a.keys.size() > b.keys.size();
-        });
-    }
-    const QString text = QStringLiteral("SELECT Entry FROM ") + table + QStringLiteral(" WHERE rowid = ?");
-    for (StoredRow& r : rows) {
-        if (!r.error.isEmpty())
-            continue;
-        try {
-            r.text = c.scalar(text, {r.rowid}).toByteArray();
-        } catch (const DbError& e) {
-            r.error = QString::fromUtf8(e.what());
-        }
-    }
-    return rows;
 }
 
 QString entryName(const StoredRow& r)
@@ -337,11 +283,11 @@ int check(const Options& o, ToolIo& io)
     QStringList problems;
     for (const QString& t : missing)
         problems.append(QStringLiteral("the journal has no table ") + t);
+    JournalAudit audit(c);
     // What the database engine itself finds: damaged pages, broken indexes.
     try {
-        for (const Row& r : c.query(QStringLiteral("PRAGMA integrity_check(100)")))
-            if (r[0].toString() != QLatin1String("ok"))
-                problems.append(QStringLiteral("database: ") + r[0].toString());
+        for (const QString& p : audit.IntegrityProblems())
+            problems.append(QStringLiteral("database: ") + p);
     } catch (const DbError& e) {
         problems.append(QStringLiteral("database: ") + QString::fromUtf8(e.what()));
     }
@@ -365,8 +311,7 @@ int check(const Options& o, ToolIo& io)
         if (!textTables)
             throw DbError("the journal's texts cannot be checked without its tables");
         QMap<QString, QSet<QString>> entryDays;
-        const auto entries = readStoredRows(c, QStringLiteral("Entry"), QStringLiteral("sYYYYMMDD"),
-                                            QStringLiteral("sYYYYMMDD"));
+        const auto entries = audit.Entries();
         for (const StoredRow& r : entries) {
             checkText(entryName(r), r);
             if (r.keys.isEmpty())
@@ -374,13 +319,12 @@ int check(const Options& o, ToolIo& io)
             const QString k = r.keys[0].toString();
             entryDays[MonthKeyOf(k)].insert(DayDigitsOf(k));
         }
-        const auto docs = readStoredRows(c, QStringLiteral("OtherDocs"), QStringLiteral("Category, Name"),
-                                         QStringLiteral("Category, Name"));
+        const auto docs = audit.Documents(JournalAudit::DocumentOrder::Stored);
         for (const StoredRow& r : docs)
             checkText(documentName(r), r);
         QMap<QString, QSet<QString>> listed;
-        for (const Row& r : c.query(QStringLiteral("SELECT YearMonth, Days FROM MonthLookup")))
-            listed[r[0].toString()].unite(daysOfList(r[1].toString()));
+        for (const auto& [month, days] : audit.MonthLists())
+            listed[month].unite(daysOfList(days));
         QSet<QString> months(entryDays.keyBegin(), entryDays.keyEnd());
         for (auto it = listed.cbegin(); it != listed.cend(); ++it)
             months.insert(it.key());
@@ -556,8 +500,8 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
     };
 
     try {
-        for (const StoredRow& r : readStoredRows(c, QStringLiteral("Entry"), QStringLiteral("sYYYYMMDD"),
-                                                 QStringLiteral("sYYYYMMDD"))) {
+        JournalAudit audit(c);
+        for (const StoredRow& r : audit.Entries()) {
             // A row whose key cannot be read cannot be placed; it is listed as a problem.
             if (o.limited && !r.keys.isEmpty() && !KeyInRange(r.keys[0].toString(), o.range))
                 continue;
@@ -569,10 +513,7 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
         // The order the document list shows: category, then name, case ignored.
         // Documents belong to no day: a range leaves them out.
         const std::vector<StoredRow> docs =
-            o.limited ? std::vector<StoredRow>()
-                      : readStoredRows(c, QStringLiteral("OtherDocs"), QStringLiteral("Category, Name"),
-                                       QStringLiteral("Category") + kNameCollation + QStringLiteral(", Name")
-                                           + kNameCollation);
+            o.limited ? std::vector<StoredRow>() : audit.Documents(JournalAudit::DocumentOrder::AsListed);
         for (const StoredRow& r : docs) {
             const QString category = r.keys.isEmpty() ? QStringLiteral("_") : SafeFileName(r.keys[0].toString());
             const QString name = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());
@@ -701,17 +642,6 @@ private:
     MessageBoxSeam* previous_;
 };
 
-// Whether the key deciphers the journal's texts, judged as the program judges a
-// pass phrase: by the first few well-formed cipher texts of each table. Texts
-// imported under another key could never be read again in the program.
-bool keyFitsJournal(Connection& c, const TLbBlowfish& key)
-{
-    for (const QString& table : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")})
-        if (!SampledCipherTextsOpen(c, table, QStringLiteral("rowid"), key))
-            return false;
-    return true;
-}
-
 int importLegacy(const Options& o, ToolIo& io)
 {
     const QFileInfo journal(o.db);
@@ -734,7 +664,9 @@ int importLegacy(const Options& o, ToolIo& io)
             return fail(io, o.db + QStringLiteral(": the journal has no table ") + t);
     const TLbBlowfish key = keyFor(io);
     try {
-        if (!keyFitsJournal(c, key))
+        // Judged as the program judges a pass phrase: texts imported under
+        // another key could never be read again in the program.
+        if (!KeyOpensStoredTexts(c, key))
             return fail(io, QStringLiteral("the journal's texts do not decipher under this pass phrase "
                                            "(wrong QLR_PASSPHRASE?); nothing imported"));
         DayEntryStore days(c);

@@ -16,8 +16,6 @@ struct ToolIo {
 // 300000 characters a text; longer ones can only come from elsewhere, and the time and memory
 // they cost grow in proportion to their length up to this bound.
 inline constexpr qsizetype kMaxToolInput = 4 * 1024 * 1024;
-// How many row numbers a damaged table is probed for, one by one.
-inline constexpr qint64 kMaxProbedRows = 10'000'000;
 
 // Runs "qlrtool ARGS..." (args without the program name); returns the exit status:
 // 0 all is well, 1 an error or a problem found, 2 wrong usage.

@@ -6,7 +6,7 @@
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/LbBlowfish.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/Transaction.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "print/CombinedDays.h"
 #include "print/DayRange.h"
 #include "storage/SearchReader.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

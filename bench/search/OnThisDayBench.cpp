@@ -4,7 +4,7 @@
 #include "../DailyJournal.h"
 #include "search/OnThisDay.h"
 #include "storage/SearchReader.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
 #include "storage/SearchReader.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/Transaction.h"
 
 #include <QDir>

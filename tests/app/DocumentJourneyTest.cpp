@@ -12,7 +12,7 @@
 #include "panels/AddDocument.h"
 #include "panels/DocumentEntriesUnit.h"
 #include "storage/DatabaseUnit.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <QAction>
 #include <QApplication>

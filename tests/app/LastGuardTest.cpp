@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 #include "core/TestSupport.h"
 #include "storage/EntryCipher.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <QCoreApplication>
 #include <QEvent>

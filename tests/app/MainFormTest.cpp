@@ -144,8 +144,7 @@ TEST_F(MainFormTest, MaintenanceCommandsRunFromTheirMenus)
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().caption, "Compact Complete");
     // The journal is open again behind the window: today's entry still saves.
-    EXPECT_TRUE(s.data().EntryTable().Active());
-    EXPECT_TRUE(s.data().MonthLookupTable().Active());
+    EXPECT_TRUE(s.data().isReady());
 
     form.appActions()[AppAction::ImportEntriesAction]->trigger();  // cancelled: nothing happens
     EXPECT_EQ(files.captions, QStringList{"Select Quillary Database"});

@@ -15,7 +15,7 @@
 #include "panels/GoToCalendarEntryUnit.h"
 #include "panels/ToDoUnit.h"
 #include "storage/DatabaseUnit.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/ToDoStore.h"
 
 #include <QAction>

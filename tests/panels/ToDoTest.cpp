@@ -5,7 +5,7 @@
 #include "core/Clock.h"
 #include "core/TestSupport.h"
 #include "storage/DatabaseUnit.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 #include "storage/ToDoStore.h"
 
 #include <QComboBox>
@@ -33,13 +33,13 @@ protected:
         OpenJournalFixture::SetUp();
         if (HasFatalFailure())
             return;
-        frame = std::make_unique<TToDoFrame>(data->connection());
+        frame = std::make_unique<TToDoFrame>(data->ToDos());
         QObject::connect(frame.get(), &TToDoFrame::titleChanged, [this](const QString& t) { title = t; });
-        form = std::make_unique<TAddToDoForm>(data->connection(), nullptr);
+        form = std::make_unique<TAddToDoForm>(data->ToDos(), nullptr);
     }
     QString add(const QString& date, const QString& priority, const QString& text)
     {
-        return ToDoStore(data->connection()).Add(date, priority, text);
+        return data->ToDos().Add(date, priority, text);
     }
     QString cell(int row, int column) const { return frame->ListView->item(row, column)->text(); }
     void keyUp(int key)
@@ -144,7 +144,7 @@ TEST_F(ToDoTest, NewItemWithoutTargetDateStoresTheNoDateKey)
     EXPECT_TRUE(form->NoTargetDateRadioButton->isChecked());
     form->ToDoRichEdit->setPlainText(QStringLiteral("buy milk"));
     form->OkButtonClick();
-    const auto items = ToDoStore(data->connection()).OpenItems();
+    const auto items = data->ToDos().OpenItems();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].targetDate, kNoTargetDate);
     EXPECT_EQ(items[0].priority, QStringLiteral("Medium"));
@@ -157,7 +157,7 @@ TEST_F(ToDoTest, ChoosingADateChecksTargetDate)
     form->DateTimePicker->setDate(QDate(2024, 4, 1));
     EXPECT_TRUE(form->TargetDateRadioButton->isChecked());
     form->OkButtonClick();
-    EXPECT_EQ(ToDoStore(data->connection()).OpenItems().at(0).targetDate, QStringLiteral("20240401"));
+    EXPECT_EQ(data->ToDos().OpenItems().at(0).targetDate, QStringLiteral("20240401"));
 }
 
 // A new item starts undated with the picker on today, whether the item shown
@@ -180,7 +180,7 @@ TEST_F(ToDoTest, ANewItemStartsWithoutTheTargetDateOfTheOneBefore)
     form->ToDoRichEdit->setPlainText(QStringLiteral("undated"));
     form->OkButtonClick();
     bool stored = false;
-    for (const auto& item : ToDoStore(data->connection()).OpenItems())
+    for (const auto& item : data->ToDos().OpenItems())
         if (item.description == QStringLiteral("undated")) {
             stored = true;
             EXPECT_EQ(item.targetDate, kNoTargetDate);
@@ -208,7 +208,7 @@ TEST_F(ToDoTest, OkAfterARefreshStillWritesTheEditedItemOnly)
     frame->RefreshToDoList();
     form->ToDoRichEdit->setPlainText(QStringLiteral("b changed"));
     form->OkButtonClick();
-    ToDoStore s(data->connection());
+    ToDoStore& s = data->ToDos();
     EXPECT_EQ(s.Load(a)->description, QStringLiteral("a"));
     EXPECT_EQ(s.Load(b)->description, QStringLiteral("b changed"));
     EXPECT_EQ(s.Load(b)->targetDate, QStringLiteral("20240302"));
@@ -233,7 +233,7 @@ TEST_F(ToDoTest, CompletedAppendsTheDoneLineAndRemovesTheEditedItem)
     EXPECT_EQ(today.toPlainText(), QStringLiteral("Morning notes\nDone: water plants"));
     EXPECT_EQ(fontApplied, 1);
     EXPECT_EQ(changed.count(), 1);
-    ToDoStore s(data->connection());
+    ToDoStore& s = data->ToDos();
     EXPECT_FALSE(s.Load(k));
     EXPECT_TRUE(s.Load(other));
 }
@@ -248,7 +248,7 @@ TEST_F(ToDoTest, CompletedOnANewItemDeletesNothing)
     form->ToDoRichEdit->setPlainText(QStringLiteral("quick one"));
     form->CompletedButtonClick();
     EXPECT_TRUE(today.toPlainText().endsWith(QStringLiteral("Done: quick one")));
-    EXPECT_EQ(ToDoStore(data->connection()).OpenItems().size(), 1u);
+    EXPECT_EQ(data->ToDos().OpenItems().size(), 1u);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ protected:
                                  && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         });
         data->setHooks({[this] { ++prompts; return form->AskPassword(); }, {}, {}});
-        return data->OpenDatabase();
+        return data->OpenDatabase().opened();
     }
 
     // Runs the steps once the modal dialog is up; a dialog the steps leave

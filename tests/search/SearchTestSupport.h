@@ -3,7 +3,7 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/EntryCipher.h"
 #include "storage/LbBlowfish.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,5 +1,7 @@
 #include "JournalFixture.h"
 
+#include "app/JournalMessages.h"
+
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
 #include "storage/JournalLock.h"
@@ -52,7 +54,7 @@ protected:
 TEST_F(DataModuleTest, MissingDatabaseSaysSoAndRefuses)
 {
     QFile::remove(paths.database());
-    EXPECT_FALSE(data->OpenDatabase());
+    EXPECT_FALSE(OpenJournal(*data));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Could Not Launch Quillary");
     EXPECT_EQ(messages.last().text, paths.database() + " database not found.     ");
@@ -65,7 +67,7 @@ TEST_F(DataModuleTest, LeftoverLockFileAsksAndNoStops)
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
     messages.answer(MsgAnswer::No);
-    EXPECT_FALSE(data->OpenDatabase());
+    EXPECT_FALSE(OpenJournal(*data));
     ASSERT_EQ(messages.count(), 1);
     const MessageRequest& r = messages.last();
     EXPECT_EQ(r.caption, "Journal Database In Use");
@@ -83,39 +85,37 @@ TEST_F(DataModuleTest, LeftoverLockFileYesOpensAndIsRemovedAtClose)
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
     messages.answer(MsgAnswer::Yes);
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     data->CloseDatabase();
     EXPECT_FALSE(QFile::exists(paths.lockFile()));
 }
 
 TEST_F(DataModuleTest, OpenKeepsALockFileWhileOpen)
 {
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     EXPECT_EQ(messages.count(), 0);
     EXPECT_TRUE(QFile::exists(paths.lockFile()));
-    EXPECT_TRUE(data->EntryTable().Active());
-    EXPECT_TRUE(data->OtherDocTable().Active());
-    EXPECT_TRUE(data->MonthLookupTable().Active());
+    EXPECT_TRUE(data->isReady());
     data->CloseDatabase();
     EXPECT_FALSE(QFile::exists(paths.lockFile()));
 }
 
 TEST_F(DataModuleTest, ASecondStartOnAnOpenJournalBringsTheFirstForward)
 {
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
     TLbBlowfish k1, k2;
     TDataModule1 second(paths, CipherKeys{k1, k2});
     int forward = 0;
     second.setHooks({{}, {}, [&forward] { ++forward; return true; }});
-    EXPECT_FALSE(second.OpenDatabase());
+    EXPECT_FALSE(OpenJournal(second));
     EXPECT_EQ(forward, 1);
     EXPECT_EQ(messages.count(), 0);  // not the leftover question: the journal is in use
     EXPECT_FALSE(second.isOpen());
 
     // Where the first program cannot be reached, the user is told who holds the journal.
     second.setHooks({{}, {}, [] { return false; }});
-    EXPECT_FALSE(second.OpenDatabase());
+    EXPECT_FALSE(OpenJournal(second));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Journal Database In Use");
     EXPECT_TRUE(messages.last().text.contains("(process " + pid + ")")) << messages.last().text.toStdString();
@@ -127,7 +127,7 @@ TEST_F(DataModuleTest, ASecondStartOnAnOpenJournalBringsTheFirstForward)
     EXPECT_EQ(lock.readAll().trimmed(), pid);
     data->CloseDatabase();
     EXPECT_FALSE(QFile::exists(paths.lockFile()));
-    EXPECT_TRUE(second.OpenDatabase());
+    EXPECT_TRUE(OpenJournal(second));
     EXPECT_EQ(messages.count(), 1);
 }
 
@@ -144,7 +144,7 @@ TEST_F(DataModuleTest, ALockLeftByAKilledProgramIsTheLeftoverQuestion)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     ASSERT_TRUE(QFile::exists(paths.lockFile()));
     messages.answer(MsgAnswer::Yes);
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Journal Database In Use");
     QFile lock(paths.lockFile());
@@ -169,7 +169,7 @@ TEST_F(DataModuleTest, NotAJournalIsReportedAndLeftUntouched)
         f.write(c.bytes);
         f.close();
         ScriptedMessages local;
-        EXPECT_FALSE(data->OpenDatabase()) << c.name;
+        EXPECT_FALSE(OpenJournal(*data)) << c.name;
         ASSERT_EQ(local.count(), 1) << c.name;
         EXPECT_EQ(local.last().caption, "Could Not Launch Quillary");
         EXPECT_TRUE(local.last().text.startsWith(paths.database() + " could not be opened as a journal database."))
@@ -189,7 +189,7 @@ TEST_F(DataModuleTest, JournalMissingATableNamesIt)
         c.open(paths.database());
         c.exec("DROP TABLE MonthLookup");
     }
-    EXPECT_FALSE(data->OpenDatabase());
+    EXPECT_FALSE(OpenJournal(*data));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.last().text.contains("MonthLookup"));
 }
@@ -197,8 +197,8 @@ TEST_F(DataModuleTest, JournalMissingATableNamesIt)
 TEST_F(DataModuleTest, ReadOnlyFileWarnsWithTheFileNameOnly)
 {
     ASSERT_TRUE(QFile::setPermissions(paths.database(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    ASSERT_TRUE(data->OpenDatabase());
-    EXPECT_TRUE(data->CheckReadOnly());
+    ASSERT_TRUE(OpenJournal(*data));
+    EXPECT_TRUE(CheckReadOnly(*data));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Database Write Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
@@ -213,8 +213,8 @@ TEST_F(DataModuleTest, LockFileThatCannotBeMadeWarnsAsReadOnly)
     // that refuses new files (permissions do not stop the tests' user).
     ASSERT_TRUE(QDir().mkdir(paths.lockFile()));
     messages.answer(MsgAnswer::Yes);  // "Journal Database In Use"
-    ASSERT_TRUE(data->OpenDatabase());
-    EXPECT_TRUE(data->CheckReadOnly());
+    ASSERT_TRUE(OpenJournal(*data));
+    EXPECT_TRUE(CheckReadOnly(*data));
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().caption, "Database Write Error");
     data->CloseDatabase();
@@ -241,11 +241,11 @@ TEST_F(DataModuleTest, APipeNamedLikeTheLockFileIsRefusedWithoutWaiting)
 
     // Start-up asks the lock question; going on leaves the journal unlocked, as read-only.
     messages.answer(MsgAnswer::Yes);
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Journal Database In Use");
     EXPECT_TRUE(messages.last().text.startsWith(paths.database() + " is locked by another process."));
-    EXPECT_TRUE(data->CheckReadOnly());
+    EXPECT_TRUE(CheckReadOnly(*data));
     data->CloseDatabase();
     struct stat st = {};
     ASSERT_EQ(::lstat(QFile::encodeName(paths.lockFile()).constData(), &st), 0);
@@ -254,8 +254,8 @@ TEST_F(DataModuleTest, APipeNamedLikeTheLockFileIsRefusedWithoutWaiting)
 
 TEST_F(DataModuleTest, WritableJournalGivesNoWarning)
 {
-    ASSERT_TRUE(data->OpenDatabase());
-    EXPECT_FALSE(data->CheckReadOnly());
+    ASSERT_TRUE(OpenJournal(*data));
+    EXPECT_FALSE(CheckReadOnly(*data));
     EXPECT_EQ(messages.count(), 0);
 }
 
@@ -263,7 +263,7 @@ TEST_F(DataModuleTest, EmptyEntryTableNeverAsksForAPassword)
 {
     int asked = 0;
     data->setHooks({[&] { ++asked; return false; }, {}, {}});
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     EXPECT_EQ(asked, 0);
 }
 
@@ -273,7 +273,7 @@ TEST_F(DataModuleTest, ForeignKeyAsksAndCancelStops)
     int asked = 0;
     bool released = false;
     data->setHooks({[&] { ++asked; return false; }, [&] { released = true; }, {}});
-    EXPECT_FALSE(data->OpenDatabase());
+    EXPECT_FALSE(OpenJournal(*data));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(released);
     EXPECT_FALSE(QFile::exists(paths.lockFile()));
@@ -284,14 +284,14 @@ TEST_F(DataModuleTest, AcceptedPasswordOpensAndReleasesActions)
     putEntry("20090105", encipherUnder("secret", "{\\rtf1 hello}"));
     bool released = false;
     data->setHooks({[&] { return data->VerifyPassPhrase("secret"); }, [&] { released = true; }, {}});
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     EXPECT_TRUE(released);
     EXPECT_EQ(DecipherText(storedEntry("20090105"), current), "{\\rtf1 hello}");
 }
 
 TEST_F(DataModuleTest, VerifyPassPhraseSkipsEmptyAndPlainRows)
 {
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     EXPECT_FALSE(data->VerifyPassPhrase("[bxPanelFrame]"));  // no rows
     putEntry("20090101", "");
     putEntry("20090102", "{\\rtf1 plain}");
@@ -303,7 +303,7 @@ TEST_F(DataModuleTest, VerifyPassPhraseSkipsEmptyAndPlainRows)
 
 TEST_F(DataModuleTest, MonthDayListGrowsOnceAndNeedsNoRow)
 {
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     data->AddDayToMonthLookup("20090105");
     data->AddDayToMonthLookup("20090117");
     data->AddDayToMonthLookup("20090105");
@@ -316,8 +316,8 @@ TEST_F(DataModuleTest, MonthDayListGrowsOnceAndNeedsNoRow)
 
 TEST_F(DataModuleTest, DocumentListAndCounts)
 {
-    EXPECT_EQ(data->CountSavedItems(), -1);  // tables closed
-    ASSERT_TRUE(data->OpenDatabase());
+    EXPECT_EQ(data->CountSavedItems(), -1);  // not open yet
+    ASSERT_TRUE(OpenJournal(*data));
     Connection& c = data->connection();
     c.exec("INSERT INTO OtherDocs (Name, Category) VALUES (?, ?)", {"Zebra", "Animals"});
     c.exec("INSERT INTO OtherDocs (Name, Category) VALUES (?, ?)", {"Ant", "Animals"});
@@ -330,7 +330,7 @@ TEST_F(DataModuleTest, DocumentListAndCounts)
 
 TEST_F(DataModuleTest, ReEncryptAllMovesEveryTextToTheNewKey)
 {
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     const QByteArray big = "{\\rtf1 " + QByteArray(90000, 'a') + "}";
     putEntry("20090101", encipherUnder("[bxPanelFrame]", "{\\rtf1 one}"));
     putEntry("20090102", "");
@@ -352,7 +352,7 @@ TEST_F(DataModuleTest, ReEncryptAllMovesEveryTextToTheNewKey)
 
 TEST_F(DataModuleTest, FailedReEncryptionLeavesEveryRowAndTheKeyAsTheyWere)
 {
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     const QByteArray good = encipherUnder("[bxPanelFrame]", "{\\rtf1 one}");
     putEntry("20090101", good);
     data->connection().exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
@@ -369,7 +369,7 @@ TEST_F(DataModuleTest, FailedReEncryptionLeavesEveryRowAndTheKeyAsTheyWere)
 
 TEST_F(DataModuleTest, TextsTheOldKeyDoesNotOpenAreListedAndKeepTheirBytes)
 {
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     const QByteArray foreign = encipherUnder("other", "{\\rtf1 elsewhere}");
     const QByteArray longPlain = "{\\rtf1 " + QByteArray(90000, 'a') + "}";
     putEntry("20090101", encipherUnder("[bxPanelFrame]", "{\\rtf1 one}"));
@@ -474,7 +474,7 @@ TEST_F(DataModuleTest, AWindowsEditionJournalIsNamedAndCanBeSetAsideForTheImport
     {
         ScriptedMessages local;
         local.answer(MsgAnswer::No);
-        EXPECT_FALSE(data->OpenDatabase());
+        EXPECT_FALSE(OpenJournal(*data));
         ASSERT_EQ(local.count(), 1);
         const MessageRequest& m = local.last();
         EXPECT_EQ(m.caption, "Journal of the Windows Edition");
@@ -492,12 +492,12 @@ TEST_F(DataModuleTest, AWindowsEditionJournalIsNamedAndCanBeSetAsideForTheImport
     // An earlier copy kept aside is not overwritten; the new one takes the next name.
     writeFile(paths.folder + "QLR-windows.mdb", "earlier");
     ScriptedMessages local;  // Enter: keep it and start anew
-    ASSERT_TRUE(data->OpenDatabase());
+    ASSERT_TRUE(OpenJournal(*data));
     ASSERT_EQ(local.count(), 1);
     EXPECT_TRUE(local.last().text.contains(paths.folder + "QLR-windows-2.mdb"));
     EXPECT_EQ(readAll(paths.folder + "QLR-windows-2.mdb"), windows);
     EXPECT_EQ(readAll(paths.folder + "QLR-windows.mdb"), "earlier");
-    EXPECT_EQ(data->EntryTable().RecordCount(), 0);
+    EXPECT_EQ(data->connection().scalar("SELECT count(*) FROM Entry").toInt(), 0);
     EXPECT_TRUE(data->connection().hasTable("ToDo"));
 }
 

@@ -1,5 +1,8 @@
 #include "JournalFixture.h"
 
+#include "app/JournalMessages.h"
+#include "storage/Failures.h"
+
 #include "storage/JournalMaintenance.h"
 #include "storage/Transaction.h"
 
@@ -9,6 +12,12 @@
 #include <QRegularExpression>
 
 #include <QScopeGuard>
+
+#include <atomic>
+#include <new>
+#include <thread>
+
+#include <sqlite3.h>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -57,6 +66,7 @@ protected:
         EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
         return st.st_mode & 07777;
     }
+    int entryCount() { return data->connection().scalar("SELECT count(*) FROM Entry").toInt(); }
     static int rows(const QString& path)
     {
         Connection c;
@@ -90,7 +100,7 @@ TEST_F(MaintenanceTest, BackupOfTheOpenJournalIsAWholeJournalAndSaysWhere)
 {
     fill(50, 3000);
     const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, 17));
-    ASSERT_TRUE(BackupEntries(paths, &data->connection(), now, "10:38:17 AM", work));
+    ASSERT_TRUE(BackupEntries(paths, data.get(), now, "10:38:17 AM", work));
     const QString target = paths.folder + "20091231103817AMQLR.db";
     EXPECT_EQ(rows(target), 50);
     ASSERT_EQ(messages.count(), 1);
@@ -100,16 +110,16 @@ TEST_F(MaintenanceTest, BackupOfTheOpenJournalIsAWholeJournalAndSaysWhere)
     // The cursor is back before the message shows.
     EXPECT_EQ(work.events, QStringList({"begin", "end"}));
     EXPECT_EQ(work.lastDone, work.lastTotal);
-    EXPECT_TRUE(data->EntryTable().Active());
+    EXPECT_TRUE(data->isReady());
 }
 
 TEST_F(MaintenanceTest, SecondBackupInTheSameSecondIsRefusedAndOverwritesNothing)
 {
     const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, 17));
-    ASSERT_TRUE(BackupEntries(paths, &data->connection(), now, "10:38:17 AM", work));
+    ASSERT_TRUE(BackupEntries(paths, data.get(), now, "10:38:17 AM", work));
     const QString target = paths.folder + "20091231103817AMQLR.db";
     fill(3, 10);  // the journal moves on; the first copy must stay as it was
-    EXPECT_FALSE(BackupEntries(paths, &data->connection(), now, "10:38:17 AM", work));
+    EXPECT_FALSE(BackupEntries(paths, data.get(), now, "10:38:17 AM", work));
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().caption, "Backup Entries Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Information);
@@ -167,7 +177,7 @@ TEST_F(MaintenanceTest, KilledBackupLeavesNothingUnderABackupsNameAndTheNextOneC
     ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(unfinished.first())).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    ASSERT_TRUE(BackupEntries(paths, &data->connection(), QDateTime(QDate(2009, 12, 31), QTime(10, 38, 17)),
+    ASSERT_TRUE(BackupEntries(paths, data.get(), QDateTime(QDate(2009, 12, 31), QTime(10, 38, 17)),
                               "10:38:17 AM", work));
     EXPECT_EQ(rows(target), 300);
     EXPECT_TRUE(names("*unfinished*").isEmpty());
@@ -196,6 +206,43 @@ TEST(CompactText, SizesInMegabytesAndDecreaseRoundedHalfToEven)
         EXPECT_EQ(CompactCompleteText(c.oldSize, c.newSize, QLocale::c()), c.text) << c.oldSize;
 }
 
+// The compaction's worker: whatever it throws comes back to the caller; an
+// exception left on the thread would end the program.
+TEST(RunOffThread, WhateverTheJobThrowsComesBackAndTheWaitGoesOnUntilItEnds)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> job;
+        std::function<void(std::exception_ptr)> check;
+    };
+    const auto rethrows = [](auto expected) {
+        return [expected](std::exception_ptr thrown) {
+            ASSERT_TRUE(thrown);
+            EXPECT_THROW(std::rethrow_exception(thrown), decltype(expected));
+        };
+    };
+    const Case cases[] = {
+        {"finishes", [] {}, [](std::exception_ptr thrown) { EXPECT_FALSE(thrown); }},
+        {"engine error", [] { throw DbError("disk I/O error", SQLITE_IOERR); }, rethrows(DbError(""))},
+        {"other exception", [] { throw std::bad_alloc(); }, rethrows(std::bad_alloc())},
+        {"not an exception", [] { throw 42; }, rethrows(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> release{false};
+        int waited = 0;
+        const std::exception_ptr thrown = RunOffThread(
+            [&] {
+                while (!release)
+                    std::this_thread::yield();
+                c.job();
+            },
+            [&] { release = ++waited >= 2; });
+        EXPECT_GE(waited, 2);
+        c.check(thrown);
+    }
+}
+
 TEST_F(MaintenanceTest, CompactionShrinksKeepsEveryRowAndReopensTheTables)
 {
     fill(400, 4000);
@@ -208,7 +255,7 @@ TEST_F(MaintenanceTest, CompactionShrinksKeepsEveryRowAndReopensTheTables)
     stale.close();
 
     const CompactResult r = CompactDatabaseCommand(*data, work);
-    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_TRUE(r.ok()) << DescribeFailure(r.error).toStdString();
     EXPECT_EQ(r.oldSize, before);
     EXPECT_EQ(r.newSize, QFileInfo(paths.database()).size());
     EXPECT_LT(r.newSize, before * 6 / 10);
@@ -218,11 +265,9 @@ TEST_F(MaintenanceTest, CompactionShrinksKeepsEveryRowAndReopensTheTables)
     EXPECT_EQ(messages.last().text, CompactCompleteText(r.oldSize, r.newSize));
     EXPECT_EQ(work.events, QStringList({"begin", "end"}));
 
-    EXPECT_TRUE(data->EntryTable().Active());
-    EXPECT_TRUE(data->ToDoTable().Active());
-    EXPECT_EQ(data->EntryTable().RecordCount(), 200);
-    ASSERT_TRUE(data->EntryTable().First());
-    EXPECT_EQ(data->EntryTable().FieldText("sYYYYMMDD"), "20000101");
+    EXPECT_TRUE(data->isReady());
+    EXPECT_EQ(entryCount(), 200);
+    EXPECT_EQ(data->connection().scalar("SELECT min(sYYYYMMDD) FROM Entry").toString(), "20000101");
     EXPECT_TRUE(QFile::exists(paths.lockFile()));
     data->AddDayToMonthLookup("20000101");  // the journal takes writes again
 }
@@ -232,12 +277,12 @@ TEST_F(MaintenanceTest, CompactionThatCannotWriteItsCopySaysSoAndKeepsTheJournal
     fill(20, 100);
     ASSERT_TRUE(QDir().mkdir(paths.database() + "x"));  // the work file's name is taken
     const CompactResult r = CompactDatabaseCommand(*data, work);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(r.ok());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Compact Database Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
     EXPECT_EQ(rows(paths.database()), 20);
-    EXPECT_EQ(data->EntryTable().RecordCount(), 20);
+    EXPECT_EQ(entryCount(), 20);
 }
 
 // A journal the user made private stays private in its backup and through
@@ -252,15 +297,15 @@ TEST_F(MaintenanceTest, BackupAndCompactionKeepTheJournalsMode)
         ASSERT_EQ(::chmod(QFile::encodeName(paths.database()).constData(), mode), 0);
         const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, second));
         const QString time = now.time().toString("hh:mm:ss");
-        ASSERT_TRUE(BackupEntries(paths, &data->connection(), now, time, work));
+        ASSERT_TRUE(BackupEntries(paths, data.get(), now, time, work));
         EXPECT_EQ(modeOf(paths.folder + BackupFileName(now.date(), time)), mode) << std::oct << mode;
         ++second;
 
         const CompactResult r = CompactDatabaseCommand(*data, work);
-        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_TRUE(r.ok()) << DescribeFailure(r.error).toStdString();
         EXPECT_EQ(modeOf(paths.database()), mode) << std::oct << mode;
     }
-    EXPECT_EQ(data->EntryTable().RecordCount(), 20);
+    EXPECT_EQ(entryCount(), 20);
 }
 
 TEST_F(MaintenanceTest, CompactionRefusesAReadOnlyJournalAndLeavesItAsItWas)
@@ -272,7 +317,7 @@ TEST_F(MaintenanceTest, CompactionRefusesAReadOnlyJournalAndLeavesItAsItWas)
     ASSERT_EQ(::stat(QFile::encodeName(paths.database()).constData(), &before), 0);
 
     const CompactResult r = CompactDatabaseCommand(*data, work);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(r.ok());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Compact Database Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
@@ -283,14 +328,14 @@ TEST_F(MaintenanceTest, CompactionRefusesAReadOnlyJournalAndLeavesItAsItWas)
     EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, not a replacement
     EXPECT_EQ(after.st_mode & 07777, mode_t(0444));
     EXPECT_FALSE(QFile::exists(paths.database() + "x"));
-    EXPECT_EQ(data->EntryTable().RecordCount(), 10);
+    EXPECT_EQ(entryCount(), 10);
 }
 
 TEST_F(MaintenanceTest, KilledCompactionAlwaysLeavesAJournalThatOpens)
 {
     fill(600, 8000);
     data->connection().exec("DELETE FROM Entry WHERE sYYYYMMDD % 3 = 0");
-    const int expected = data->EntryTable().RecordCount();
+    const int expected = entryCount();
     data->CloseDatabase();
     for (int delayMs : {0, 5, 15, 30, 60, 120, 400}) {
         const pid_t child = fork();

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
+#include "app/JournalMessages.h"
 #include "storage/LegacyImportUnit.h"
 #include "storage/LegacyReader.h"
 #include "storage/MdbReader.h"

@@ -1,7 +1,7 @@
 #include "storage/ToDoStore.h"
 
 #include "JournalFixture.h"
-#include "storage/Table.h"
+#include "storage/Connection.h"
 
 namespace qlr {
 namespace {
