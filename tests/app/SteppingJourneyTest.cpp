@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFolderFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -39,7 +40,7 @@ protected:
     void waitForStep(TMainForm& form)
     {
         ASSERT_TRUE(form.NextDayTimer->isActive());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.NextDayTimer->isActive(); }));
+        ASSERT_TRUE(test::WaitUntil([&] { return !form.NextDayTimer->isActive(); }));
     }
 
     FixedClock clock{QDateTime(QDate(2009, 1, 15), QTime(21, 30))};
