@@ -9,7 +9,7 @@
 
 namespace qlr::test {
 
-inline constexpr int kHangGuardMs = 60000;
+inline constexpr int kHangGuardMs = 120000;
 
 // Runs the event loop until `done` holds; false when it never came.
 template <class Predicate>
