@@ -48,7 +48,7 @@ protected:
                 xcb_disconnect(c);
         if (server.state() != QProcess::NotRunning) {
             server.terminate();
-            server.waitForFinished(3000);
+            server.waitForFinished(test::kHangGuardMs);
         }
     }
 
