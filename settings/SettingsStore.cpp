@@ -3,6 +3,7 @@
 #include "settings/IniFile.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace qlr {
 namespace {
@@ -15,6 +16,69 @@ const QString kColors = QStringLiteral("Colors");
 const QString kView = QStringLiteral("View");
 const QString kSpelling = QStringLiteral("Spelling");
 const QString kMainForm = QStringLiteral("MainFormState");
+const QString kSecurity = QStringLiteral("Security");
+const QString kPassPhraseKey = QStringLiteral("DefaultPassPhrase");
+
+// One key of the file and the member that holds its value. Reading and
+// writing go through the same tables, so each key is spelled once.
+template <class Data>
+struct Key {
+    QString section;  // empty: the caller names it (the fonts' sections)
+    QString name;
+    std::variant<bool Data::*, int Data::*, QString Data::*, ColourValue Data::*, std::optional<int> Data::*> member;
+};
+
+// In the order they are written.
+const Key<SettingsData> kSettingsKeys[] = {
+    {kGeneral, QStringLiteral("PlaySounds"), &SettingsData::playSounds},
+    {kGeneral, QStringLiteral("ShowYesterdayTodayTomorrow"), &SettingsData::showYesterdayTodayTomorrow},
+    {kGeneral, QStringLiteral("UseSystemTray"), &SettingsData::useSystemTray},
+    {kGeneral, QStringLiteral("UseAltTitle"), &SettingsData::useAltTitle},
+    {kGeneral, QStringLiteral("AltTitle"), &SettingsData::altTitle},
+    {kGeneral, QStringLiteral("RestoreHotKey"), &SettingsData::restoreHotKey},
+    {kGeneral, QStringLiteral("MinimizeHotKey"), &SettingsData::minimizeHotKey},
+    {kUpdates, QStringLiteral("AutoCheck"), &SettingsData::autoCheck},
+    {kUpdates, QStringLiteral("Frequency"), &SettingsData::frequency},
+    {kUpdates, QStringLiteral("LastUpdateDate"), &SettingsData::lastUpdateDate},
+    {kUpdates, QStringLiteral("BackupEntries"), &SettingsData::backupEntries},
+    {kUpdates, QStringLiteral("ShowLog"), &SettingsData::showLog},
+    {kOnStartup, QStringLiteral("ShowSplash"), &SettingsData::showSplash},
+    {kOnStartup, QStringLiteral("ShowToday"), &SettingsData::showToday},
+    {kOnStartup, QStringLiteral("ShowOnThisDay"), &SettingsData::showOnThisDay},
+    {kOnStartup, QStringLiteral("ShowDocuments"), &SettingsData::showDocuments},
+    {kColors, QStringLiteral("XPStyle"), &SettingsData::xpStyle},
+};
+
+// Each of the sections "Default Font1" .. "Default Font3".
+const Key<FontSetting> kFontKeys[] = {
+    {{}, QStringLiteral("Name"), &FontSetting::name},
+    {{}, QStringLiteral("Color"), &FontSetting::colour},
+    {{}, QStringLiteral("Size"), &FontSetting::size},
+    {{}, QStringLiteral("Bold"), &FontSetting::bold},
+    {{}, QStringLiteral("Italic"), &FontSetting::italic},
+    {{}, QStringLiteral("Underline"), &FontSetting::underline},
+    {{}, QStringLiteral("Strikeout"), &FontSetting::strikeout},
+};
+
+const Key<ViewState> kViewKeys[] = {
+    {kView, QStringLiteral("CalendarPanel"), &ViewState::calendarPanel},
+    {kView, QStringLiteral("CalendarMin"), &ViewState::calendarMin},
+    {kView, QStringLiteral("DocumentPanel"), &ViewState::documentPanel},
+    {kView, QStringLiteral("DocumentMin"), &ViewState::documentMin},
+    {kView, QStringLiteral("ToDoPanel"), &ViewState::toDoPanel},
+    {kView, QStringLiteral("ToDoPanelHeight"), &ViewState::toDoPanelHeight},
+    {kView, QStringLiteral("Toolbar"), &ViewState::toolbar},
+    {kSpelling, QStringLiteral("LiveSpell"), &ViewState::liveSpell},
+    {kMainForm, QStringLiteral("Maximized"), &ViewState::maximized},
+};
+
+// The window's normal place and size, written only while it is not maximised.
+const Key<ViewState> kPlacementKeys[] = {
+    {kMainForm, QStringLiteral("Left"), &ViewState::left},
+    {kMainForm, QStringLiteral("Top"), &ViewState::top},
+    {kMainForm, QStringLiteral("Width"), &ViewState::width},
+    {kMainForm, QStringLiteral("Height"), &ViewState::height},
+};
 
 QString fontSection(int index)
 {
@@ -30,14 +94,50 @@ ColourValue readColour(const IniFile& ini, const QString& section, const QString
     return ColourFromText(text).value_or(def);
 }
 
+void readValue(const IniFile& ini, const QString& s, const QString& k, bool& v) { v = ini.readBool(s, k, v); }
+void readValue(const IniFile& ini, const QString& s, const QString& k, int& v) { v = ini.readInteger(s, k, v); }
+void readValue(const IniFile& ini, const QString& s, const QString& k, QString& v) { v = ini.readString(s, k, v); }
+void readValue(const IniFile& ini, const QString& s, const QString& k, ColourValue& v) { v = readColour(ini, s, k, v); }
+void readValue(const IniFile& ini, const QString& s, const QString& k, std::optional<int>& v)
+{
+    bool ok = false;
+    const int n = ini.readString(s, k, QString()).toInt(&ok);
+    if (ok)
+        v = n;
+}
+
+// Reads the keys into `data`, which holds the defaults; `section` stands in for
+// a key's empty one.
+template <class Data, std::size_t N>
+void readKeys(const IniFile& ini, const Key<Data> (&keys)[N], Data& data, const QString& section = {})
+{
+    for (const Key<Data>& k : keys)
+        std::visit([&](auto member) { readValue(ini, k.section.isEmpty() ? section : k.section, k.name, data.*member); },
+                   k.member);
+}
+
 // Collects the outcome of a run of writes.
 struct Writer {
     IniFile& ini;
     bool ok = true;
-    void str(const QString& s, const QString& k, const QString& v) { ok &= ini.writeString(s, k, v); }
-    void num(const QString& s, const QString& k, int v) { ok &= ini.writeInteger(s, k, v); }
-    void flag(const QString& s, const QString& k, bool v) { ok &= ini.writeBool(s, k, v); }
-    void colour(const QString& s, const QString& k, ColourValue v) { str(s, k, ColourToText(v)); }
+    void value(const QString& s, const QString& k, const QString& v) { ok &= ini.writeString(s, k, v); }
+    void value(const QString& s, const QString& k, int v) { ok &= ini.writeInteger(s, k, v); }
+    void value(const QString& s, const QString& k, bool v) { ok &= ini.writeBool(s, k, v); }
+    void value(const QString& s, const QString& k, ColourValue v) { value(s, k, ColourToText(v)); }
+    // An unknown place is left out, so the window is centred.
+    void value(const QString& s, const QString& k, const std::optional<int>& v)
+    {
+        if (v)
+            value(s, k, *v);
+    }
+
+    template <class Data, std::size_t N>
+    void keys(const Key<Data> (&keys)[N], const Data& data, const QString& section = {})
+    {
+        for (const Key<Data>& k : keys)
+            std::visit([&](auto member) { value(k.section.isEmpty() ? section : k.section, k.name, data.*member); },
+                       k.member);
+    }
 };
 
 }  // namespace
@@ -45,46 +145,14 @@ struct Writer {
 SettingsData LoadSettings(const IniFile& ini)
 {
     SettingsData d;
-    const SettingsData def;
-    d.playSounds = ini.readBool(kGeneral, QStringLiteral("PlaySounds"), def.playSounds);
-    d.showYesterdayTodayTomorrow = ini.readBool(kGeneral, QStringLiteral("ShowYesterdayTodayTomorrow"),
-                                                def.showYesterdayTodayTomorrow);
-    d.useSystemTray = ini.readBool(kGeneral, QStringLiteral("UseSystemTray"), def.useSystemTray);
-    d.useAltTitle = ini.readBool(kGeneral, QStringLiteral("UseAltTitle"), def.useAltTitle);
-    d.altTitle = ini.readString(kGeneral, QStringLiteral("AltTitle"), def.altTitle);
-    d.restoreHotKey = ini.readInteger(kGeneral, QStringLiteral("RestoreHotKey"), def.restoreHotKey);
-    d.minimizeHotKey = ini.readInteger(kGeneral, QStringLiteral("MinimizeHotKey"), def.minimizeHotKey);
-
-    d.autoCheck = ini.readBool(kUpdates, QStringLiteral("AutoCheck"), def.autoCheck);
-    d.frequency = ini.readInteger(kUpdates, QStringLiteral("Frequency"), def.frequency);
-    d.lastUpdateDate = ini.readString(kUpdates, QStringLiteral("LastUpdateDate"), def.lastUpdateDate);
-    d.backupEntries = ini.readBool(kUpdates, QStringLiteral("BackupEntries"), def.backupEntries);
-    d.showLog = ini.readBool(kUpdates, QStringLiteral("ShowLog"), def.showLog);
-
-    d.showSplash = ini.readBool(kOnStartup, QStringLiteral("ShowSplash"), def.showSplash);
-    d.showToday = ini.readBool(kOnStartup, QStringLiteral("ShowToday"), def.showToday);
-    d.showOnThisDay = ini.readBool(kOnStartup, QStringLiteral("ShowOnThisDay"), def.showOnThisDay);
-    d.showDocuments = ini.readBool(kOnStartup, QStringLiteral("ShowDocuments"), def.showDocuments);
+    readKeys(ini, kSettingsKeys, d);
     d.startupDocuments = ini.readSectionValues(kDocuments);
-
     for (int i = 0; i < kColourKeyCount; ++i) {
         const auto key = ColourKey(i);
         d.setColour(key, readColour(ini, kColors, ColourKeyName(key), DefaultColour(key)));
     }
-    d.xpStyle = ini.readBool(kColors, QStringLiteral("XPStyle"), def.xpStyle);
-
-    for (int i = 0; i < 3; ++i) {
-        const QString s = fontSection(i);
-        const FontSetting f;
-        FontSetting& out = d.fonts[std::size_t(i)];
-        out.name = ini.readString(s, QStringLiteral("Name"), f.name);
-        out.colour = readColour(ini, s, QStringLiteral("Color"), f.colour);
-        out.size = ini.readInteger(s, QStringLiteral("Size"), f.size);
-        out.bold = ini.readBool(s, QStringLiteral("Bold"), f.bold);
-        out.italic = ini.readBool(s, QStringLiteral("Italic"), f.italic);
-        out.underline = ini.readBool(s, QStringLiteral("Underline"), f.underline);
-        out.strikeout = ini.readBool(s, QStringLiteral("Strikeout"), f.strikeout);
-    }
+    for (int i = 0; i < 3; ++i)
+        readKeys(ini, kFontKeys, d.fonts[std::size_t(i)], fontSection(i));
     return d;
 }
 
@@ -92,69 +160,23 @@ bool SaveSettings(IniFile& ini, const SettingsData& d)
 {
     IniFile::Batch batch(ini);
     Writer w{ini};
-    w.flag(kGeneral, QStringLiteral("PlaySounds"), d.playSounds);
-    w.flag(kGeneral, QStringLiteral("ShowYesterdayTodayTomorrow"), d.showYesterdayTodayTomorrow);
-    w.flag(kGeneral, QStringLiteral("UseSystemTray"), d.useSystemTray);
-    w.flag(kGeneral, QStringLiteral("UseAltTitle"), d.useAltTitle);
-    w.str(kGeneral, QStringLiteral("AltTitle"), d.altTitle);
-    w.num(kGeneral, QStringLiteral("RestoreHotKey"), d.restoreHotKey);
-    w.num(kGeneral, QStringLiteral("MinimizeHotKey"), d.minimizeHotKey);
-
-    w.flag(kUpdates, QStringLiteral("AutoCheck"), d.autoCheck);
-    w.num(kUpdates, QStringLiteral("Frequency"), d.frequency);
-    w.str(kUpdates, QStringLiteral("LastUpdateDate"), d.lastUpdateDate);
-    w.flag(kUpdates, QStringLiteral("BackupEntries"), d.backupEntries);
-    w.flag(kUpdates, QStringLiteral("ShowLog"), d.showLog);
-
-    w.flag(kOnStartup, QStringLiteral("ShowSplash"), d.showSplash);
-    w.flag(kOnStartup, QStringLiteral("ShowToday"), d.showToday);
-    w.flag(kOnStartup, QStringLiteral("ShowOnThisDay"), d.showOnThisDay);
-    w.flag(kOnStartup, QStringLiteral("ShowDocuments"), d.showDocuments);
-
+    w.keys(kSettingsKeys, d);
     for (int i = 0; i < kColourKeyCount; ++i)
-        w.colour(kColors, ColourKeyName(ColourKey(i)), d.colours[std::size_t(i)]);
-    w.flag(kColors, QStringLiteral("XPStyle"), d.xpStyle);
-
-    for (int i = 0; i < 3; ++i) {
-        const QString s = fontSection(i);
-        const FontSetting& f = d.fonts[std::size_t(i)];
-        w.str(s, QStringLiteral("Name"), f.name);
-        w.colour(s, QStringLiteral("Color"), f.colour);
-        w.num(s, QStringLiteral("Size"), f.size);
-        w.flag(s, QStringLiteral("Bold"), f.bold);
-        w.flag(s, QStringLiteral("Italic"), f.italic);
-        w.flag(s, QStringLiteral("Underline"), f.underline);
-        w.flag(s, QStringLiteral("Strikeout"), f.strikeout);
-    }
+        w.value(kColors, ColourKeyName(ColourKey(i)), d.colours[std::size_t(i)]);
+    for (int i = 0; i < 3; ++i)
+        w.keys(kFontKeys, d.fonts[std::size_t(i)], fontSection(i));
 
     w.ok &= ini.eraseSection(kDocuments);
     for (qsizetype i = 0; i < d.startupDocuments.size(); ++i)
-        w.str(kDocuments, QString::number(i), d.startupDocuments.at(i));
+        w.value(kDocuments, QString::number(i), d.startupDocuments.at(i));
     return batch.commit() && w.ok;
 }
 
 ViewState ReadViewState(const IniFile& ini)
 {
     ViewState v;
-    const ViewState def;
-    v.calendarPanel = ini.readBool(kView, QStringLiteral("CalendarPanel"), def.calendarPanel);
-    v.calendarMin = ini.readBool(kView, QStringLiteral("CalendarMin"), def.calendarMin);
-    v.documentPanel = ini.readBool(kView, QStringLiteral("DocumentPanel"), def.documentPanel);
-    v.documentMin = ini.readBool(kView, QStringLiteral("DocumentMin"), def.documentMin);
-    v.toDoPanel = ini.readBool(kView, QStringLiteral("ToDoPanel"), def.toDoPanel);
-    v.toDoPanelHeight = ini.readInteger(kView, QStringLiteral("ToDoPanelHeight"), def.toDoPanelHeight);
-    v.toolbar = ini.readBool(kView, QStringLiteral("Toolbar"), def.toolbar);
-    v.liveSpell = ini.readBool(kSpelling, QStringLiteral("LiveSpell"), def.liveSpell);
-    v.maximized = ini.readBool(kMainForm, QStringLiteral("Maximized"), def.maximized);
-    v.width = ini.readInteger(kMainForm, QStringLiteral("Width"), def.width);
-    v.height = ini.readInteger(kMainForm, QStringLiteral("Height"), def.height);
-    bool ok = false;
-    const int left = ini.readString(kMainForm, QStringLiteral("Left"), QString()).toInt(&ok);
-    if (ok)
-        v.left = left;
-    const int top = ini.readString(kMainForm, QStringLiteral("Top"), QString()).toInt(&ok);
-    if (ok)
-        v.top = top;
+    readKeys(ini, kViewKeys, v);
+    readKeys(ini, kPlacementKeys, v);
     return v;
 }
 
@@ -162,24 +184,10 @@ bool WriteViewState(IniFile& ini, const ViewState& v)
 {
     IniFile::Batch batch(ini);
     Writer w{ini};
-    w.flag(kView, QStringLiteral("CalendarPanel"), v.calendarPanel);
-    w.flag(kView, QStringLiteral("CalendarMin"), v.calendarMin);
-    w.flag(kView, QStringLiteral("DocumentPanel"), v.documentPanel);
-    w.flag(kView, QStringLiteral("DocumentMin"), v.documentMin);
-    w.flag(kView, QStringLiteral("ToDoPanel"), v.toDoPanel);
-    w.num(kView, QStringLiteral("ToDoPanelHeight"), v.toDoPanelHeight);
-    w.flag(kView, QStringLiteral("Toolbar"), v.toolbar);
-    w.flag(kSpelling, QStringLiteral("LiveSpell"), v.liveSpell);
-    w.flag(kMainForm, QStringLiteral("Maximized"), v.maximized);
+    w.keys(kViewKeys, v);
     // A maximised window keeps the normal position it had before.
-    if (!v.maximized) {
-        if (v.left)
-            w.num(kMainForm, QStringLiteral("Left"), *v.left);
-        if (v.top)
-            w.num(kMainForm, QStringLiteral("Top"), *v.top);
-        w.num(kMainForm, QStringLiteral("Width"), v.width);
-        w.num(kMainForm, QStringLiteral("Height"), v.height);
-    }
+    if (!v.maximized)
+        w.keys(kPlacementKeys, v);
     return batch.commit() && w.ok;
 }
 
@@ -212,26 +220,23 @@ QRect PlaceMainWindow(const ViewState& state, const QRect& room)
 
 QString ReadDefaultPassPhrase(const IniFile& ini)
 {
-    return ini.readString(QStringLiteral("Security"), QStringLiteral("DefaultPassPhrase"),
-                          kDefaultPassPhrase);
+    return ini.readString(kSecurity, kPassPhraseKey, kDefaultPassPhrase);
 }
 
 QString ReadLegacyDatabasePassword(const IniFile& ini)
 {
     // The previous edition's files were all made with this password.
-    return ini.readString(QStringLiteral("Security"), QStringLiteral("LegacyDatabasePassword"),
+    return ini.readString(kSecurity, QStringLiteral("LegacyDatabasePassword"),
                           QStringLiteral("%Qv71!Rb_905kw&@218x"));
 }
 
 bool DeleteSettingsFile(IniFile& ini)
 {
-    const QString section = QStringLiteral("Security");
-    const QString key = QStringLiteral("DefaultPassPhrase");
-    const bool keep = ini.hasKey(section, key);
+    const bool keep = ini.hasKey(kSecurity, kPassPhraseKey);
     const QString phrase = ReadDefaultPassPhrase(ini);
     if (!ini.deleteFile())
         return false;
-    return !keep || ini.writeString(section, key, phrase);
+    return !keep || ini.writeString(kSecurity, kPassPhraseKey, phrase);
 }
 
 bool WriteCheckAndEncrypt(IniFile& ini)

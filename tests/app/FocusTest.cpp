@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -91,14 +93,14 @@ TEST_F(FocusTest, AfterThePasswordPromptTypingReachesToday)
     // The prompt is answered as the user answers it, once it has the
     // keyboard: typed into whatever has the focus, then Enter.
     QTimer answer;
-    int waited = 0;
+    const QDeadlineTimer hung(test::kHangGuardMs);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         QWidget* prompt = QApplication::activeModalWidget();
         if (prompt && QGuiApplication::focusWindow() == prompt->windowHandle()) {
             answer.stop();
             type("secret");
             press(Qt::Key_Return);
-        } else if (++waited == 250) {
+        } else if (hung.hasExpired()) {
             answer.stop();
             ADD_FAILURE() << "the password prompt never took the keyboard";
             if (prompt)
@@ -156,7 +158,7 @@ TEST_F(FocusTest, ClosingTabsHandsTheKeyboardToTheNextEditor)
 
     program->days().OpenDay(QDate(2009, 1, 7));
     QTest::mouseClick(workspace().tabOfKey(QStringLiteral("20090107"))->CloseButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return workspace().tabs().size() == 1; }));
+    EXPECT_TRUE(test::WaitUntil([this] { return workspace().tabs().size() == 1; }));
     type(" again");
     EXPECT_EQ(textOf(today), "Monday again");
 }
@@ -195,7 +197,7 @@ TEST_F(FocusTest, AfterDocumentAlreadyExistsTypingReachesTheDocument)
     press(Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Document Already Exists");
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ASSERT_TRUE(waitForKeyboard());
     type("abc");
     TCustomPageControl* tab = workspace().tabOfKey(QStringLiteral("Plan__Work"));
     ASSERT_TRUE(tab);
@@ -220,7 +222,7 @@ TEST_F(FocusTest, AfterChangePasswordTypingReachesToday)
     });
     answer.start(10);
     form().appActions()[AppAction::ChangePasswordAction]->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ASSERT_TRUE(waitForKeyboard());
     type(" two");
     EXPECT_EQ(textOf(today), "One two");
 }
@@ -241,7 +243,7 @@ TEST_F(FocusTest, AfterAFailedImportTypingReachesToday)
     form().appActions()[AppAction::ImportEntriesAction]->trigger();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Import Error");
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    ASSERT_TRUE(waitForKeyboard());
     type(" two");
     EXPECT_EQ(textOf(today), "One two");
 }

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFolderFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -116,7 +117,7 @@ TEST_F(PrintJourneyTest, TheDisplayedMonthIsExportedWithWhatIsTypedInOpenDays)
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, test::kHangGuardMs));
     EXPECT_TRUE(form.FileMenu->actions().contains(form.appActions()[AppAction::ExportEntriesAction]));
     EXPECT_EQ(form.appActions()[AppAction::ExportEntriesAction]->text(), "Export Entries...");
     s.days().OpenDay(QDate(2009, 1, 17));
@@ -128,7 +129,7 @@ TEST_F(PrintJourneyTest, TheDisplayedMonthIsExportedWithWhatIsTypedInOpenDays)
     const QString path = out.filePath("january.txt");
     QTimer::singleShot(0, &form, [&] {
         TExportEntriesForm* dialog = s.journal().exportEntriesForm();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, test::kHangGuardMs));
         dialog->FormatComboBox->setCurrentIndex(dialog->FormatComboBox->findData(int(ExportFormat::Text)));
         dialog->FileEdit->setText(out.filePath("january"));
         dialog->OkButton->click();

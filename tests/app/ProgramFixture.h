@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "AppFolderFixture.h"
+#include "TestWaits.h"
 
 namespace qlr::test {
 
@@ -35,9 +36,17 @@ protected:
         program = std::make_unique<Startup>(paths);
         ASSERT_TRUE(program->Run());
         QSignalSpy settled(&form(), &TMainForm::settled);
-        ASSERT_TRUE(settled.wait(5000));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+        ASSERT_TRUE(WaitForSignals(settled));
+        ASSERT_TRUE(waitForKeyboard());
         QApplication::processEvents();
+    }
+
+    // Runs the event loop until the main window itself has the keyboard. Qt
+    // counts the window active while one of its dialogs is, but keys go to
+    // the dialog until its end has reached the window.
+    [[nodiscard]] bool waitForKeyboard()
+    {
+        return WaitUntil([this] { return QGuiApplication::focusWindow() == form().windowHandle(); });
     }
 
     // Keys as the keyboard sends them: to the focus window, which hands them

@@ -17,6 +17,7 @@
 #include <atomic>
 
 #include "AppFolderFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -84,7 +85,7 @@ TEST(StartRefusal, AMessageWithoutAWindowOfOursOpensOnTopAndActive)
     QMainWindow running;
     running.show();
     running.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&running));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&running, test::kHangGuardMs));
 
     Qt::WindowFlags flags;
     bool active = false;
@@ -92,7 +93,7 @@ TEST(StartRefusal, AMessageWithoutAWindowOfOursOpensOnTopAndActive)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         flags = box->windowFlags();
-        active = QTest::qWaitForWindowActive(box);
+        active = QTest::qWaitForWindowActive(box, test::kHangGuardMs);
         box->accept();
     });
     ShowError(QStringLiteral("Journal Database In Use"), QStringLiteral("The journal is open in Quillary already."));

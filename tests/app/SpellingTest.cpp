@@ -24,6 +24,7 @@
 
 #include "../spell/SpellFixture.h"
 #include "AppFolderFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -94,7 +95,7 @@ TEST_F(SpellingTest, TypedMisspellingsAreUnderlinedAndThePopupOffersTheFix)
         first->trigger();
     });
     QCoreApplication::sendEvent(text->viewport(), &click);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !popup->isVisible(); }));
     EXPECT_EQ(text->toPlainText(), "hello world");
     EXPECT_TRUE(editor->fbIsModified());
     form.workspace()->SaveAction->trigger();

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFolderFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -42,7 +43,7 @@ protected:
     void waitForStep(TDayNavigation& days)
     {
         ASSERT_TRUE(days.NextDayTimer->isActive());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !days.NextDayTimer->isActive(); }));
+        ASSERT_TRUE(test::WaitUntil([&] { return !days.NextDayTimer->isActive(); }));
     }
 
     FixedClock clock{QDateTime(QDate(2009, 1, 15), QTime(21, 30))};

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFolderFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -102,13 +103,13 @@ TEST_F(UpdateStartTest, ACloseDuringStartUpEndsTheProgram)
     ini.close();
     Startup s(paths);
     ASSERT_TRUE(s.Run());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.splash().isVisible(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return s.splash().isVisible(); }));
     QTimer::singleShot(0, &s.mainForm(), [&] { s.mainForm().close(); });
     // Only a failure to end reaches this guard.
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    guard.start(60000);
+    guard.start(test::kHangGuardMs);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(s.mainForm().isVisible());
     EXPECT_FALSE(s.splash().isVisible());

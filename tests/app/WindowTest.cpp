@@ -35,6 +35,7 @@
 #include <QToolTip>
 
 #include "ProgramFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -72,22 +73,25 @@ TEST_F(WindowTest, ANarrowWindowCollapsesTheSidePanelsInsteadOfClippingThem)
     start();
     layout().RestoreDocuments();
     form().resize(1000, 600);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return layout().LeftPanel->width() == 200; }));
+    ASSERT_TRUE(test::WaitUntil([this] { return layout().LeftPanel->width() == 200; }));
     ASSERT_TRUE(TMainLayout::shown(layout().RightPanel));
 
-    // Too narrow for either panel at its least beside the editor's least.
+    // Too narrow for either panel at its least beside the editor's least: once
+    // the splitter has laid the window out, the size guards fold both away.
     form().resize(380, 600);
-    QTest::qWait(100);
-    EXPECT_TRUE(TMainLayout::shown(layout().LeftSideBarPanel));
-    EXPECT_TRUE(TMainLayout::shown(layout().RightSideBarPanel));
+    EXPECT_TRUE(test::WaitUntil([this] {
+        return TMainLayout::shown(layout().LeftSideBarPanel) && TMainLayout::shown(layout().RightSideBarPanel);
+    }));
     EXPECT_FALSE(TMainLayout::shown(layout().LeftPanel)) << "clipped at " << layout().LeftPanel->width();
     EXPECT_FALSE(TMainLayout::shown(layout().RightPanel)) << "clipped at " << layout().RightPanel->width();
 
     // Back on a wide window the calendar returns at its own width.
     form().resize(1000, 600);
+    ASSERT_TRUE(test::WaitUntil([this] { return form().width() == 1000; }));
     emit layout().LeftSideBarPanel->clicked();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return layout().LeftPanel->width() == 200; }));
-    QTest::qWait(50);
+    EXPECT_TRUE(test::WaitUntil([this] { return layout().LeftPanel->width() == 200; }));
+    // The size guard the new width asked for runs before the panel is checked.
+    QApplication::processEvents();
     EXPECT_TRUE(TMainLayout::shown(layout().LeftPanel));
 }
 
@@ -144,7 +148,7 @@ TEST_F(WindowTest, MenusDrawTheSelectedItemInTheSettingsColoursWhileXpStyleIsOn)
     start();
     QMenu* menu = form().FileMenu;
     menu->popup(form().mapToGlobal(QPoint(20, 20)));
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    ASSERT_TRUE(test::WaitUntil([menu] { return menu->isVisible(); }));
     menu->setActiveAction(form().appActions()[AppAction::ExitAction]);
     const QRect item = menu->actionGeometry(form().appActions()[AppAction::ExitAction]);
     const QColor back(192, 255, 224), border(0, 0, 128);
@@ -166,13 +170,15 @@ TEST_F(WindowTest, HintsHideAfterFiveSeconds)
     start();
     QWidget* save = layout().MainToolbar->widgetForAction(workspace().SaveAction);
     ASSERT_NE(save, nullptr);
+    ASSERT_LT(save->toolTipDuration(), 0);  // the widget asks for no time of its own
     const QPoint at = save->rect().center();
     QHelpEvent help(QEvent::ToolTip, at, save->mapToGlobal(at));
     QApplication::sendEvent(save, &help);
     ASSERT_TRUE(QToolTip::isVisible());
-    QTest::qWait(4000);
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2500));
+    // The hint is shown for the time its widget carries, which the program's
+    // style gave it on the way, and then goes by itself.
+    EXPECT_EQ(save->toolTipDuration(), 5000);
+    EXPECT_TRUE(test::WaitUntil([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(WindowTest, LongNamesAndSearchTextsNeverWidenTheWindowPastTheScreen)
@@ -242,7 +248,7 @@ TEST_F(WindowTest, ASavedDaysStatusStripLeavesTheCalendarItsWidth)
     start();
     form().resize(800, 600);
     layout().RestoreDocuments();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return TMainLayout::shown(layout().RightPanel); }));
+    ASSERT_TRUE(test::WaitUntil([this] { return TMainLayout::shown(layout().RightPanel); }));
     ASSERT_TRUE(TMainLayout::shown(layout().LeftPanel));
     const int calendarWidth = layout().LeftPanel->width();
     type("A saved day");

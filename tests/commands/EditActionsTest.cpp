@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "TestWaits.h"
+
 using namespace qlr;
 using qlr::test::FormatAt;
 using qlr::test::ScriptedEditDialogs;
@@ -155,7 +157,7 @@ TEST(EditActions, WithoutAnEditorEverythingIsDisabledAndDoesNothing)
 
     // Keys do nothing either.
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window, test::kHangGuardMs));
     w.window.activateWindow();
     for (const char* key : {"Ctrl+Y", "Ctrl+Shift+Y", "Ctrl+B", "Ctrl+J"})
         QTest::keySequence(&w.window, QKeySequence(QString::fromLatin1(key)));
@@ -379,7 +381,7 @@ TEST(EditActions, KeysReachTheCommandsFromTheEditor)
     ScopedClock scoped(clock);
     Window w;
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window, test::kHangGuardMs));
     w.window.activateWindow();
     w.edit->setFocus();
     QTest::keySequence(w.edit, QKeySequence(QStringLiteral("Ctrl+Y")));
@@ -423,7 +425,7 @@ TEST(EditActions, ClipboardCommandsServeTheFocusedEditControl)
     auto* line = new QLineEdit(&w.window);
     w.window.layout()->addWidget(line);
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window, test::kHangGuardMs));
     w.window.activateWindow();
     w.edit->setPlainText(QStringLiteral("editor"));
     line->setText(QStringLiteral("box"));
@@ -449,7 +451,7 @@ TEST(EditActions, FindCommandsDriveTheFindBar)
     w.window.layout()->addWidget(panel);
     w.actions.setFindPanel(panel);
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window, test::kHangGuardMs));
     EXPECT_FALSE(panel->isVisible());
     w.edit->setPlainText(QStringLiteral("a b a"));
     w.actions.FindAction->trigger();

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "TestWaits.h"
+
 using namespace qlr;
 
 namespace {
@@ -33,7 +35,7 @@ struct Bar {
         edit->setPlainText(text);
         window.resize(520, 200);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, test::kHangGuardMs));
         window.activateWindow();
         panel->FindActionExecute();
     }

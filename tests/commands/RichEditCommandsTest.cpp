@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "TestWaits.h"
+
 using namespace qlr;
 using qlr::test::FormatAt;
 using qlr::test::Select;
@@ -37,7 +39,7 @@ struct Window {
         actions.setFindPanel(find);
         window.resize(500, 300);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, test::kHangGuardMs));
         window.activateWindow();
         edit->setFocus();
         QApplication::processEvents();

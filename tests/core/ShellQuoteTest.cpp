@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "TestWaits.h"
+
 namespace qlr {
 namespace {
 
@@ -39,7 +41,7 @@ TEST(ShellQuoteTest, TheShellReadsEachQuotedWordBackLiterally)
 
     QProcess sh;
     sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    ASSERT_TRUE(sh.waitForFinished(10000));
+    ASSERT_TRUE(sh.waitForFinished(test::kHangGuardMs));
     ASSERT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
     QStringList back = QString::fromUtf8(sh.readAllStandardOutput()).split(QChar(0));
     ASSERT_EQ(back.takeLast(), QString());

@@ -4,16 +4,14 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "TestWaits.h"
 
 namespace qlr {
 namespace {
@@ -26,21 +24,16 @@ protected:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             GTEST_SKIP() << "Xvfb is not installed";
-        for (int attempt = 0; attempt < 5 && !us; ++attempt) {
-            display = QStringLiteral(":%1").arg(200 + (getpid() + attempt * 7) % 500);
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)))
-                continue;
-            server.start(xvfb, {display, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            ASSERT_TRUE(server.waitForStarted(5000));
-            for (int i = 0; i < 100 && !us; ++i) {
-                QThread::msleep(50);
-                us = connect();
-            }
-            if (!us) {
-                server.kill();
-                server.waitForFinished();
-            }
-        }
+        // The server takes the first free display and names it on its output
+        // once it accepts connections.
+        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && server.waitForReadyRead(test::kHangGuardMs))
+            number += server.readAllStandardOutput();
+        ASSERT_TRUE(number.contains('\n')) << server.readAllStandardError().constData();
+        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        us = connect();
         ASSERT_NE(us, nullptr) << "no X server";
         them = connect();
         ASSERT_NE(them, nullptr);
@@ -55,7 +48,7 @@ protected:
                 xcb_disconnect(c);
         if (server.state() != QProcess::NotRunning) {
             server.terminate();
-            server.waitForFinished(3000);
+            server.waitForFinished(test::kHangGuardMs);
         }
     }
 

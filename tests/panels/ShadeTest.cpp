@@ -1,6 +1,5 @@
 #include "panels/ShadeUnit.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -165,10 +164,6 @@ TEST(Shade, SaturationUnknownHintsAndCase)
 
 TEST(Shade, PaintBoxWidgetRepaintsWithItsHintTagAndColour)
 {
-    int argc = 1;
-    char name[] = "shade_tests";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
     ShadePaintBoxWidget box(kShadeBottomToTop, 55, QColor(69, 85, 105));
     box.resize(120, 41);
     QImage shot = box.grab().toImage();

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "TestWaits.h"
+
 using namespace qlr;
 
 namespace {
@@ -50,7 +52,7 @@ protected:
     TExportEntriesForm::Outcome execute(const QDate& month, std::function<void()> inDialog)
     {
         QTimer::singleShot(0, form.get(), [this, inDialog] {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), test::kHangGuardMs));
             inDialog();
             if (form->isVisible())
                 form->reject();

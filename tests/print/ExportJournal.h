@@ -2,6 +2,7 @@
 // A fresh journal whose entries tests write directly, enciphered under the
 // default key, for the export of a range of days.
 #include "../storage/JournalFixture.h"
+#include "TestWaits.h"
 #include "core/DefaultPassPhrase.h"
 #include "storage/EntryCipher.h"
 
@@ -56,7 +57,7 @@ inline QString PdfText(const QString& path, const QStringList& options = {QStrin
         return {};
     QProcess p;
     p.start(tool, options + QStringList{path, QStringLiteral("-")});
-    p.waitForFinished(30000);
+    p.waitForFinished(kHangGuardMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -2,8 +2,8 @@
 #include "RtfTestSupport.h"
 
 #include "editors/rtf/RtfCodec.h"
+#include "editors/rtf/RtfReader.h"
 
-#include <QElapsedTimer>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -48,16 +48,21 @@ TEST(RtfRobustness, MalformedInputIsReadWithoutFailing) {
   }
 }
 
+// Groups nest only so deep: past the limit they are read past, not into, so
+// neither the reader's memory nor its work grows with the nesting.
 TEST(RtfRobustness, DeepNestingStaysBounded) {
-  const int depth = 200000;
-  const QByteArray rtf = "{\\rtf1 before" + Repeat("{\\b", depth) + "deep" + Repeat("}", depth) + " after}";
-  QElapsedTimer timer;
-  timer.start();
-  QTextDocument doc;
-  ASSERT_TRUE(ReadRtf(rtf, &doc));
-  EXPECT_TRUE(doc.toPlainText().startsWith("before"));
-  EXPECT_TRUE(doc.toPlainText().endsWith(" after"));
-  EXPECT_LT(timer.elapsed(), 5000);
+  const auto nested = [](int depth) {
+    return "{\\rtf1 before " + Repeat("{\\b ", depth) + "deep" + Repeat("}", depth) + " after}";
+  };
+  const auto text = [](const QByteArray& rtf) {
+    QTextDocument doc;
+    EXPECT_TRUE(ReadRtf(rtf, &doc));
+    return doc.toPlainText();
+  };
+  EXPECT_EQ(text(nested(200000)), "before  after");
+  // The document's own group and the deepest kept one fill the limit exactly.
+  EXPECT_EQ(text(nested(RtfReader::kMaxDepth - 1)), "before deep after");
+  EXPECT_EQ(text(nested(RtfReader::kMaxDepth)), "before  after");
 }
 
 TEST(RtfRobustness, ManyBracesWithoutRtfHeaderAreText) {

@@ -27,17 +27,6 @@
 namespace qlr {
 namespace {
 
-void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "options_form_tests";
-    static char* argv[] = {name, nullptr};
-    // Left to the end of the process: destroying it among the static
-    // destructors of the Qt libraries crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
-
 // Answers the colour and font dialogs from a script; nothing left means Cancel.
 class ScriptedChoosers final : public ChooserSeam {
 public:
@@ -59,8 +48,6 @@ public:
 
 class OptionsFormTest : public ::testing::Test {
 protected:
-    OptionsFormTest() { ensureApp(); }
-
     QTemporaryDir dir;
     QString iniPath = dir.filePath(QStringLiteral("QLR.ini"));
     DesktopShortcuts shortcuts{{dir.filePath("Desktop"), dir.filePath("autostart"), "/opt/q/QLR", "/opt/q/"}};

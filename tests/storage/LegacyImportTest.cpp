@@ -1,4 +1,5 @@
 #include "JournalFixture.h"
+#include "TestWaits.h"
 
 #include "core/Clock.h"
 #include "storage/DateKeys.h"
@@ -113,7 +114,7 @@ TEST(MdbReader, SampleFilesReadLikeTheExportTool)
         for (const QString& table : file.tableNames()) {
             QProcess p;
             p.start(exporter, {"-D", "%Y-%m-%d %H:%M:%S", "-T", "%Y-%m-%d %H:%M:%S", "-b", "strip", fi.filePath(), table});
-            ASSERT_TRUE(p.waitForFinished(30000));
+            ASSERT_TRUE(p.waitForFinished(test::kHangGuardMs));
             const std::vector<QStringList> csv = parseCsv(QString::fromUtf8(p.readAllStandardOutput()));
             ASSERT_FALSE(csv.empty()) << fi.fileName().toStdString();
             auto reader = file.openTable(table);

@@ -200,16 +200,24 @@ TEST(LegacyReader, AReaderThatSleepsIsKilledAtTheWallClockLimit)
     QTemporaryDir dir;
     const QString pidFile = dir.filePath("pid");
     // Without the limit it would end by itself, without a row: no timeout then.
-    ScopedReader reader(script(dir, "sleeper", "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 30"));
-    LegacyReaderLimits limits;
-    limits.wallClock = std::chrono::milliseconds(300);
-    BusyWork quiet;
-    const LegacyReaderRun run = RunLegacyReader(dir.filePath("any.mdb"), quiet, limits);
-    EXPECT_EQ(run.end, LegacyReaderEnd::TimedOut);
-    QFile f(pidFile);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
-    ASSERT_GT(pid, 0);
+    ScopedReader reader(script(dir, "sleeper", "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60"));
+    // The sleeper's process, once it has written it whole.
+    auto sleeper = [&pidFile] {
+        QFile f(pidFile);
+        return f.open(QIODevice::ReadOnly) ? pid_t(f.readAll().trimmed().toLongLong()) : pid_t(0);
+    };
+    // The limit is to strike while the reader sleeps. On a loaded machine the
+    // shell may not have got that far when it strikes; then it runs again
+    // with a longer one, until it has.
+    for (int ms = 300; sleeper() <= 0; ms *= 2) {
+        ASSERT_LT(ms, 30000) << "the reader never got to sleep";
+        LegacyReaderLimits limits;
+        limits.wallClock = std::chrono::milliseconds(ms);
+        BusyWork quiet;
+        const LegacyReaderRun run = RunLegacyReader(dir.filePath("any.mdb"), quiet, limits);
+        EXPECT_EQ(run.end, LegacyReaderEnd::TimedOut);
+    }
+    const pid_t pid = sleeper();
     const int alive = ::kill(pid, 0);
     const int error = errno;
     EXPECT_EQ(alive, -1);

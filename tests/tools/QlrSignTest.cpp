@@ -6,13 +6,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "TestWaits.h"
+
 namespace {
 
 int RunSign(const QStringList& args, QString* output = nullptr)
 {
     QProcess p;
     p.start(QStringLiteral(QLRSIGN_PATH), args);
-    if (!p.waitForFinished(10000))
+    if (!p.waitForFinished(qlr::test::kHangGuardMs))
         return -1;
     if (output)
         *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());

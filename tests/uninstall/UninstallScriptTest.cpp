@@ -9,6 +9,8 @@
 
 #include <ostream>
 
+#include "TestWaits.h"
+
 // Readable failures for texts and lists of file names.
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -107,7 +109,7 @@ TEST(UninstallScriptTest, RunRemovesExactlyTheProgramsFilesInItsFolder)
     QProcess sh;
     sh.setWorkingDirectory(root.path());
     sh.start("/bin/sh", {scriptPath});
-    ASSERT_TRUE(sh.waitForFinished(10000));
+    ASSERT_TRUE(sh.waitForFinished(test::kHangGuardMs));
 
     QStringList expected = before;
     for (const QString& f : removed)

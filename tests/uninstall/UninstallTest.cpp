@@ -2,12 +2,12 @@
 
 #include "core/TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
+
+#include "TestWaits.h"
 
 namespace qlr {
 namespace {
@@ -136,10 +136,8 @@ TEST_F(UninstallTest, TheDetachedScriptRemovesTheProgramsFiles)
 {
     ASSERT_TRUE(UninstallScript(paths.folder, "QLR", 0).write(scriptPath));
     ASSERT_TRUE(TUninstall::StartDetached(scriptPath, dir.filePath("tmp")));
-    QDeadlineTimer deadline(10000);
-    while (QDir(paths.folder).entryList(QDir::Files).size() > 0 && !deadline.hasExpired())
-        QThread::msleep(20);
-    EXPECT_EQ(QDir(paths.folder).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(test::WaitUntil([this] { return QDir(paths.folder).entryList(QDir::Files).isEmpty(); }))
+        << QDir(paths.folder).entryList(QDir::Files).join(", ").toStdString();
 }
 
 }  // namespace

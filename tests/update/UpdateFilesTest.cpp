@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "TestWaits.h"
+
 using namespace qlr;
 
 namespace {
@@ -122,7 +124,7 @@ TEST(UpdateScript, ReplacesAndStartsTheProgramInAnAwkwardFolder)
     QProcess sh;
     sh.setWorkingDirectory(folder);
     sh.start("/bin/sh", {files.script()});
-    ASSERT_TRUE(sh.waitForFinished(10000));
+    ASSERT_TRUE(sh.waitForFinished(test::kHangGuardMs));
     EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().constData();
     EXPECT_FALSE(QFile::exists(files.program()));
     QFile moved(files.executable());

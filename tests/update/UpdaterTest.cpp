@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackServer.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 using test::Answer;
@@ -73,18 +74,18 @@ protected:
     {
         QSignalSpy done(updater, &TUpdater::checkFinished);
         updater->CheckForUpdatesActionExecute();
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(test::WaitForSignals(done));
     }
 
     bool waitForDownloadEnd()
     {
-        return QTest::qWaitFor([this] { return !updater->downloading(); }, 10000);
+        return test::WaitUntil([this] { return !updater->downloading(); });
     }
 
     // Answers the question the strip shows, after checking it is the one expected.
     void answerStrip(const QString& caption, bool yes)
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return updater->QuestionStrip->pending(); }, 10000)) << caption.toStdString();
+        ASSERT_TRUE(test::WaitUntil([this] { return updater->QuestionStrip->pending(); })) << caption.toStdString();
         ASSERT_EQ(updater->QuestionStrip->caption(), caption);
         QTest::mouseClick(yes ? updater->QuestionStrip->YesButton : updater->QuestionStrip->NoButton, Qt::LeftButton);
     }
@@ -177,7 +178,7 @@ TEST_F(UpdaterTest, SignedDownloadIsMarkedDoneAndOffersTheRestart)
     EXPECT_TRUE(updater->DownloadUpdatePanel->isVisibleTo(&window));
     ASSERT_TRUE(waitForDownloadEnd());
     // The download ends on its own time, so the restart is asked in the strip.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return updater->QuestionStrip->pending(); }, 10000));
+    ASSERT_TRUE(test::WaitUntil([this] { return updater->QuestionStrip->pending(); }));
     EXPECT_EQ(updater->QuestionStrip->caption(), "Download Complete");
     EXPECT_EQ(updater->QuestionStrip->text(),
               "Quillary will be updated the next time the program is started.    \r\n\r\nDo you want to restart the "
@@ -240,7 +241,6 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNoMarkerAndNoPartialFile)
         messages.answer(MsgAnswer::Yes);
         check();
         ASSERT_TRUE(waitForDownloadEnd()) << c.name;
-        QTest::qWait(20);
         EXPECT_FALSE(QFile::exists(files.done())) << c.name;
         EXPECT_FALSE(QFile::exists(files.program())) << c.name;
         EXPECT_FALSE(QFile::exists(files.userGuide())) << c.name;
@@ -261,9 +261,10 @@ TEST_F(UpdaterTest, ProgressFollowsTheFileAndExitDuringDownloadAsksFirst)
     messages.answer(MsgAnswer::Yes);
     check();
     QProgressBar* gauge = updater->DownloadUpdatePanel->DownloadUpdateGauge;
-    // The announced size comes as a queued signal: wait for it, not for time.
-    ASSERT_TRUE(QTest::qWaitFor([gauge] { return gauge->maximum() == 170000; }, 5000)) << gauge->maximum();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo(files.program()).size() == 70000; }, 5000));
+    // The announced size comes as a queued signal from the download's thread,
+    // which may land after the first bytes are on disk: both are waited for.
+    ASSERT_TRUE(test::WaitUntil([gauge] { return gauge->maximum() == 170000; })) << gauge->maximum();
+    ASSERT_TRUE(test::WaitUntil([this] { return QFileInfo(files.program()).size() == 70000; }));
     updater->DownloadUpdateTimerTimer();
     EXPECT_EQ(gauge->value(), 70000);
     EXPECT_EQ(gauge->maximum(), 170000);  // the size the server announced
@@ -317,7 +318,7 @@ TEST_F(UpdaterTest, RestartNowClosesTheTabsAppliesAndEnds)
     check();
     ASSERT_TRUE(waitForDownloadEnd());
     answerStrip("Download Complete", true);
-    ASSERT_TRUE(ended.count() > 0 || ended.wait(3000));
+    ASSERT_TRUE(test::WaitForSignals(ended));
     SetScriptStarter({});
     EXPECT_TRUE(tabsClosed);
     EXPECT_EQ(started, QStringList{files.script()});
@@ -350,7 +351,7 @@ TEST_F(UpdaterTest, AutomaticCheckTriesOnceMoreBeforeShowingTheError)
     options->hide();
     QSignalSpy done(updater, &TUpdater::checkFinished);
     updater->AutoUpdateTimerTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() == 2; }, 5000));
+    ASSERT_TRUE(test::WaitForSignals(done, 2));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().icon, MsgIcon::Error);
     EXPECT_TRUE(messages.last().text.startsWith("Unable to check for updates."));
@@ -376,8 +377,13 @@ TEST_F(UpdaterTest, AutomaticCheckRunsOnlyWhenDue)
         options->show();  // reloads its controls from the file
         options->hide();
         const qsizetype before = server.requested().size();
+        QSignalSpy done(updater, &TUpdater::checkFinished);
         updater->AutoUpdateTimerTimer();
-        QTest::qWait(300);
+        // Whether to check is decided at once; a check that starts takes the
+        // command until it has its answer.
+        if (!updater->CheckForUpdatesAction->isEnabled()) {
+            ASSERT_TRUE(test::WaitForSignals(done)) << c.updates.constData();
+        }
         EXPECT_EQ(server.requested().size() - before, c.requests) << c.updates.constData();
     }
     EXPECT_EQ(messages.count(), 0);  // a silent check says nothing when up to date
@@ -408,7 +414,7 @@ TEST_F(FirstRunTest, AsksForTheShortcutAndTheAutomaticCheckInTheStrip)
         answerStrip("Auto Update", yes);
         EXPECT_FALSE(updater->QuestionStrip->pending());
         if (yes) {
-            ASSERT_TRUE(QTest::qWaitFor([this] { return server.requested().size() == 1; }, 5000));
+            ASSERT_TRUE(test::WaitUntil([this] { return server.requested().size() == 1; }));
         }
         EXPECT_EQ(messages.count(), 0);
         EXPECT_EQ(QFile::exists(dir.filePath("Desktop/Quillary.desktop")), yes);
@@ -429,7 +435,7 @@ TEST_F(FirstRunTest, TypingGoesOnThroughTheQuestionsAndUnansweredChangesNothing)
     window.show();
     window.activateWindow();
     editor->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kHangGuardMs));
     QFile::remove(dir.filePath("QLR.ini"));
     settings->apply(settings->loadFromFile());
     options->show();
