@@ -113,6 +113,10 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     password_ = new TPasswordForm(*data_, *settings_, mainForm_.get());
     data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); },
                      [this] { return handedOver_ = TInstanceChannel::AskRunningToShow(paths_.folder); }});
+    // Shown once the window is up: the note about a journal given the strong form at its unlock.
+    data_->setStatusNote([this](const QString& note) {
+        QTimer::singleShot(0, mainForm_.get(), [this, note] { mainForm_->ShowStatusMessage(note); });
+    });
 
     printPreview_ = new TPrintPreviewForm(mainForm_.get());
     updater_ = new TUpdater(mainForm_.get(), *settings_, *options_, endpoints, updateFiles, ReleasePublicKey());
