@@ -28,13 +28,14 @@ namespace qlr {
 namespace {
 
 // A copy of the journal is as private as the journal: whoever may not read
-// QLR.db may not read its backup or its compacted successor either.
-bool KeepModeOf(const QString& journal, const QString& copy)
+// QLR.db may not read its backup or its compacted successor either. `within`
+// narrows it further (a backup is its owner's only).
+bool KeepModeOf(const QString& journal, const QString& copy, mode_t within = 07777)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(journal).constData(), &st) != 0)
         return false;
-    return ::chmod(QFile::encodeName(copy).constData(), st.st_mode & 07777) == 0;
+    return ::chmod(QFile::encodeName(copy).constData(), st.st_mode & within) == 0;
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ bool BackupEntries(const AppPaths& paths, Connection* open, const QDateTime& now
             open = &own;
         }
         BackupDatabaseTo(*open, target, work);
-        KeepModeOf(source, target);
+        KeepModeOf(source, target, 0600);
     } catch (const DbError&) {
         busy.end();
         ShowInfo(QStringLiteral("Backup Entries Error"),
