@@ -76,6 +76,8 @@ class TextKey {
 public:
     // Implicit: a standard key alone is a TextKey of the standard form.
     TextKey(const TLbBlowfish& standard, const SecretKey* strong = nullptr) : standard_(&standard), strong_(strong) {}
+    // It would outlive a key made for the call.
+    TextKey(const TLbBlowfish&&, const SecretKey* = nullptr) = delete;
 
     const TLbBlowfish& standard() const { return *standard_; }
     const SecretKey* strong() const { return strong_; }
