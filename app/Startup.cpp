@@ -118,6 +118,14 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     password_ = new TPasswordForm(*data_, *settings_, mainForm_.get());
     data_->setHooks({[this] { return password_->AskPassword(); }, [this] { mainForm_->ReleaseActions(); },
                      [this] { return handedOver_ = TInstanceChannel::AskRunningToShow(paths_.folder); }});
+    // Shown once the window is up: the note about a journal given the strong form at its unlock.
+    data_->setStatusNote([this](const QString& note) {
+        // The status bar is built once the journal is open, before this runs.
+        QTimer::singleShot(0, mainForm_.get(), [this, note] {
+            if (status_)
+                status_->ShowStatusMessage(note);
+        });
+    });
 
     const TAppActions& actions = mainForm_->appActions();
     QObject::connect(actions[AppAction::OptionsAction], &QAction::triggered, options_, [this] { options_->exec(); });

@@ -75,15 +75,15 @@ void syncFolder(const QByteArray& folder)
 
 }  // namespace
 
-bool ReplaceFileContents(const QString& path, const QByteArray& data, QString* error)
+bool ReplaceFileContents(const QString& path, const QByteArray& data, QString* error, mode_t newFileMode)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
 
-    // The new file keeps the old one's permissions; a first file gets the usual ones.
-    mode_t mode = 0644;
+    // The new file keeps the old one's permissions; a first file gets those asked for.
+    mode_t mode = newFileMode;
     struct stat st = {};
     if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
         mode = st.st_mode & 07777;

@@ -10,8 +10,10 @@ namespace qlr {
 // file beside it, every write, the flush to disk and the close are checked, and only then is
 // the new file renamed over the old one. On any failure (a full disk among them) the old
 // file is left byte for byte and false is returned with the reason in *error. The rename
-// replaces a symbolic link at path by the file; it never writes through it.
-bool ReplaceFileContents(const QString& path, const QByteArray& data, QString* error = nullptr);
+// replaces a symbolic link at path by the file; it never writes through it. A replaced file
+// keeps its permissions; a new one gets newFileMode (owner-only for the journal's text).
+bool ReplaceFileContents(const QString& path, const QByteArray& data, QString* error = nullptr,
+                         mode_t newFileMode = 0644);
 
 // A file written in full beside its final place before it takes that place. It is made
 // owner-only, under a hidden name that says it is unfinished (".May.pdf.unfinished-Ab12Cd"

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
+#include "storage/StrongCipher.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -278,10 +279,11 @@ void TBaseEditorFrame::showInfoText(ElidedLabel* label, const QString& text)
 }
 
 bool TBaseEditorFrame::saveEnciphered(
-    const TLbBlowfish& key, const std::function<bool(const QByteArray& stored, const QString& storedDateTime)>& write)
+    const TextKey& key, const TextIdentity& identity,
+    const std::function<bool(const QByteArray& stored, const QString& storedDateTime)>& write)
 {
     try {
-        const std::optional<QByteArray> stored = EncipherText(richText(), key);
+        const std::optional<QByteArray> stored = EncipherText(richText(), key, identity);
         const QDateTime now = Now();
         if (stored && write(*stored, StoredDateTimeText(now))) {
             // The labels tell what the journal holds, so they follow the write.

@@ -17,8 +17,9 @@ namespace qlr {
 
 class Settings;
 class ShadePaintBoxWidget;
-class TLbBlowfish;
 class TRichEdit;
+class TextIdentity;
+class TextKey;
 
 class TBaseEditorFrame : public QWidget {
     Q_OBJECT
@@ -95,12 +96,12 @@ protected:
     ElidedLabel* addInfoLabel(const QString& objectName, int left);
     // Shows `text` in an info-band label in the editor title colour in force.
     void showInfoText(ElidedLabel* label, const QString& text);
-    // The text enciphered under `key` goes to `write` with the time of saving
+    // The text enciphered under `key` for its record goes to `write` with the time of saving
     // in its stored form. When `write` takes it, the labels follow and the
     // text is unmodified; when it refuses or throws, the "Save Error" message
     // is shown and the text stays, modified. `write` is false for a row that
     // is gone: it is not made again.
-    bool saveEnciphered(const TLbBlowfish& key,
+    bool saveEnciphered(const TextKey& key, const TextIdentity& identity,
                         const std::function<bool(const QByteArray& stored, const QString& storedDateTime)>& write);
 
 private:

@@ -5,7 +5,7 @@
 #include "panels/ShadeUnit.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
-#include "storage/EntryCipher.h"
+#include "storage/StrongCipher.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -27,7 +27,7 @@ void TDayEditorFrame::LoadDay(const QString& dateKey, const QByteArray& stored)
     EditorKind = QStringLiteral("Calendar");
     DateKey = dateKey;
     ShowStoredSize(stored);
-    loadRichText(DecipherText(stored, data_.keys().current));
+    loadRichText(DecipherText(stored, data_.textKey(), TextIdentity::Day(dateKey)));
     // Worked out once: a tab left open over midnight keeps its caption.
     const QString caption = RelativeDayCaption(dateKey, Today());
     showInfoText(TodayLabel, caption);
@@ -43,7 +43,8 @@ bool TDayEditorFrame::SaveDay()
     if (!fbIsModified() || DateKey.isEmpty())
         return true;
     // A row that is gone (deleted behind the editor's back) is not made again.
-    return saveEnciphered(data_.keys().current, [this](const QByteArray& stored, const QString& at) {
+    return saveEnciphered(data_.textKey(), TextIdentity::Day(DateKey),
+                          [this](const QByteArray& stored, const QString& at) {
         return data_.DayEntries().Save(DateKey, stored, at);
     });
 }

@@ -5,7 +5,7 @@
 #include "panels/ShadeUnit.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DocumentStore.h"
-#include "storage/EntryCipher.h"
+#include "storage/StrongCipher.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -36,7 +36,7 @@ void TDocumentEditorFrame::LoadDocument(const QString& name, const QString& cate
     DocumentName = name;
     DocumentCategory = category;
     ShowStoredSize(stored);
-    loadRichText(DecipherText(stored, data_.keys().current));
+    loadRichText(DecipherText(stored, data_.textKey(), TextIdentity::Document(name, category)));
     showInfoText(CategoryLabel, QStringLiteral("Category: ") + category);
     ResetAppearance();
     TitleLabel->setText(name);
@@ -47,7 +47,8 @@ bool TDocumentEditorFrame::SaveDocument()
 {
     if (!fbIsModified() || DocumentName.isEmpty())
         return true;
-    return saveEnciphered(data_.keys().current, [this](const QByteArray& stored, const QString& at) {
+    return saveEnciphered(data_.textKey(), TextIdentity::Document(DocumentName, DocumentCategory),
+                          [this](const QByteArray& stored, const QString& at) {
         return data_.Documents().Save({DocumentName, DocumentCategory}, stored, at);
     });
 }

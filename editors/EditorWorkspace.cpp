@@ -262,7 +262,7 @@ TEditorWorkspace::RenameOutcome TEditorWorkspace::RenameDocument(const QString& 
         return RenameOutcome::SaveFailed;
     DocumentStore::RenameResult result;
     try {
-        result = data_.Documents().Rename({oldName, oldCategory}, {newName, newCategory});
+        result = data_.Documents().Rename({oldName, oldCategory}, {newName, newCategory}, data_.textKey().strong());
     } catch (const std::exception& e) {
         ShowError(kRenameErrorCaption,
                   QStringLiteral("The document \"") + oldName + QStringLiteral("\" could not be renamed.   ") + CRLF

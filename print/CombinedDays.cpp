@@ -5,7 +5,7 @@
 #include "print/HtmlExport.h"
 #include "print/PrintedDocument.h"
 #include "storage/DateKeys.h"
-#include "storage/EntryCipher.h"
+#include "storage/StrongCipher.h"
 #include "storage/SearchReader.h"
 
 #include <QFile>
@@ -176,7 +176,7 @@ QString TCombinedDays::WriteFile(ExportFormat format, const QString& path,
     return {};
 }
 
-bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TLbBlowfish& key,
+bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TextKey& key,
                    const std::vector<QString>& keys, QString* failedKey,
                    const std::function<bool(int done, int total)>& progress)
 {
@@ -188,7 +188,7 @@ bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TLbBlow
         const QByteArray stored = reader.EntryText(k);
         if (!stored.isEmpty()) {
             // Under a wrong key deciphering gives noise; only the marker tells.
-            const std::optional<QByteArray> rich = DecipherEntry(stored, key);
+            const std::optional<QByteArray> rich = DecipherEntry(stored, key, TextIdentity::Day(k));
             if (!rich)
                 throw CipherError("the text does not decipher under the pass phrase");
             combined.AddDay(k, *rich);

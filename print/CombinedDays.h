@@ -3,6 +3,8 @@
 // title exactly as printing titles a day, and that document written as one
 // file in a chosen format. No window is needed: the export dialog and the
 // command-line tool share it.
+#include "storage/StrongCipher.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,7 +17,6 @@ class QTextDocument;
 
 namespace qlr {
 
-class TLbBlowfish;
 class TSearchReader;
 
 enum class ExportFormat { Pdf, Html, Rtf, Text };
@@ -70,7 +71,7 @@ private:
 // far stay added) and the result is false. Throws DbError or CipherError, with
 // *failedKey naming the day that was being read; a text that does not decipher
 // under `key` is a CipherError too.
-bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TLbBlowfish& key,
+bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TextKey& key,
                    const std::vector<QString>& keys, QString* failedKey,
                    const std::function<bool(int done, int total)>& progress = {});
 

@@ -307,7 +307,7 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
     bool complete = false;
     try {
         TSearchReader& reader = data_.Reader();
-        complete = AddStoredDays(combined, reader, data_.keys().current, keys_, &failedKey, [&](int done, int) {
+        complete = AddStoredDays(combined, reader, data_.textKey(), keys_, &failedKey, [&](int done, int) {
             progress.setValue(done);
             return !progress.wasCanceled();
         });

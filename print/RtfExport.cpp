@@ -35,9 +35,10 @@ RtfExportResult ExportRtfFile(const QString& folder, const QString& title, const
         r.error = cannotCreate(r.path, QStringLiteral("The folder does not exist."));
         return r;
     }
-    // The old file is replaced only once the new one is complete.
+    // The old file is replaced only once the new one is complete. The journal's text is
+    // private: a new file is readable by its owner only.
     QString error;
-    if (!ReplaceFileContents(r.path, rtf, &error)) {
+    if (!ReplaceFileContents(r.path, rtf, &error, 0600)) {
         r.error = cannotCreate(r.path, error);
         return r;
     }

@@ -2,7 +2,6 @@
 
 #include "editors/rtf/RtfCodec.h"
 #include "storage/DateKeys.h"
-#include "storage/EntryCipher.h"
 #include "storage/SearchReader.h"
 
 #include <cstdlib>
@@ -71,7 +70,7 @@ std::vector<SearchHit> TOnThisDay::Select(const QDate& today)
         // A text the key in force cannot read is still an entry of that day:
         // it is listed without an excerpt, and opening it tells the user why.
         QString line;
-        if (const std::optional<QByteArray> rich = DecipherEntry(e.stored, key_)) {
+        if (const std::optional<QByteArray> rich = DecipherEntry(e.stored, key_, TextIdentity::Day(e.dateKey))) {
             line = FirstLineOf(rtf::PlainTextOfRtf(*rich));
             if (line.isEmpty())
                 continue;

@@ -10,7 +10,6 @@
 
 namespace qlr {
 
-class TLbBlowfish;
 class TSearchReader;
 
 // The day on which an entry written on `day` comes back in `year`: the same
@@ -34,13 +33,13 @@ QString FirstLineOf(const QString& plainText);
 // An entry created by opening the day and left empty is not listed.
 class TOnThisDay {
 public:
-    TOnThisDay(TSearchReader& reader, const TLbBlowfish& key) : reader_(reader), key_(key) {}
+    TOnThisDay(TSearchReader& reader, TextKey key) : reader_(reader), key_(key) {}
     // Throws DbError; a damaged entry is listed with an empty excerpt.
     std::vector<SearchHit> Select(const QDate& today);
 
 private:
     TSearchReader& reader_;
-    const TLbBlowfish& key_;
+    TextKey key_;
 };
 
 }  // namespace qlr

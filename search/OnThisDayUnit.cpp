@@ -55,7 +55,7 @@ bool TOnThisDayCommand::list(bool quiet)
     std::vector<SearchHit> rows;
     try {
         TSearchReader& reader = data_.Reader();
-        rows = TOnThisDay(reader, data_.keys().current).Select(today);
+        rows = TOnThisDay(reader, data_.textKey()).Select(today);
     } catch (const std::exception& e) {
         ShowError(kCaption,
                   QStringLiteral("The entries of earlier years could not be read.   ") + CRLF + CRLF

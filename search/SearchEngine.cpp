@@ -2,7 +2,6 @@
 
 #include "editors/rtf/RtfCodec.h"
 #include "storage/DateKeys.h"
-#include "storage/EntryCipher.h"
 #include "storage/SearchReader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -259,7 +258,7 @@ int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, SearchHitK
     return int(out.size() - before);
 }
 
-TJournalSearch::TJournalSearch(TSearchReader& reader, const TLbBlowfish& key, SearchOptions options, QDate today,
+TJournalSearch::TJournalSearch(TSearchReader& reader, TextKey key, SearchOptions options, QDate today,
                                SearchLimits limits)
     : reader_(reader)
     , key_(key)
@@ -273,7 +272,8 @@ void TJournalSearch::searchRecord(const QByteArray& stored, SearchHitKind kind, 
                                   const QString& category, QTextDocument& doc, std::vector<SearchHit>& all,
                                   const Sink& sink)
 {
-    const QByteArray rich = DecipherText(stored, key_);
+    const QByteArray rich = DecipherText(stored, key_, kind == SearchHitKind::Entry ? TextIdentity::Day(key)
+                                                                                    : TextIdentity::Document(key, category));
     if (shortcut_ && !state_.MayHoldEveryTerm(rtf::PlainTextOfRtf(rich)))
         return;
     if (rich.isEmpty())

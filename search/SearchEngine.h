@@ -1,6 +1,8 @@
 #pragma once
 // Searching the journal: the term list, the lines of a record, the hits of
 // one record and the walk over the journal. No widgets.
+#include "storage/StrongCipher.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,6 @@ class QTextDocument;
 
 namespace qlr {
 
-class TLbBlowfish;
 class TSearchReader;
 
 enum class SearchRange { Days30, Days90, Year, All };
@@ -144,7 +145,7 @@ public:
         std::function<void(const std::vector<SearchHit>& rows, int hits, int records)> hitsFound;
     };
 
-    TJournalSearch(TSearchReader& reader, const TLbBlowfish& key, SearchOptions options, QDate today,
+    TJournalSearch(TSearchReader& reader, TextKey key, SearchOptions options, QDate today,
                    SearchLimits limits = {});
     // Lay out only records whose plain text holds every term (on by default).
     void setPlainTextShortcut(bool on) { shortcut_ = on; }
@@ -162,7 +163,7 @@ private:
                       QTextDocument& doc, std::vector<SearchHit>& all, const Sink& sink);
 
     TSearchReader& reader_;
-    const TLbBlowfish& key_;
+    TextKey key_;
     SearchOptions options_;
     QDate today_;
     TRecordSearch state_;

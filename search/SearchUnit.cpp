@@ -281,7 +281,7 @@ void TSearchForm::OkButtonClick()
     int listed = 0;
     try {
         TSearchReader& reader = data_.Reader();
-        TJournalSearch search(reader, data_.keys().current, o, Today(), limits_);
+        TJournalSearch search(reader, data_.textKey(), o, Today(), limits_);
         listed = int(search.Run(sink).size());
         stopped = search.stoppedAtLimit();
     } catch (const std::exception& e) {

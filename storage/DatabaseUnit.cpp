@@ -1,7 +1,12 @@
 #include "storage/DatabaseUnit.h"
 
+#include "core/Clock.h"
+#include "core/DateTimeText.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
+#include "storage/Failures.h"
+#include "storage/JournalKeys.h"
+#include "storage/JournalMaintenance.h"
 #include "storage/LbBlowfish.h"
 #include "storage/SchemaSql.h"
 #include "storage/Transaction.h"
@@ -18,9 +23,8 @@ namespace {
 const QStringList kRequiredTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs"),
                                      QStringLiteral("MonthLookup"), QStringLiteral("ToDo")};
 
-// The texts re-enciphered when the pass phrase changes.
+// The tables whose rows hold enciphered texts.
 const QStringList kStoredTextTables = {QStringLiteral("Entry"), QStringLiteral("OtherDocs")};
-
 
 }  // namespace
 
@@ -118,13 +122,15 @@ JournalOpening TDataModule1::OpenDatabase(const JournalQuestions& ask)
 
     try {
         const bool hasEntries = connection_.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt() > 0;
-        if (hasEntries && !VerifyPassPhrase(defaultPassPhrase_)) {
+        // A journal in the strong form always has a password, entries or not.
+        if ((HasPassPhraseKeyRecord(connection_) || hasEntries) && !VerifyPassPhrase(defaultPassPhrase_)) {
             const End refused = hooks_.askPassword ? End::Declined : End::NoPasswordPrompt;
             if (!hooks_.askPassword || !hooks_.askPassword()) {
                 CloseDatabase();
                 return JournalOpening(refused);
             }
         }
+        upgradeToStrongForm();
         if (hooks_.releaseActions)
             hooks_.releaseActions();
         // A first row of each table read now: a journal damaged there fails
@@ -154,6 +160,8 @@ void TDataModule1::CloseDatabase()
     ready_ = false;
     connection_.close();
     lock_.release();
+    strongKey_.reset();
+    pendingUpgrade_.reset();
 }
 
 JournalOpening TDataModule1::refuseHeldJournal(qint64 holder)
@@ -246,64 +254,107 @@ bool KeyOpensStoredTexts(Connection& c, const TLbBlowfish& key)
 bool TDataModule1::VerifyPassPhrase(const QString& passPhrase)
 {
     keys_.current.SetPassPhrase(passPhrase);
-    if (connection_.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt() == 0)
+    pendingUpgrade_.reset();
+    try {
+        if (const std::optional<PassPhraseKeyRecord> record = ReadPassPhraseKeyRecord(connection_)) {
+            // The default pass phrase means no password, and this journal has one.
+            if (passPhrase == defaultPassPhrase_)
+                return false;
+            std::unique_ptr<SecretKey> key = OpenPassPhraseKey(passPhrase, *record);
+            if (!key)
+                return false;
+            strongKey_ = std::move(key);
+            return true;
+        }
+        if (connection_.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt() == 0)
+            return false;
+        if (!SampledCipherTextsOpen(connection_, QStringLiteral("Entry"), QStringLiteral("sYYYYMMDD"), keys_.current))
+            return false;
+        // The user's password in the old form: the key of its strong form is made now.
+        if (passPhrase != defaultPassPhrase_)
+            pendingUpgrade_ = std::make_unique<NewPassPhraseKey>(MakePassPhraseKey(passPhrase));
+        return true;
+    } catch (const CipherError&) {
+        // A damaged key record, or no memory for the key: no pass phrase opens the journal.
         return false;
-    return SampledCipherTextsOpen(connection_, QStringLiteral("Entry"), QStringLiteral("sYYYYMMDD"), keys_.current);
+    }
+}
+
+void TDataModule1::upgradeToStrongForm()
+{
+    const std::unique_ptr<NewPassPhraseKey> next = std::move(pendingUpgrade_);
+    // A journal that cannot be written stays as it is; it is tried again next time.
+    if (!next || connection_.isReadOnly() || !QFileInfo(paths_.database()).isWritable())
+        return;
+    QString note;
+    try {
+        // The copy as it was comes first, as before an update.
+        const QDateTime now = Now();
+        const QString backup = paths_.folder + BackupFileName(now.date(), LongTimeText(now.time()));
+        BusyWork quiet;
+        BackupDatabaseTo(connection_, backup, quiet);
+        ReEncipherJournal(connection_, TextKey(keys_.current), TextKey(keys_.current, next->key.get()), &next->record,
+                          quiet);
+        strongKey_ = std::move(next->key);
+        note = QStringLiteral("Your password now protects the journal with a stronger cipher. The journal as it "
+                              "was is backed up in ")
+             + backup + QStringLiteral(".");
+    } catch (const std::exception& e) {
+        note = QStringLiteral("The journal could not be given the stronger password protection: ")
+             + DescribeFailure(e) + QStringLiteral(" It is tried again at the next start.");
+    }
+    if (statusNote_)
+        statusNote_(note);
 }
 
 std::vector<UndecipherableText> TDataModule1::UndecipherableTexts(const QString& passPhrase)
 {
-    TLbBlowfish key;
-    key.SetPassPhrase(passPhrase.isEmpty() ? defaultPassPhrase_ : passPhrase);
+    TLbBlowfish standard;
+    standard.SetPassPhrase(passPhrase.isEmpty() ? defaultPassPhrase_ : passPhrase);
+    // The strong key in force is this pass phrase's: it was derived from it at the unlock
+    // or the last change.
+    const TextKey key(standard, strongKey_.get());
     std::vector<UndecipherableText> found;
     // Judged exactly as ReEncryptAll judges each row, so the two always agree.
     Statement entries(connection_, QStringLiteral("SELECT sYYYYMMDD, Entry FROM Entry ORDER BY sYYYYMMDD"));
     while (entries.step())
-        if (!DecipherEntry(entries.value(1).toByteArray(), key))
+        if (!DecipherEntry(entries.value(1).toByteArray(), key, TextIdentity::Day(entries.value(0).toString())))
             found.push_back({UndecipherableText::Kind::Entry, entries.value(0).toString(), {}});
     Statement documents(connection_, QStringLiteral("SELECT Name, Category, Entry FROM OtherDocs ORDER BY Category")
                                          + kNameCollation + QStringLiteral(", Name") + kNameCollation);
     while (documents.step())
-        if (!DecipherEntry(documents.value(2).toByteArray(), key))
+        if (!DecipherEntry(documents.value(2).toByteArray(), key,
+                           TextIdentity::Document(documents.value(0).toString(), documents.value(1).toString())))
             found.push_back({UndecipherableText::Kind::Document, {},
                              {documents.value(0).toString(), documents.value(1).toString()}});
     return found;
 }
 
 int TDataModule1::ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
-                               const QString& defaultPassPhrase)
+                               const QString& defaultPassPhrase, BusyWork* work)
 {
     keys_.previous.SetPassPhrase(oldPassPhrase.isEmpty() ? defaultPassPhrase : oldPassPhrase);
     const TLbBlowfish::Key keyBefore = keys_.current.key();
-    keys_.current.SetPassPhrase(newPassPhrase.isEmpty() ? defaultPassPhrase : newPassPhrase);
+    const QString next = newPassPhrase.isEmpty() ? defaultPassPhrase : newPassPhrase;
+    keys_.current.SetPassPhrase(next);
+    std::unique_ptr<NewPassPhraseKey> made;
     int left = 0;
     try {
-        Transaction tx(connection_);
-        for (const QString& table : kStoredTextTables) {
-            const auto ids = connection_.query(QStringLiteral("SELECT rowid FROM ") + table);
-            Statement read(connection_, QStringLiteral("SELECT Entry FROM ") + table + QStringLiteral(" WHERE rowid = ?"));
-            Statement write(connection_, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Entry = ? WHERE rowid = ?"));
-            for (const Row& id : ids) {
-                read.bind({id[0]});
-                const QByteArray stored = read.step() ? read.value(0).toByteArray() : QByteArray();
-                // Without the marker the old key is not this text's key: what would come out
-                // is noise, and enciphering it would lose the text for good.
-                const std::optional<QByteArray> plain = DecipherEntry(stored, keys_.previous);
-                if (!plain) {
-                    ++left;
-                    continue;
-                }
-                const std::optional<QByteArray> again = EncipherText(*plain, keys_.current);
-                if (!again)
-                    throw DbError("a stored text is too long to store again");
-                write.run({*again, id[0]});
-            }
-        }
-        tx.commit();
+        // The user's own pass phrase gets the strong form under a new salt; the default
+        // one (no password) the standard form, as every journal without a password has.
+        if (next != defaultPassPhrase)
+            made = std::make_unique<NewPassPhraseKey>(MakePassPhraseKey(next));
+        BusyWork quiet;
+        left = ReEncipherJournal(connection_, TextKey(keys_.previous, strongKey_.get()),
+                                 TextKey(keys_.current, made ? made->key.get() : nullptr),
+                                 made ? &made->record : nullptr, work ? *work : quiet);
     } catch (...) {
         keys_.current.SetKey(keyBefore);
         throw;
     }
+    // The old strong key is wiped as it goes.
+    strongKey_ = made ? std::move(made->key) : nullptr;
+    pendingUpgrade_.reset();
     return left;
 }
 
@@ -314,6 +365,9 @@ void TDataModule1::CreateJournalFile(const QString& path)
     Connection c;
     c.create(path);
     try {
+        // Owner-only before any text goes in; the engine's side files take its mode.
+        if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw DbError(("cannot make " + path + " private").toStdString());
         c.execScript(QString::fromUtf8(kSchemaSql));
     } catch (...) {
         c.close();

@@ -7,6 +7,7 @@
 #include "storage/JournalLock.h"
 #include "storage/SearchReader.h"
 #include "storage/ToDoStore.h"
+#include "storage/StrongCipher.h"
 
 #include <QStringList>
 
@@ -20,6 +21,7 @@ namespace qlr {
 class TLbBlowfish;
 class BusyWork;
 struct CompactResult;
+struct NewPassPhraseKey;
 
 // The two cipher objects the main window owns: the key in force and the one
 // used only while re-enciphering under a new pass phrase.
@@ -105,11 +107,19 @@ public:
     TDataModule1& operator=(const TDataModule1&) = delete;
 
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // Shows a note in the main window's status bar: what became of a journal of
+    // the old form that OpenDatabase gave the strong form after its first unlock.
+    void setStatusNote(std::function<void(const QString&)> show) { statusNote_ = std::move(show); }
     // The pass phrase in force while no password is set (a setting).
     void setDefaultPassPhrase(const QString& p) { defaultPassPhrase_ = p; }
     const QString& defaultPassPhrase() const { return defaultPassPhrase_; }
     const AppPaths& paths() const { return paths_; }
     CipherKeys keys() const { return keys_; }
+    // What stored texts are read and written with: the key in force, and the
+    // strong key while the user's pass phrase protects the journal.
+    TextKey textKey() const { return TextKey(keys_.current, strongKey_.get()); }
+    // Whether the texts are in the strong form under the user's pass phrase.
+    bool strongForm() const { return strongKey_ != nullptr; }
 
     // The start-up checks and opening of the journal, asking what `ask`
     // answers. Anything but Opened: the program must end, once told why.
@@ -152,7 +162,11 @@ public:
     // empty while the journal is not ready. Throws DbError.
     QString MonthDays(const QString& monthKey) { return isReady() ? dayEntries_.MonthDays(monthKey) : QString(); }
 
-    // Derives the current key from the pass phrase and tests it on stored texts.
+    // Derives the current key from the pass phrase and tests it: against the
+    // key record of a journal in the strong form (its strong key is then in
+    // force), otherwise on stored texts. A user's pass phrase that opens a
+    // journal of the old form prepares its key of the strong form; OpenDatabase
+    // then puts every text in that form.
     bool VerifyPassPhrase(const QString& passPhrase);
     // The stored texts that the pass phrase's key (blank: the default one) does
     // not decipher, entries by day, then documents by category and name.
@@ -162,10 +176,12 @@ public:
     // Re-enciphers every stored text from the old pass phrase's key to the new
     // one's, all or nothing. A blank new pass phrase means the default one. A
     // text the old key does not decipher is never rewritten: it keeps its bytes
-    // (see UndecipherableTexts); returns how many were left so. Throws DbError;
-    // the rows and the key in force are then as they were.
+    // (see UndecipherableTexts); returns how many were left so. A user's pass
+    // phrase puts every text in the strong form under a new salt; the default
+    // one returns them to the standard form. Throws DbError or CipherError; the
+    // rows and the keys in force are then as they were.
     int ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
-                      const QString& defaultPassPhrase);
+                      const QString& defaultPassPhrase, BusyWork* work = nullptr);
 
     // The connection under the services, for storage's own work and the
     // tests; windows use the services above.
@@ -180,10 +196,12 @@ private:
     JournalOpening setAsideWindowsJournal(const JournalQuestions& ask);
     JournalOpening refuseHeldJournal(qint64 holder);
     void readFirstRows();
+    void upgradeToStrongForm();
 
     AppPaths paths_;
     CipherKeys keys_;
     Hooks hooks_;
+    std::function<void(const QString&)> statusNote_;
     QString defaultPassPhrase_ = kDefaultPassPhrase;
     Connection connection_;
     JournalLock lock_;
@@ -192,6 +210,9 @@ private:
     DocumentStore documents_{connection_};
     ToDoStore toDos_{connection_};
     TSearchReader reader_{connection_};
+    // In locked memory, wiped when replaced, when the journal closes and at the end.
+    std::unique_ptr<SecretKey> strongKey_;
+    std::unique_ptr<NewPassPhraseKey> pendingUpgrade_;
 };
 
 }  // namespace qlr

@@ -1,6 +1,7 @@
 #include "storage/DocumentStore.h"
 
 #include "storage/Connection.h"
+#include "storage/StrongCipher.h"
 #include "storage/Transaction.h"
 
 namespace qlr {
@@ -81,18 +82,25 @@ bool DocumentStore::Delete(const DocumentKey& key)
            > 0;
 }
 
-DocumentStore::RenameResult DocumentStore::Rename(const DocumentKey& from, const DocumentKey& to)
+DocumentStore::RenameResult DocumentStore::Rename(const DocumentKey& from, const DocumentKey& to,
+                                                 const SecretKey* strongKey)
 {
     Transaction tx(db_);
     if (!Exists(from))
         return RenameResult::SourceMissing;
     if (from == to || Exists(to))
         return RenameResult::TargetExists;
-    // The stored text is copied as it stands: neither deciphered nor
-    // enciphered again.
+    // A text of the standard form is copied as it stands: neither deciphered nor
+    // enciphered again. One of the strong form belongs to its name and category.
+    QVariant stored = db_.scalar(QStringLiteral("SELECT Entry FROM OtherDocs WHERE Name = ? AND Category = ?"),
+                                 {from.name, from.category});
+    if (strongKey && IsStrongCipherText(stored.toByteArray()))
+        if (const std::optional<QByteArray> text =
+                StrongDecipher(stored.toByteArray(), *strongKey, TextIdentity::Document(from.name, from.category)))
+            stored = StrongEncipher(*text, *strongKey, TextIdentity::Document(to.name, to.category));
     db_.exec(QStringLiteral("INSERT INTO OtherDocs (Name, Category, Entry, ModifiedDateTime) "
-                            "SELECT ?, ?, Entry, ModifiedDateTime FROM OtherDocs WHERE Name = ? AND Category = ?"),
-             {to.name, to.category, from.name, from.category});
+                            "SELECT ?, ?, ?, ModifiedDateTime FROM OtherDocs WHERE Name = ? AND Category = ?"),
+             {to.name, to.category, stored, from.name, from.category});
     db_.exec(QStringLiteral("DELETE FROM OtherDocs WHERE Name = ? AND Category = ?"), {from.name, from.category});
     tx.commit();
     return RenameResult::Renamed;

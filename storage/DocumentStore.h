@@ -13,6 +13,7 @@
 namespace qlr {
 
 class Connection;
+class SecretKey;
 
 // Which document: the pair is the identity, compared exactly.
 struct DocumentKey {
@@ -53,8 +54,11 @@ public:
 
     enum class RenameResult { Renamed, SourceMissing, TargetExists };
     // The row under its new name and category, with its stored text and
-    // time unchanged, and the old row gone: both or neither.
-    RenameResult Rename(const DocumentKey& from, const DocumentKey& to);
+    // time unchanged, and the old row gone: both or neither. A text of the
+    // strong form is bound to its name and category, so with the strong key in
+    // force it is enciphered again for the new ones (a text that key does not
+    // read is copied as it stands).
+    RenameResult Rename(const DocumentKey& from, const DocumentKey& to, const SecretKey* strongKey = nullptr);
 
     // Documents in the order users know: by category, then by name, without
     // regard to letter case in any script (categories differing only in case

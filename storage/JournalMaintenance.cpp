@@ -25,13 +25,14 @@ namespace qlr {
 namespace {
 
 // A copy of the journal is as private as the journal: whoever may not read
-// QLR.db may not read its backup or its compacted successor either.
-bool KeepModeOf(const QString& journal, const QString& copy)
+// QLR.db may not read its backup or its compacted successor either. `within`
+// narrows it further (a backup is its owner's only).
+bool KeepModeOf(const QString& journal, const QString& copy, mode_t within = 07777)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(journal).constData(), &st) != 0)
         return false;
-    return ::chmod(QFile::encodeName(copy).constData(), st.st_mode & 07777) == 0;
+    return ::chmod(QFile::encodeName(copy).constData(), st.st_mode & within) == 0;
 }
 
 }  // namespace
@@ -110,7 +111,7 @@ BackupOutcome BackupJournal(const AppPaths& paths, TDataModule1* open, const QDa
             source = &own;
         }
         BackupDatabaseTo(*source, r.target, work);
-        KeepModeOf(r.source, r.target);
+        KeepModeOf(r.source, r.target, 0600);
     } catch (...) {
         r.failure = std::current_exception();
     }

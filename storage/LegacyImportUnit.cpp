@@ -140,7 +140,8 @@ bool endsInEntryMarker(const QByteArray& text)
     return i > 0 && text[i - 1] == '}';
 }
 
-QByteArray importedText(const QByteArray& legacy, const TLbBlowfish& legacyKey, const TLbBlowfish& current)
+QByteArray importedText(const QByteArray& legacy, const TLbBlowfish& legacyKey, const TextKey& current,
+                        const TextIdentity& identity)
 {
     if (legacy.isEmpty())
         return {};
@@ -150,7 +151,7 @@ QByteArray importedText(const QByteArray& legacy, const TLbBlowfish& legacyKey, 
     QByteArray rich = IsLegacyCipherText(legacy) ? legacyKey.DecryptString(legacy) : legacy;
     if (IsLegacyCipherText(legacy) && endsInEntryMarker(rich))
         rich.chop(kEntryMarker.size());
-    const std::optional<QByteArray> stored = EncipherText(rich, current);
+    const std::optional<QByteArray> stored = EncipherText(rich, current, identity);
     if (!stored)
         throw RowFailure("the text is too long to store");
     return *stored;
@@ -242,7 +243,7 @@ std::optional<std::array<std::uint8_t, 8>> DeriveLegacyMask(const LegacyJournal&
 
 LegacyImportTarget ImportTargetOf(TDataModule1& data)
 {
-    return {data.connection(), data.DayEntries(), data.keys().current};
+    return {data.connection(), data.DayEntries(), data.textKey()};
 }
 
 LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal, const TLbBlowfish& legacyKey,
@@ -256,7 +257,7 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
 {
     LegacyImportCounts n;
     Connection& db = target.db;
-    const TLbBlowfish& current = target.key;
+    const TextKey& current = target.key;
     const qint64 total = qint64(journal.documents.size() + journal.entries.size() + journal.toDos.size());
     qint64 done = 0;
     Batch batch(db);
@@ -292,7 +293,8 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
             continue;
         }
         try {
-            const QByteArray text = importedText(d.text, legacyKey, current);
+            const QByteArray text =
+                importedText(d.text, legacyKey, current, TextIdentity::Document(d.name, d.category));
             batch.open();
             inSavepoint(db, [&] {
                 db.exec(QStringLiteral("INSERT INTO OtherDocs (Name, Category, Entry, ModifiedDateTime) "
@@ -322,7 +324,7 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
         try {
             if (!validKey)
                 throw RowFailure("not a day");
-            const QByteArray text = importedText(e.text, legacyKey, current);
+            const QByteArray text = importedText(e.text, legacyKey, current, TextIdentity::Day(key));
             batch.open();
             inSavepoint(db, [&] {
                 db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry, ModifiedDateTime) VALUES (?, ?, ?)"),

@@ -1,6 +1,7 @@
 #pragma once
 #include "storage/BusyWork.h"
 #include "storage/LegacyJournal.h"
+#include "storage/StrongCipher.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -55,7 +56,7 @@ struct LegacyImportCounts {
 struct LegacyImportTarget {
     Connection& db;
     DayEntryStore& days;
-    const TLbBlowfish& key;
+    TextKey key;
 };
 LegacyImportTarget ImportTargetOf(TDataModule1& data);
 

@@ -293,7 +293,13 @@ void TPasswordForm::OkButtonClick()
 void TPasswordForm::enterModeOk()
 {
     const QString typed = PasswordEdit->text();
-    if (data_.VerifyPassPhrase(typed)) {
+    bool accepted = false;
+    {
+        // Deriving a key of the strong form takes a good part of a second, by design.
+        WaitCursor hourglass;
+        accepted = data_.VerifyPassPhrase(typed);
+    }
+    if (accepted) {
         passPhraseInForce_ = typed;
         data_.keys().current.SetPassPhrase(passPhraseInForce_);
         accept();

@@ -13,6 +13,7 @@
 #include "storage/DayEntryStore.h"
 #include "storage/EntryCipher.h"
 #include "storage/JournalAudit.h"
+#include "storage/JournalKeys.h"
 #include "storage/JournalLock.h"
 #include "storage/LbBlowfish.h"
 #include "app/JournalMessages.h"
@@ -56,22 +57,35 @@ const char kUsage[] =
     "                           list the hits of a search, one tab-separated line each\n"
     "  import --db PATH --from FILE\n"
     "                           import the entries and documents of a previous edition's journal\n"
+    "  passwd --db PATH         set, change or remove the journal's password\n"
     "\n"
     "The pass phrase comes from the environment variable QLR_PASSPHRASE\n"
     "(unset or empty: the journal's default pass phrase). Use COMMAND --help for details.\n";
 
 const char kEncipherHelp[] =
     "usage: qlrtool encipher < text > stored\n"
-    "Turns rich text into the journal's stored form under QLR_PASSPHRASE.\n"
+    "Turns rich text into the standard stored form under QLR_PASSPHRASE.\n"
     "Texts over 80000 characters are passed through as plain rich text; over 300000 are refused.\n";
 const char kDecipherHelp[] =
     "usage: qlrtool decipher < stored > text\n"
-    "Turns a stored form back into rich text under QLR_PASSPHRASE.\n";
+    "Turns a text of the standard stored form back into rich text under QLR_PASSPHRASE.\n"
+    "A text of the strong form belongs to its journal and row: export or search reads it.\n";
 const char kCheckHelp[] =
     "usage: qlrtool check --db PATH\n"
-    "Opens the journal read-only, checks that every stored text deciphers under\n"
-    "QLR_PASSPHRASE and that the month day lists agree with the entries.\n"
+    "Opens the journal read-only, tells the form its texts are stored in, checks that\n"
+    "every stored text deciphers under QLR_PASSPHRASE and that the month day lists agree\n"
+    "with the entries.\n"
     "Exit status 0 only when all is well.\n";
+const char kPasswdHelp[] =
+    "usage: qlrtool passwd --db PATH\n"
+    "Sets, changes or removes the journal's password, as the program's \"Set/Change Password\"\n"
+    "does. The password in force comes from QLR_PASSPHRASE (unset or empty: none), the new one\n"
+    "from QLR_NEW_PASSPHRASE, which must be set: empty removes the password.\n"
+    "A password puts every text into the strong form (XChaCha20-Poly1305 under a key derived\n"
+    "from it by Argon2id with a new salt); no password returns every text to the standard form.\n"
+    "All or nothing: if anything fails, nothing is changed. When a text does not decipher under\n"
+    "QLR_PASSPHRASE it is named on standard error and nothing is changed.\n"
+    "The journal must not be open in the program meanwhile.\n";
 const char kExportHelp[] =
     "usage: qlrtool export --db PATH (--dir DIR | --single FILE) [--from YYYY-MM-DD]\n"
     "                      [--to YYYY-MM-DD] [--format rtf|txt|html|pdf]\n"
@@ -159,6 +173,67 @@ TLbBlowfish keyFor(const ToolIo& io)
     return key;
 }
 
+// What a command reads a journal's texts with under QLR_PASSPHRASE: the standard key,
+// and the strong key of a journal in the strong form when the pass phrase opens it.
+struct ToolKeys {
+    TLbBlowfish standard;
+    std::optional<PassPhraseKeyRecord> record;  // the strong form's
+    std::unique_ptr<SecretKey> strong;
+    QString problem;  // why the journal's texts cannot be read at all; empty when they can
+
+    TextKey key() const { return TextKey(standard, strong.get()); }
+};
+
+std::unique_ptr<ToolKeys> keysOf(Connection& c, const ToolIo& io)
+{
+    auto keys = std::make_unique<ToolKeys>();
+    keys->standard = keyFor(io);
+    try {
+        keys->record = ReadPassPhraseKeyRecord(c);
+        if (keys->record) {
+            const QString p = QString::fromUtf8(io.passPhrase);
+            if (!p.isEmpty())
+                keys->strong = OpenPassPhraseKey(p, *keys->record);
+            if (!keys->strong)
+                keys->problem = QStringLiteral("the journal is protected by a password, and QLR_PASSPHRASE does not "
+                                               "hold it");
+        }
+    } catch (const CipherError& e) {
+        keys->problem = QString::fromUtf8(e.what());
+    } catch (const DbError& e) {
+        keys->problem = QString::fromUtf8(e.what());
+    }
+    return keys;
+}
+
+// The form the journal's texts are stored in, in words.
+QString formOf(Connection& c, const ToolKeys& keys)
+{
+    if (keys.record)
+        return QStringLiteral("strong (XChaCha20-Poly1305 under a key derived from the password by Argon2id, "
+                              "%1 passes over %2 MiB)")
+            .arg(keys.record->limits.opsLimit)
+            .arg(double(keys.record->limits.memLimit) / (1024 * 1024));
+    TLbBlowfish byDefault;
+    byDefault.SetPassPhrase(kDefaultPassPhrase);
+    if (KeyOpensStoredTexts(c, byDefault))
+        return QStringLiteral("standard, no password");
+    return QStringLiteral("standard under a password (the older form; the program gives it the strong form "
+                          "when it next opens it)");
+}
+
+// A stored row's identity, to which a text of the strong form is bound.
+TextIdentity entryIdentity(const Row& keys)
+{
+    return TextIdentity::Day(keys.value(0).toString());
+}
+
+// Documents are read with their keys as "Category, Name".
+TextIdentity documentIdentity(const Row& keys)
+{
+    return TextIdentity::Document(keys.value(1).toString(), keys.value(0).toString());
+}
+
 // A pass phrase whose characters the key cannot hold: they would all turn into "?", so
 // the key is not the one the user believes. Empty when the pass phrase can be used.
 QString passPhraseProblem(const ToolIo& io)
@@ -204,6 +279,9 @@ int decipher(ToolIo& io)
         stored.chop(1);
     if (stored.size() > kMaxToolInput)
         return fail(io, QStringLiteral("the input is longer than %1 bytes").arg(kMaxToolInput));
+    if (IsStrongCipherText(stored))
+        return fail(io, QStringLiteral("a text of the strong form belongs to its journal and row; "
+                                       "read it with export or search --db"));
     const TLbBlowfish key = keyFor(io);
     try {
         io.out = DecipherText(stored, key);
@@ -279,7 +357,8 @@ int check(const Options& o, ToolIo& io)
     QStringList missing;
     if (!openJournal(c, o.db, io, missing))
         return 1;
-    const TLbBlowfish key = keyFor(io);
+    const std::unique_ptr<ToolKeys> keys = keysOf(c, io);
+    const TextKey key = keys->key();
     QStringList problems;
     for (const QString& t : missing)
         problems.append(QStringLiteral("the journal has no table ") + t);
@@ -295,14 +374,14 @@ int check(const Options& o, ToolIo& io)
     for (const QString& t : kTextTables)
         textTables = textTables && !missing.contains(t);
     int enciphered = 0, plain = 0, empty = 0;
-    auto checkText = [&](const QString& what, const StoredRow& r) {
+    auto checkText = [&](const QString& what, const StoredRow& r, const TextIdentity& identity) {
         if (!r.error.isEmpty())
             problems.append(what + QStringLiteral(": cannot be read: ") + r.error);
         else if (r.text.isEmpty())
             ++empty;
         else if (!IsEncipheredText(r.text))
             ++plain;
-        else if (IsEntryDecipherable(r.text, key))
+        else if (DecipherEntry(r.text, key, identity))
             ++enciphered;
         else
             problems.append(what + QStringLiteral(": does not decipher under the pass phrase"));
@@ -310,10 +389,13 @@ int check(const Options& o, ToolIo& io)
     try {
         if (!textTables)
             throw DbError("the journal's texts cannot be checked without its tables");
+        io.out += "form: " + formOf(c, *keys).toUtf8() + "\n";
+        if (!keys->problem.isEmpty())
+            problems.append(keys->problem);
         QMap<QString, QSet<QString>> entryDays;
         const auto entries = audit.Entries();
         for (const StoredRow& r : entries) {
-            checkText(entryName(r), r);
+            checkText(entryName(r), r, entryIdentity(r.keys));
             if (r.keys.isEmpty())
                 continue;
             const QString k = r.keys[0].toString();
@@ -321,7 +403,7 @@ int check(const Options& o, ToolIo& io)
         }
         const auto docs = audit.Documents(JournalAudit::DocumentOrder::Stored);
         for (const StoredRow& r : docs)
-            checkText(documentName(r), r);
+            checkText(documentName(r), r, documentIdentity(r.keys));
         QMap<QString, QSet<QString>> listed;
         for (const auto& [month, days] : audit.MonthLists())
             listed[month].unite(daysOfList(days));
@@ -441,9 +523,12 @@ int exportSingle(const ExportRequest& r, ToolIo& io)
         return fail(io, (failedKey.isEmpty() ? QString() : QStringLiteral("entry ") + failedKey + QStringLiteral(": "))
                             + QString::fromUtf8(what) + QStringLiteral("; nothing written"));
     };
+    const std::unique_ptr<ToolKeys> keys = keysOf(c, io);
+    if (!keys->problem.isEmpty())
+        return fail(io, keys->problem + QStringLiteral("; nothing written"));
     try {
         TSearchReader reader(c);
-        AddStoredDays(combined, reader, keyFor(io), EntryKeysInRange(reader, r.range), &failedKey);
+        AddStoredDays(combined, reader, keys->key(), EntryKeysInRange(reader, r.range), &failedKey);
     } catch (const DbError& e) {
         return failure(e.what());
     } catch (const CipherError& e) {
@@ -468,9 +553,12 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
         if (missing.contains(t))
             return fail(io, o.db + QStringLiteral(": the journal has no table ") + t);
     const QString root = QDir::cleanPath(QFileInfo(o.dir).absoluteFilePath());
+    const std::unique_ptr<ToolKeys> keys = keysOf(c, io);
+    if (!keys->problem.isEmpty())
+        return fail(io, keys->problem + QStringLiteral("; nothing written"));
     if (!QDir().mkpath(root))
         return fail(io, QStringLiteral("cannot make the folder ") + root);
-    const TLbBlowfish key = keyFor(io);
+    const TextKey key = keys->key();
     int written = 0, problems = 0;
     auto problem = [&](const QString& text) {
         io.err += "qlrtool: " + text.toUtf8() + "\n";
@@ -479,7 +567,7 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
 
     // Every record that can be read is written; each one that cannot is listed.
     auto writeOne = [&](const QStringList& folders, const QString& name, const QString& what, const QString& title,
-                        const StoredRow& r) {
+                        const StoredRow& r, const TextIdentity& identity) {
         const QString relative = folders.join(QLatin1Char('/')) + QLatin1Char('/') + name + QLatin1Char('.') + o.format;
         if (!r.error.isEmpty())
             return problem(what + QStringLiteral(": cannot be read: ") + r.error);
@@ -487,11 +575,11 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
             return problem(what + QStringLiteral(": longer than %1 bytes, not exported").arg(kMaxToolInput));
         QByteArray rich;
         try {
-            rich = DecipherText(r.text, key);
+            rich = DecipherText(r.text, key, identity);
         } catch (const CipherError& e) {
             return problem(what + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
-        if (IsEncipheredText(r.text) && !r.text.isEmpty() && !IsEntryDecipherable(r.text, key))
+        if (IsEncipheredText(r.text) && !r.text.isEmpty() && !DecipherEntry(r.text, key, identity))
             return problem(what + QStringLiteral(": does not decipher under the pass phrase"));
         QString error;
         if (!WriteNewFileBelow(root, folders, name + QLatin1Char('.') + o.format, render(rich, o.format, title), &error))
@@ -508,7 +596,7 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
             const QString k = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : r.keys[0].toString();
             const QDate d = KeyToDate(k);
             writeOne({QStringLiteral("entries")}, d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SafeFileName(k),
-                     entryName(r), d.isValid() ? KeyToDayTitle(k) : k, r);
+                     entryName(r), d.isValid() ? KeyToDayTitle(k) : k, r, entryIdentity(r.keys));
         }
         // The order the document list shows: category, then name, case ignored.
         // Documents belong to no day: a range leaves them out.
@@ -518,7 +606,7 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
             const QString category = r.keys.isEmpty() ? QStringLiteral("_") : SafeFileName(r.keys[0].toString());
             const QString name = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());
             writeOne({QStringLiteral("documents"), category}, name, documentName(r),
-                     r.keys.isEmpty() ? name : r.keys[1].toString(), r);
+                     r.keys.isEmpty() ? name : r.keys[1].toString(), r, documentIdentity(r.keys));
         }
     } catch (const DbError& e) {
         problem(QString::fromUtf8(e.what()));
@@ -594,9 +682,11 @@ int search(const QStringList& args, ToolIo& io)
     for (const QString& t : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")})
         if (missing.contains(t))
             return fail(io, db + QStringLiteral(": the journal has no table ") + t);
-    const TLbBlowfish key = keyFor(io);
+    const std::unique_ptr<ToolKeys> keys = keysOf(c, io);
+    if (!keys->problem.isEmpty())
+        return fail(io, keys->problem);
     TSearchReader reader(c);
-    TJournalSearch run(reader, key, options, Today());
+    TJournalSearch run(reader, keys->key(), options, Today());
     int hits = 0;
     TJournalSearch::Sink sink;
     // Each record's rows go out as found; the first row names the record.
@@ -642,19 +732,27 @@ private:
     MessageBoxSeam* previous_;
 };
 
+// The program holds its journal (QLR.db) with the lock file beside it; so does a command
+// that writes to it. Empty, or why it cannot.
+QString holdJournal(const QFileInfo& journal, std::optional<JournalLock>& lock)
+{
+    if (journal.fileName() != kDatabaseName)
+        return {};
+    lock.emplace(AppPaths::inFolder(journal.absolutePath()).lockFile());
+    qint64 holder = 0;
+    if (!lock->acquire() && lock->probe(&holder) == JournalLock::State::Held)
+        return QStringLiteral("the journal is open in the program (process %1); close it first").arg(holder);
+    return {};
+}
+
 int importLegacy(const Options& o, ToolIo& io)
 {
     const QFileInfo journal(o.db);
     if (!journal.exists())
         return fail(io, QStringLiteral("no such journal: ") + o.db);
-    // The program holds its journal (QLR.db) with the lock file beside it; so does the import.
     std::optional<JournalLock> lock;
-    if (journal.fileName() == kDatabaseName) {
-        lock.emplace(AppPaths::inFolder(journal.absolutePath()).lockFile());
-        qint64 holder = 0;
-        if (!lock->acquire() && lock->probe(&holder) == JournalLock::State::Held)
-            return fail(io, QStringLiteral("the journal is open in the program (process %1); close it first").arg(holder));
-    }
+    if (const QString held = holdJournal(journal, lock); !held.isEmpty())
+        return fail(io, held);
     Connection c;
     QStringList missing;
     if (!openJournal(c, o.db, io, missing, true))
@@ -662,11 +760,14 @@ int importLegacy(const Options& o, ToolIo& io)
     for (const QString& t : kTextTables)
         if (missing.contains(t))
             return fail(io, o.db + QStringLiteral(": the journal has no table ") + t);
-    const TLbBlowfish key = keyFor(io);
+    const std::unique_ptr<ToolKeys> keys = keysOf(c, io);
+    if (!keys->problem.isEmpty())
+        return fail(io, keys->problem + QStringLiteral("; nothing imported"));
+    const TextKey key = keys->key();
     try {
         // Judged as the program judges a pass phrase: texts imported under
         // another key could never be read again in the program.
-        if (!KeyOpensStoredTexts(c, key))
+        if (!KeyOpensStoredTexts(c, key.standard()))
             return fail(io, QStringLiteral("the journal's texts do not decipher under this pass phrase "
                                            "(wrong QLR_PASSPHRASE?); nothing imported"));
         DayEntryStore days(c);
@@ -688,6 +789,71 @@ int importLegacy(const Options& o, ToolIo& io)
         return n->entriesFailed + n->documentsFailed == 0 ? 0 : 1;
     } catch (const DbError& e) {
         return fail(io, o.db + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// Sets, changes or removes the password as the program's dialog does: every text from the
+// keys of QLR_PASSPHRASE to those of QLR_NEW_PASSPHRASE in one transaction.
+int changePassword(const Options& o, ToolIo& io)
+{
+    if (!io.newPassPhrase)
+        return usageError(io, QStringLiteral("QLR_NEW_PASSPHRASE must be set; set it empty to remove the password"),
+                          kPasswdHelp);
+    const QString wanted = QString::fromUtf8(*io.newPassPhrase);
+    if (const QString unusable = UnusablePassPhraseCharacters(wanted); !unusable.isEmpty())
+        return fail(io, QStringLiteral("QLR_NEW_PASSPHRASE holds characters a password cannot hold (") + unusable
+                            + QStringLiteral("); only Windows-1252 characters can be used"));
+    const QFileInfo journal(o.db);
+    if (!journal.exists())
+        return fail(io, QStringLiteral("no such journal: ") + o.db);
+    std::optional<JournalLock> lock;
+    if (const QString held = holdJournal(journal, lock); !held.isEmpty())
+        return fail(io, held);
+    Connection c;
+    QStringList missing;
+    if (!openJournal(c, o.db, io, missing, true))
+        return 1;
+    for (const QString& t : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")})
+        if (missing.contains(t))
+            return fail(io, o.db + QStringLiteral(": the journal has no table ") + t);
+    const std::unique_ptr<ToolKeys> from = keysOf(c, io);
+    if (!from->problem.isEmpty())
+        return fail(io, from->problem + QStringLiteral("; nothing changed"));
+    try {
+        // A text the keys in force do not read would be lost for good under new ones.
+        int unreadable = 0;
+        JournalAudit audit(c);
+        for (const bool isEntry : {true, false})
+            for (const StoredRow& r :
+                 isEntry ? audit.Entries() : audit.Documents(JournalAudit::DocumentOrder::Stored)) {
+                const QString what = isEntry ? entryName(r) : documentName(r);
+                if (!r.error.isEmpty() || r.keys.isEmpty())
+                    io.err += "qlrtool: " + what.toUtf8() + ": cannot be read\n";
+                else if (!DecipherEntry(r.text, from->key(),
+                                        isEntry ? entryIdentity(r.keys) : documentIdentity(r.keys)))
+                    io.err += "qlrtool: " + what.toUtf8() + ": does not decipher under QLR_PASSPHRASE\n";
+                else
+                    continue;
+                ++unreadable;
+            }
+        if (unreadable > 0)
+            return fail(io, QStringLiteral("%1 text(s) do not decipher under QLR_PASSPHRASE (wrong pass phrase?); "
+                                           "nothing changed").arg(unreadable));
+        // No password is the default pass phrase and the standard form; a password, the strong form.
+        const QString next = wanted.isEmpty() ? kDefaultPassPhrase : wanted;
+        TLbBlowfish standard;
+        standard.SetPassPhrase(next);
+        std::optional<NewPassPhraseKey> made;
+        if (next != kDefaultPassPhrase)
+            made = MakePassPhraseKey(next);
+        BusyWork quiet;
+        ReEncipherJournal(c, from->key(), TextKey(standard, made ? made->key.get() : nullptr),
+                          made ? &made->record : nullptr, quiet);
+        io.out += made ? "password set: every text is in the strong form\n"
+                       : "password removed: every text is in the standard form\n";
+        return 0;
+    } catch (const std::runtime_error& e) {
+        return fail(io, o.db + QStringLiteral(": ") + QString::fromUtf8(e.what()) + QStringLiteral("; nothing changed"));
     }
 }
 
@@ -756,6 +922,16 @@ int RunQlrTool(const QStringList& args, ToolIo& io)
             return usageError(io, o.error.isEmpty() ? QStringLiteral("import needs --db PATH and --from FILE") : o.error,
                               kImportHelp);
         return importLegacy(o, io);
+    }
+    if (cmd == QLatin1String("passwd")) {
+        const Options o = parseOptions(args, {QStringLiteral("--db")});
+        if (o.help) {
+            io.out += kPasswdHelp;
+            return 0;
+        }
+        if (!o.error.isEmpty() || o.db.isEmpty())
+            return usageError(io, o.error.isEmpty() ? QStringLiteral("passwd needs --db PATH") : o.error, kPasswdHelp);
+        return changePassword(o, io);
     }
     return usageError(io, QStringLiteral("unknown command: ") + cmd, kUsage);
 }

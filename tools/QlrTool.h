@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <optional>
+
 namespace qlr {
 
 // The companion tool's streams and environment, so that tests can run it in-process.
@@ -10,6 +12,8 @@ struct ToolIo {
     QByteArray out;  // standard output
     QByteArray err;  // standard error
     QByteArray passPhrase;  // QLR_PASSPHRASE as UTF-8; empty means the default
+    // QLR_NEW_PASSPHRASE as UTF-8 ("passwd"): empty removes the password; nullopt when unset.
+    std::optional<QByteArray> newPassPhrase;
 };
 
 // The largest stored text the tool deciphers or exports. The journal itself holds at most

@@ -85,7 +85,7 @@ bool WriteNewFileBelow(const QString& root, const QStringList& folders, const QS
     where += QLatin1Char('/') + name;
     const QByteArray n = QFile::encodeName(name);
     // O_EXCL with O_CREAT also refuses a link in the file's place, even a dangling one.
-    const int fd = ::openat(dir, n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::openat(dir, n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = where + QStringLiteral(": ") + reason(errno);
         ::close(dir);

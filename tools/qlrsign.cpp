@@ -1,11 +1,16 @@
-// Signs a release's program file for the update download. The secret key
-// file stays with the releaser; only the public half goes into the program
-// (update/Signature.cpp). Signatures are Ed25519ph, made and checked over
-// the payload read in pieces, exactly as the program checks a download.
+// Signs a release for the update download: a manifest naming the release's
+// version and the size and SHA-256 of "update.dat" and "QLR.pdf", signed with
+// the releaser's secret key. The secret key file stays with the releaser and
+// never enters the repository; only the public half goes into the program
+// (update/Signature.cpp). Signatures are Ed25519ph, made and checked over the
+// payload read in pieces, exactly as the program checks them.
 #include "update/Signature.h"
+#include "update/UpdateManifest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -15,8 +20,11 @@ namespace {
 int Usage()
 {
     std::fputs("usage: qlrsign keygen <secret-key-file> <public-key-file>\n"
+               "       qlrsign manifest <secret-key-file> <version> <update.dat> <QLR.pdf> [<manifest-file>]\n"
                "       qlrsign sign <secret-key-file> <payload> [<signature-file>]\n"
                "       qlrsign verify <public-key-file> <payload> [<signature-file>]\n"
+               "manifest writes the release's manifest (default: update.manifest beside update.dat)\n"
+               "and its signature; the program downloads nothing a signed manifest does not name.\n"
                "The signature file defaults to the payload's name + \".sig\".\n",
                stderr);
     return 2;
@@ -73,6 +81,34 @@ int main(int argc, char** argv)
                           QFileDevice::ReadOther))
             return Fail(args[2] + QStringLiteral(" could not be created (it must not exist yet)."));
         std::printf("%s\n", pair.publicKey.toBase64().constData());
+        return 0;
+    }
+    if (command == QLatin1String("manifest") && (args.size() == 5 || args.size() == 6)) {
+        QByteArray secret;
+        if (!ReadKey(args[1], qlr::kSignSecretKeyBytes, secret))
+            return Fail(args[1] + QStringLiteral(" holds no secret key."));
+        qlr::UpdateManifest manifest;
+        manifest.version = args[2];
+        for (const auto& [path, entry] : {std::pair{args[3], &manifest.program}, std::pair{args[4], &manifest.userGuide}}) {
+            QFile f(path);
+            std::optional<qlr::ManifestFile> described;
+            if (!f.open(QIODevice::ReadOnly) || !(described = qlr::DescribeFile(f)))
+                return Fail(path + QStringLiteral(" could not be read."));
+            *entry = *described;
+        }
+        const QByteArray text = qlr::ManifestText(manifest);
+        if (!qlr::ParseManifest(text))
+            return Fail(args[2] + QStringLiteral(" is not a version of dotted numbers."));
+        const QString manifestPath =
+            args.size() == 6 ? args[5] : QFileInfo(args[3]).dir().filePath(QStringLiteral("update.manifest"));
+        const QByteArray signature = qlr::SignDetached(text, secret);
+        QFile out(manifestPath), sig(manifestPath + QStringLiteral(".sig"));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size() || !out.flush())
+            return Fail(manifestPath + QStringLiteral(" could not be written."));
+        if (!sig.open(QIODevice::WriteOnly | QIODevice::Truncate) || sig.write(signature) != signature.size()
+            || !sig.flush())
+            return Fail(sig.fileName() + QStringLiteral(" could not be written."));
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
         return 0;
     }
     if ((command == QLatin1String("sign") || command == QLatin1String("verify")) && args.size() <= 4) {

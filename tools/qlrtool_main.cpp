@@ -39,6 +39,8 @@ int main(int argc, char** argv)
 
     qlr::ToolIo io;
     io.passPhrase = qgetenv("QLR_PASSPHRASE");
+    if (qEnvironmentVariableIsSet("QLR_NEW_PASSPHRASE"))
+        io.newPassPhrase = qgetenv("QLR_NEW_PASSPHRASE");
     const QString cmd = args.value(0);
     if ((cmd == QLatin1String("encipher") || cmd == QLatin1String("decipher")) && args.size() == 1)
         io.in = readAll(stdin);

@@ -1,7 +1,9 @@
 #include "update/DownloadUpdateThread.h"
 
 #include "update/Signature.h"
+#include "update/UpdateManifest.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
@@ -17,6 +19,17 @@
 namespace qlr {
 namespace {
 
+QString InsecureText(const QUrl& url)
+{
+    return QStringLiteral("%1 is not a secure (https) address; updates are fetched over https only.")
+        .arg(url.toDisplayString());
+}
+
+QString NoMatchText(const QString& file)
+{
+    return QStringLiteral("%1 does not match the release's signed manifest.").arg(file);
+}
+
 QString TooLargeText(const QUrl& url, qint64 limit)
 {
     return QStringLiteral("%1 is larger than an update may be (more than %2).")
@@ -29,8 +42,12 @@ QString TooLargeText(const QUrl& url, qint64 limit)
 QString Fetch(QNetworkAccessManager& network, const DownloadJob& job, const QUrl& url, qint64 limit, QThread& thread,
               const std::function<bool(const QByteArray&)>& sink, const std::function<void(qint64)>& sizeKnown = {})
 {
+    if (!IsAcceptableUpdateUrl(url))
+        return InsecureText(url);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, job.agent);
+    // A redirect may never leave https.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(job.transferTimeoutMs);
     std::unique_ptr<QNetworkReply> reply(network.get(request));
     // Unread bytes wait in the socket, not in memory.
@@ -75,6 +92,8 @@ QString Fetch(QNetworkAccessManager& network, const DownloadJob& job, const QUrl
 
     if (!failure.isEmpty())
         return failure;
+    if (!IsAcceptableUpdateUrl(reply->url()))
+        return InsecureText(reply->url());
     const QByteArray rest = reply->readAll();
     received += rest.size();
     if (received > limit)
@@ -118,41 +137,63 @@ void TDownloadUpdateThread::run()
         QFile::remove(files.done());
         emit downloadFailed(reason);
     };
+    auto collect = [](QByteArray& into) {
+        return [&into](const QByteArray& chunk) {
+            into += chunk;
+            return true;
+        };
+    };
+
+    // The manifest first: nothing is fetched for a release the signer does not vouch
+    // for, nor for one that is not newer than this program.
+    QByteArray manifestText, signature;
+    QString failure = Fetch(network, job_, job_.manifest, job_.limits.manifest, *this, collect(manifestText));
+    if (failure.isEmpty())
+        failure = Fetch(network, job_, job_.manifestSignature, job_.limits.signature, *this, collect(signature));
+    if (!failure.isEmpty())
+        return fail(failure);
+    if (!VerifyDetached(manifestText, signature, job_.publicKey))
+        return fail(QStringLiteral("The release's manifest does not carry a valid signature."));
+    const std::optional<UpdateManifest> manifest = ParseManifest(manifestText);
+    if (!manifest)
+        return fail(QStringLiteral("The release's manifest cannot be read."));
+    if (!IsNewerVersion(manifest->version))
+        return fail(QStringLiteral("The release offered (%1) is not newer than this program (%2).")
+                        .arg(manifest->version, kProgramVersion));
 
     QFile program(files.program());
     if (!program.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(QStringLiteral("%1 could not be written.").arg(files.program()));
     // Flushed as it arrives, so the window sees the file grow.
-    QString failure = Fetch(
-        network, job_, job_.program, job_.limits.program, *this,
+    failure = Fetch(
+        network, job_, job_.program, qMin(job_.limits.program, manifest->program.size), *this,
         [&program](const QByteArray& chunk) { return program.write(chunk) == chunk.size() && program.flush(); },
         [this](qint64 bytes) { emit programSizeKnown(bytes); });
     program.close();
     if (!failure.isEmpty())
         return fail(failure);
-
-    QByteArray signature;
-    failure = Fetch(network, job_, job_.signature, job_.limits.signature, *this, [&signature](const QByteArray& chunk) {
-        signature += chunk;
-        return true;
-    });
-    if (!failure.isEmpty())
-        return fail(failure);
-
     if (!program.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1 could not be read.").arg(files.program()));
     // Read back in pieces: what is checked is what the apply step moves.
-    const bool genuine = VerifyStream(program, signature, job_.publicKey);
+    const std::optional<ManifestFile> received = DescribeFile(program);
     program.close();
-    if (!genuine)
-        return fail(QStringLiteral("The downloaded program does not carry a valid signature."));
+    if (!received || *received != manifest->program)
+        return fail(NoMatchText(QStringLiteral("update.dat")));
 
-    // The user guide replaces the old one only once it has arrived whole.
+    // The user guide replaces the old one only once it has arrived whole and matches.
     QSaveFile guide(files.userGuide());
     if (!guide.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("%1 could not be written.").arg(files.userGuide()));
-    failure = Fetch(network, job_, job_.userGuide, job_.limits.userGuide, *this,
-                    [&guide](const QByteArray& chunk) { return guide.write(chunk) == chunk.size(); });
+    QCryptographicHash guideHash(QCryptographicHash::Sha256);
+    qint64 guideSize = 0;
+    failure = Fetch(network, job_, job_.userGuide, qMin(job_.limits.userGuide, manifest->userGuide.size), *this,
+                    [&](const QByteArray& chunk) {
+                        guideHash.addData(chunk);
+                        guideSize += chunk.size();
+                        return guide.write(chunk) == chunk.size();
+                    });
+    if (failure.isEmpty() && ManifestFile{guideSize, guideHash.result()} != manifest->userGuide)
+        failure = NoMatchText(QStringLiteral("QLR.pdf"));
     if (!failure.isEmpty()) {
         guide.cancelWriting();
         return fail(failure);

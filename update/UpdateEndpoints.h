@@ -11,7 +11,8 @@ class IniFile;
 struct UpdateEndpoints {
     QUrl versionFile;  // "/download/update.version"
     QUrl program;      // "/download/update.dat"
-    QUrl signature;    // "/download/update.dat.sig": detached signature of the program
+    QUrl manifest;     // "/download/update.manifest": the release's version, sizes and SHA-256
+    QUrl manifestSignature;  // "/download/update.manifest.sig": the release signer's signature of it
     QUrl userGuide;    // "/download/QLR.pdf"
     QUrl changeLog;    // "/index.php?GoTo=updatelog", opened in the browser
 };
@@ -23,7 +24,8 @@ struct UpdateServers {
     QString testServer;
 };
 inline const QString kDefaultUpdateServer = QStringLiteral("https://www.quillary.net");
-inline const QString kDefaultTestServer = QStringLiteral("http://localhost");
+// Only https is used, but for a test server on this machine's 127.0.0.1 (UpdateManifest.h).
+inline const QString kDefaultTestServer = QStringLiteral("http://127.0.0.1");
 UpdateServers ReadUpdateServers(const IniFile& ini);
 
 // The endpoints on the real server, or under "/qlr" on the test server.

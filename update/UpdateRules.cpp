@@ -32,11 +32,6 @@ VersionFileInfo ReadVersionFile(const QString& body)
     return info;
 }
 
-bool IsOtherVersion(const QString& version)
-{
-    return version != kProgramVersion;
-}
-
 namespace {
 
 QString CheckTimeFormat(const QLocale& locale)

@@ -15,6 +15,7 @@ inline const QString kProgramVersion = QStringLiteral("5.0.8");
 // memory or the journal's disk; what goes past them is refused as it arrives.
 inline constexpr qint64 kVersionFileLimit = 256;
 inline constexpr qint64 kSignatureFileLimit = 1024;
+inline constexpr qint64 kManifestFileLimit = 4096;
 inline constexpr qint64 kProgramFileLimit = qint64(256) * 1024 * 1024;
 inline constexpr qint64 kUserGuideLimit = qint64(256) * 1024 * 1024;
 // The longest version a version file may name.
@@ -25,6 +26,7 @@ struct DownloadLimits {
     qint64 signature = kSignatureFileLimit;
     qint64 program = kProgramFileLimit;
     qint64 userGuide = kUserGuideLimit;
+    qint64 manifest = kManifestFileLimit;
 };
 
 // The frequency choices of the options dialog; -1 means the first-run
@@ -42,10 +44,6 @@ struct VersionFileInfo {
     QString version;  // from the fifth character to the end, line end and all
 };
 VersionFileInfo ReadVersionFile(const QString& body);
-
-// Any version other than the program's own, character for character, is an
-// update: there is no ordering of versions.
-bool IsOtherVersion(const QString& version);
 
 // When the last check ran, as the settings keep it: the process's short date
 // form "MM/dd/yyyy" and the locale's long time form without a zone name.

@@ -6,6 +6,7 @@
 #include "settings/OptionsUnit.h"
 #include "settings/Settings.h"
 #include "update/DownloadUpdateThread.h"
+#include "update/UpdateManifest.h"
 #include "update/UpdateRules.h"
 
 #include <QAction>
@@ -184,6 +185,17 @@ void TUpdater::startCheck(CheckMode mode)
 {
     if (check_->running() || downloading())
         return;
+    // An address that is not https (but for this machine's own test server) is never asked.
+    if (!IsAcceptableUpdateUrl(endpoints_.versionFile)) {
+        if (mode == CheckMode::Manual)
+            ShowWarning(kCheckCaption,
+                        QStringLiteral("Updates are fetched over a secure connection (https) only; the update "
+                                       "server's address is not used:") + CRLF + endpoints_.versionFile.toDisplayString()
+                            + QStringLiteral("     "),
+                        window_);
+        QTimer::singleShot(0, this, &TUpdater::checkFinished);
+        return;
+    }
     // The time is recorded before the server is asked, so a failed check counts.
     options_.setLastUpdateText(CheckTimeText(Now()));
     options_.ApplyButtonClick();
@@ -213,7 +225,7 @@ void TUpdater::checkResult(const CheckResult& result)
         if (mode == CheckMode::Manual)
             ShowInfo(kCheckCaption, QStringLiteral("There are no new updates.     "), window_);
         break;
-    case CheckResult::OtherVersion:
+    case CheckResult::NewerVersion:
     {
         // A caption is one line, so the version's line ends are not shown.
         const QString caption = QStringLiteral("Download Update ") + result.version.trimmed();
@@ -241,7 +253,8 @@ void TUpdater::startDownload()
 {
     DownloadJob job;
     job.program = endpoints_.program;
-    job.signature = endpoints_.signature;
+    job.manifest = endpoints_.manifest;
+    job.manifestSignature = endpoints_.manifestSignature;
     job.userGuide = endpoints_.userGuide;
     job.files = files_;
     job.publicKey = publicKey_;

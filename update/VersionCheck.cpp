@@ -1,5 +1,7 @@
 #include "update/VersionCheck.h"
 
+#include "update/UpdateManifest.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -74,8 +76,8 @@ CheckResult TVersionCheck::resultOf(int httpStatus, const QByteArray& body)
     const VersionFileInfo info = ReadVersionFile(VersionBodyText(body));
     if (httpStatus != 200 || !info.usable)
         result.kind = CheckResult::Unusable;
-    else if (IsOtherVersion(info.version))
-        result.kind = CheckResult::OtherVersion;
+    else if (IsNewerVersion(info.version))
+        result.kind = CheckResult::NewerVersion;
     else
         result.kind = CheckResult::UpToDate;
     result.version = info.version;

@@ -15,8 +15,8 @@ struct CheckResult {
     enum Kind {
         Unreachable,   // no answer from the server: `error` says why
         Unusable,      // an answer that is no version file (no "QLR" and version, too long, or an HTTP error)
-        UpToDate,      // the program's own version
-        OtherVersion,  // `version` is offered
+        UpToDate,      // the program's own version or an older one
+        NewerVersion,  // `version` is offered
     };
     Kind kind = Unreachable;
     QString version;

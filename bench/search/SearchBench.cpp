@@ -5,9 +5,11 @@
 #include "core/DefaultPassPhrase.h"
 #include "editors/rtf/RtfCodec.h"
 #include "search/SearchEngine.h"
+#include "storage/BusyWork.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
+#include "storage/JournalKeys.h"
 #include "storage/LbBlowfish.h"
 #include "storage/SearchReader.h"
 #include "storage/Connection.h"
@@ -38,6 +40,10 @@ struct BenchJournal {
     QString db, plainDir;
     TLbBlowfish key;
     int withBoth = 0;
+    // The same journal under a user's pass phrase, in the strong form.
+    QString strongDb;
+    TLbBlowfish strongStandardKey;
+    std::unique_ptr<SecretKey> strongKey;
 
     BenchJournal()
     {
@@ -92,6 +98,17 @@ struct BenchJournal {
             }
         }
         tx.commit();
+        c.close();
+
+        strongDb = dir.filePath("strong.db");
+        QFile::copy(db, strongDb);
+        Connection s;
+        s.open(strongDb);
+        NewPassPhraseKey made = MakePassPhraseKey(QStringLiteral("correct horse battery staple"));
+        strongStandardKey.SetPassPhrase(QStringLiteral("correct horse battery staple"));
+        BusyWork quiet;
+        ReEncipherJournal(s, key, TextKey(strongStandardKey, made.key.get()), &made.record, quiet);
+        strongKey = std::move(made.key);
     }
 };
 
@@ -120,6 +137,27 @@ void BM_SearchTwentyYears(benchmark::State& state)
     state.counters["records_with_both"] = j.withBoth;
 }
 BENCHMARK(BM_SearchTwentyYears)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The same search over the same journal in the strong form (a user's password).
+void BM_SearchTwentyYearsStrongForm(benchmark::State& state)
+{
+    BenchJournal& j = Journal();
+    SearchOptions o;
+    o.text = QStringLiteral("zephyr quokka");
+    o.range = SearchRange::All;
+    size_t rows = 0;
+    for (auto _ : state) {
+        Connection c;
+        c.open(j.strongDb, true);
+        TSearchReader reader(c);
+        TJournalSearch search(reader, TextKey(j.strongStandardKey, j.strongKey.get()), o, kToday);
+        rows = search.Run().size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["records_with_both"] = j.withBoth;
+}
+BENCHMARK(BM_SearchTwentyYearsStrongForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_GrepPlainTexts(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/EntryCipher.h"
+#include "storage/JournalKeys.h"
 #include "storage/LbBlowfish.h"
 #include "tools/QlrTool.h"
 
@@ -92,22 +93,50 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    // Every stored text of the file, deciphered under the pass phrase; empty
-    // when any of them does not carry the entry marker under it.
-    QStringList textsUnder(const QString& passPhrase)
+    // Every stored text of the file by table and row, as the pass phrase reads
+    // it (in whichever form the file holds it); nullopt for a text it does not.
+    std::map<std::pair<QString, qint64>, std::optional<QByteArray>> readUnder(const QString& passPhrase)
     {
         TLbBlowfish k;
         k.SetPassPhrase(passPhrase);
         Connection c;
         c.open(paths.database());
+        std::unique_ptr<SecretKey> strong;
+        if (const std::optional<PassPhraseKeyRecord> record = ReadPassPhraseKeyRecord(c))
+            strong = OpenPassPhraseKey(passPhrase, *record);
+        const TextKey key(k, strong.get());
+        std::map<std::pair<QString, qint64>, std::optional<QByteArray>> texts;
+        for (const Row& r : c.query(QStringLiteral("SELECT rowid, sYYYYMMDD, Entry FROM Entry")))
+            texts[{QStringLiteral("Entry"), r[0].toLongLong()}] =
+                DecipherEntry(r[2].toByteArray(), key, TextIdentity::Day(r[1].toString()));
+        for (const Row& r : c.query(QStringLiteral("SELECT rowid, Name, Category, Entry FROM OtherDocs")))
+            texts[{QStringLiteral("OtherDocs"), r[0].toLongLong()}] =
+                DecipherEntry(r[3].toByteArray(), key, TextIdentity::Document(r[1].toString(), r[2].toString()));
+        return texts;
+    }
+    // Every stored text of the file, deciphered under the pass phrase, entries
+    // by day, then documents; empty when any of them does not decipher under it.
+    QStringList textsUnder(const QString& passPhrase)
+    {
+        Connection c;
+        c.open(paths.database());
+        const auto read = readUnder(passPhrase);
         QStringList texts;
-        for (const char* sql : {"SELECT Entry FROM Entry ORDER BY sYYYYMMDD", "SELECT Entry FROM OtherDocs"})
-            for (const Row& r : c.query(QString::fromLatin1(sql))) {
-                if (!IsEntryDecipherable(r[0].toByteArray(), k))
+        for (const auto& [table, order] : {std::pair{QStringLiteral("Entry"), QStringLiteral(" ORDER BY sYYYYMMDD")},
+                                           std::pair{QStringLiteral("OtherDocs"), QString()}})
+            for (const Row& r : c.query(QStringLiteral("SELECT rowid FROM ") + table + order)) {
+                const auto& text = read.at({table, r[0].toLongLong()});
+                if (!text)
                     return {};
-                texts << QString::fromLatin1(DecipherText(r[0].toByteArray(), k));
+                texts << QString::fromLatin1(*text);
             }
         return texts;
+    }
+    // The document's text as the program reads it under the keys in force.
+    QByteArray documentInForce()
+    {
+        return DecipherText(data->connection().scalar(QStringLiteral("SELECT Entry FROM OtherDocs")).toByteArray(),
+                            data->textKey(), TextIdentity::Document(QStringLiteral("Plans"), QStringLiteral("Home")));
     }
     // Every stored text of the file as bytes, by table and row.
     std::map<std::pair<QString, qint64>, QByteArray> storedBytes()
@@ -161,6 +190,7 @@ protected:
     std::vector<std::pair<int, int>> delays;  // wait asked for, messages shown before it
     bool waitCursorDuringDelay = false;
     int prompts = 0;
+    const ScopedKeyDerivationLimits fastKeys{{1, 64 * 1024}};
 };
 
 TEST_F(PasswordFormTest, EnterModeRefusesWrongPasswordsAndAcceptsTheRightOne)
@@ -201,7 +231,8 @@ TEST_F(PasswordFormTest, EnterModeRefusesWrongPasswordsAndAcceptsTheRightOne)
     const QByteArray stored = data->connection()
                                   .scalar(QStringLiteral("SELECT Entry FROM Entry WHERE sYYYYMMDD = 20090106"))
                                   .toByteArray();
-    EXPECT_EQ(DecipherText(stored, current), entries.at(QStringLiteral("20090106")));
+    EXPECT_EQ(DecipherText(stored, data->textKey(), TextIdentity::Day(QStringLiteral("20090106"))),
+              entries.at(QStringLiteral("20090106")));
     EXPECT_TRUE(form->PasswordEdit->text().isEmpty());
     EXPECT_FALSE(form->PasswordEdit->isUndoAvailable());
 }
@@ -357,9 +388,7 @@ TEST_F(PasswordFormTest, ChangesInOneRunKeepEveryTextReadableAndBlankMeansNoProm
     ASSERT_TRUE(changeTo(QStringLiteral("beta")));
     EXPECT_EQ(textsUnder(QStringLiteral("beta")), allTexts());
     EXPECT_TRUE(textsUnder(QStringLiteral("alpha")).isEmpty());
-    EXPECT_EQ(DecipherText(data->connection().scalar(QStringLiteral("SELECT Entry FROM OtherDocs")).toByteArray(),
-                           current),
-              document);
+    EXPECT_EQ(documentInForce(), document);
 
     // A blank password is asked about; No keeps the dialog open, Yes goes on.
     messages.answer(MsgAnswer::No);
@@ -416,9 +445,7 @@ TEST_F(PasswordFormTest, FailedReEncryptionChangesNothingAndSaysSo)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(checkAndEncryptWritten());
     EXPECT_EQ(textsUnder(QStringLiteral("alpha")), allTexts());
-    EXPECT_EQ(DecipherText(data->connection().scalar(QStringLiteral("SELECT Entry FROM OtherDocs")).toByteArray(),
-                           current),
-              document);
+    EXPECT_EQ(documentInForce(), document);
 
     // The password in force is still the old one, so a later change succeeds.
     data->connection().exec(QStringLiteral("DROP TRIGGER NoWrites"));
@@ -508,18 +535,20 @@ TEST_P(BadRowTest, IsNamedAskedAboutAndNeverRewritten)
               QStringLiteral("All entries have been re-encrypted with the new password except 2, which could not "
                              "be deciphered and were left exactly as they were."));
     EXPECT_TRUE(checkAndEncryptWritten());
-    // The bad rows and the long plain text keep every byte; the others are under the new key.
-    TLbBlowfish alpha, standard;
-    alpha.SetPassPhrase(QStringLiteral("alpha"));
+    // The bad rows keep every byte; the others, the long plain text among them, are under
+    // the new key.
+    TLbBlowfish standard;
     standard.SetPassPhrase(QStringLiteral("[bxPanelFrame]"));
+    const auto underAlpha = readUnder(QStringLiteral("alpha"));
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [row, bytes] : after) {
         const QByteArray& was = before.at(row);
-        if (was == badEntry || was == badDocument || was == longPlain) {
+        if (was == badEntry || was == badDocument) {
             EXPECT_EQ(bytes, was) << row.second;
+            EXPECT_FALSE(underAlpha.at(row)) << row.second;
         } else {
-            EXPECT_TRUE(IsEntryDecipherable(bytes, alpha)) << row.second;
-            EXPECT_EQ(DecipherText(bytes, alpha), DecipherText(was, standard)) << row.second;
+            EXPECT_TRUE(IsStrongCipherText(bytes)) << row.second;
+            EXPECT_EQ(underAlpha.at(row), DecipherText(was, standard)) << row.second;
         }
     }
     if (c.foreign) {

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace qlr;
 
 namespace {
@@ -32,6 +34,18 @@ TEST(RtfExport, WritesTheTitleNamedFileAndReplacesItTheSecondTime)
     ASSERT_TRUE(second.ok);
     EXPECT_EQ(contents(second.path), "{\\rtf1 second}");
     EXPECT_EQ(QDir(desktop.path()).entryList(QDir::Files), QStringList{title + ".rtf"});
+}
+
+TEST(RtfExport, ANewFileIsReadableByItsOwnerOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    QTemporaryDir desktop;
+    const RtfExportResult r = ExportRtfFile(desktop.path(), "Notes", "{\\rtf1 private}");
+    ::umask(oldMask);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(r.path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(RtfExport, ATitleThatIsNoFileNameFailsAndWritesNothing)

@@ -4,6 +4,7 @@
 
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
+#include "storage/JournalKeys.h"
 #include "storage/JournalLock.h"
 #include "storage/WindowsEdition.h"
 
@@ -46,7 +47,13 @@ protected:
         k.SetPassPhrase(passPhrase);
         return *EncipherText(text, k);
     }
+    // A day's text as the program reads it, under the keys in force.
+    QByteArray entryText(const QString& key)
+    {
+        return DecipherText(storedEntry(key), data->textKey(), TextIdentity::Day(key));
+    }
     ScriptedMessages messages;
+    const ScopedKeyDerivationLimits fastKeys{{1, 64 * 1024}};
 };
 
 }  // namespace
@@ -286,7 +293,7 @@ TEST_F(DataModuleTest, AcceptedPasswordOpensAndReleasesActions)
     data->setHooks({[&] { return data->VerifyPassPhrase("secret"); }, [&] { released = true; }, {}});
     ASSERT_TRUE(OpenJournal(*data));
     EXPECT_TRUE(released);
-    EXPECT_EQ(DecipherText(storedEntry("20090105"), current), "{\\rtf1 hello}");
+    EXPECT_EQ(entryText("20090105"), "{\\rtf1 hello}");
 }
 
 TEST_F(DataModuleTest, VerifyPassPhraseSkipsEmptyAndPlainRows)
@@ -341,13 +348,21 @@ TEST_F(DataModuleTest, ReEncryptAllMovesEveryTextToTheNewKey)
     data->ReEncryptAll("first", "second", "[bxPanelFrame]");
     TLbBlowfish second;
     second.SetPassPhrase("second");
-    EXPECT_EQ(DecipherText(storedEntry("20090101"), second), "{\\rtf1 one}");
-    EXPECT_TRUE(IsEntryDecipherable(storedEntry("20090102"), second));  // the marker alone
-    EXPECT_EQ(storedEntry("20090103"), big);                            // plain stays plain
+    EXPECT_EQ(entryText("20090101"), "{\\rtf1 one}");
+    EXPECT_EQ(entryText("20090102"), "");  // the empty text, enciphered too
+    EXPECT_TRUE(IsStrongCipherText(storedEntry("20090102")));
+    EXPECT_EQ(entryText("20090103"), big);  // under a password no text stays plain
+    EXPECT_TRUE(IsStrongCipherText(storedEntry("20090103")));
     const QByteArray doc =
         data->connection().scalar("SELECT Entry FROM OtherDocs").toByteArray();
-    EXPECT_EQ(DecipherText(doc, second), "{\\rtf1 doc}");
+    EXPECT_EQ(DecipherText(doc, data->textKey(), TextIdentity::Document("Doc", "Cat")), "{\\rtf1 doc}");
     EXPECT_EQ(current.key(), second.key());
+
+    // Back to no password: the standard form, where long texts are plain again.
+    data->ReEncryptAll("second", "", "[bxPanelFrame]");
+    EXPECT_FALSE(data->strongForm());
+    EXPECT_EQ(storedEntry("20090101"), encipherUnder("[bxPanelFrame]", "{\\rtf1 one}"));
+    EXPECT_EQ(storedEntry("20090103"), big);
 }
 
 TEST_F(DataModuleTest, FailedReEncryptionLeavesEveryRowAndTheKeyAsTheyWere)
@@ -398,12 +413,24 @@ TEST_F(DataModuleTest, TextsTheOldKeyDoesNotOpenAreListedAndKeepTheirBytes)
     EXPECT_EQ(storedEntry("20090104"), foreign);
     EXPECT_EQ(storedEntry("20090105"), "not base64 at all!");
     EXPECT_EQ(storedEntry("20090106"), "QUJD");
-    EXPECT_EQ(storedEntry("20090103"), longPlain);
+    EXPECT_EQ(entryText("20090103"), longPlain);
     EXPECT_EQ(c.scalar("SELECT Entry FROM OtherDocs WHERE Name = 'Plans'").toByteArray(), "damaged");
     EXPECT_EQ(c.scalar("SELECT Entry FROM OtherDocs WHERE Name = 'Zed'").toByteArray(), foreign);
     // Under the new key the same rows, and only they, stay out of reach.
     EXPECT_EQ(data->UndecipherableTexts("first"), bad);
-    EXPECT_EQ(DecipherText(storedEntry("20090101"), current), "{\\rtf1 one}");
+    EXPECT_EQ(entryText("20090101"), "{\\rtf1 one}");
+}
+
+TEST(CreateJournalFile, IsReadableByItsOwnerOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QLR.db");
+    TDataModule1::CreateJournalFile(path);
+    ::umask(oldMask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(CreateJournalFile, NeverOverwrites)

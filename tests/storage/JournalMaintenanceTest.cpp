@@ -285,8 +285,8 @@ TEST_F(MaintenanceTest, CompactionThatCannotWriteItsCopySaysSoAndKeepsTheJournal
     EXPECT_EQ(entryCount(), 20);
 }
 
-// A journal the user made private stays private in its backup and through
-// compaction, whatever the process's umask would give a new file.
+// A journal the user made private stays private through compaction, whatever
+// the process's umask would give a new file; its backups are its owner's only.
 TEST_F(MaintenanceTest, BackupAndCompactionKeepTheJournalsMode)
 {
     const mode_t oldMask = ::umask(022);
@@ -298,7 +298,7 @@ TEST_F(MaintenanceTest, BackupAndCompactionKeepTheJournalsMode)
         const QDateTime now(QDate(2009, 12, 31), QTime(10, 38, second));
         const QString time = now.time().toString("hh:mm:ss");
         ASSERT_TRUE(BackupEntries(paths, data.get(), now, time, work));
-        EXPECT_EQ(modeOf(paths.folder + BackupFileName(now.date(), time)), mode) << std::oct << mode;
+        EXPECT_EQ(modeOf(paths.folder + BackupFileName(now.date(), time)), mode & 0600) << std::oct << mode;
         ++second;
 
         const CompactResult r = CompactDatabaseCommand(*data, work);

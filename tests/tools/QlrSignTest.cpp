@@ -1,5 +1,7 @@
 #include "update/Signature.h"
+#include "update/UpdateManifest.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,4 +61,40 @@ TEST(QlrSign, SignsWhatTheProgramVerifies)
     EXPECT_NE(RunSign({"verify", pub, payload}, &said), 0);
     EXPECT_TRUE(said.contains("does not match")) << said.toStdString();
     EXPECT_NE(RunSign({"sign", pub, payload}), 0);  // a public key cannot sign
+}
+
+// The release's manifest: what the program checks every download against.
+TEST(QlrSign, SignsAManifestOfTheReleaseFiles)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("release.key"), pub = dir.filePath("release.pub");
+    ASSERT_EQ(RunSign({"keygen", secret, pub}), 0);
+    const QByteArray program = "new program" + QByteArray(100000, 'p');
+    const QByteArray guide = "%PDF the guide";
+    for (const auto& [name, bytes] : {std::pair{"update.dat", program}, std::pair{"QLR.pdf", guide}}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ASSERT_EQ(RunSign({"manifest", secret, "5.1.0", dir.filePath("update.dat"), dir.filePath("QLR.pdf")}), 0);
+    const QByteArray text = Read(dir.filePath("update.manifest"));
+    const QByteArray publicKey = QByteArray::fromBase64(Read(pub).trimmed());
+    EXPECT_TRUE(qlr::VerifyDetached(text, Read(dir.filePath("update.manifest.sig")), publicKey));
+    EXPECT_EQ(RunSign({"verify", pub, dir.filePath("update.manifest")}), 0);
+    const std::optional<qlr::UpdateManifest> m = qlr::ParseManifest(text);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->version, "5.1.0");
+    EXPECT_EQ(m->program.size, program.size());
+    EXPECT_EQ(m->program.sha256, QCryptographicHash::hash(program, QCryptographicHash::Sha256));
+    EXPECT_EQ(m->userGuide.size, guide.size());
+    EXPECT_EQ(m->userGuide.sha256, QCryptographicHash::hash(guide, QCryptographicHash::Sha256));
+
+    QString said;
+    EXPECT_NE(RunSign({"manifest", secret, "5.1.0-beta", dir.filePath("update.dat"), dir.filePath("QLR.pdf"),
+                       dir.filePath("beta.manifest")},
+                      &said),
+              0);
+    EXPECT_TRUE(said.contains("dotted numbers")) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("beta.manifest")));
+    EXPECT_NE(RunSign({"manifest", pub, "5.1.0", dir.filePath("update.dat"), dir.filePath("QLR.pdf")}), 0);
 }

@@ -1,6 +1,7 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
+#include "storage/JournalKeys.h"
 #include "storage/JournalLock.h"
 #include "storage/LbBlowfish.h"
 #include "storage/LegacyReader.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -585,6 +587,87 @@ TEST_F(JournalTool, ImportOfAnInterruptedCopyEndsAsADamagedFile)
                                            "or not a journal of the previous edition\n");
     c.open(db, true);
     EXPECT_EQ(c.scalar("SELECT count(*) FROM Entry").toInt(), 1);
+}
+
+TEST_F(JournalTool, PasswdMovesTheJournalBetweenFormsAndEveryCommandReadsBoth)
+{
+    const ScopedKeyDerivationLimits fast({1, 64 * 1024});
+    entry("20240105", "{\\rtf1\\ansi Zephyr met the quokka}");
+    month("202401", ";05;");
+    c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES ('Plans', 'Home', ?)",
+           {*EncipherText("{\\rtf1 Garden plans}", TLbBlowfish())});
+    int status = -1;
+    ToolIo io = run({"check", "--db", db}, {}, {}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(io.out.contains("form: standard, no password")) << io.out.toStdString();
+
+    // The new password must be given, even as empty: an unset variable removes nothing.
+    io = run({"passwd", "--db", db}, {}, {}, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(io.err.contains("QLR_NEW_PASSPHRASE must be set")) << io.err.toStdString();
+
+    ToolIo set;
+    set.newPassPhrase = "alpha";
+    ASSERT_EQ(RunQlrTool({"passwd", "--db", db}, set), 0) << set.err.toStdString();
+    EXPECT_TRUE(set.out.contains("password set")) << set.out.toStdString();
+
+    io = run({"check", "--db", db}, {}, "alpha", &status);
+    EXPECT_EQ(status, 0) << io.out.toStdString();
+    EXPECT_TRUE(io.out.contains("form: strong (XChaCha20-Poly1305")) << io.out.toStdString();
+    EXPECT_TRUE(io.out.contains("enciphered: 2, plain: 0, empty: 0")) << io.out.toStdString();
+    io = run({"check", "--db", db}, {}, {}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.out.contains("QLR_PASSPHRASE does not hold it")) << io.out.toStdString();
+
+    const QString out = dir.filePath("out");
+    io = run({"export", "--db", db, "--dir", out}, {}, "alpha", &status);
+    EXPECT_EQ(status, 0) << io.err.toStdString();
+    EXPECT_EQ(readFile(out + "/entries/2024-01-05.rtf"), "{\\rtf1\\ansi Zephyr met the quokka}");
+    EXPECT_EQ(readFile(out + "/documents/Home/Plans.rtf"), "{\\rtf1 Garden plans}");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(out + "/entries/2024-01-05.rtf").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // the journal's text, for its owner only
+    io = run({"export", "--db", db, "--dir", dir.filePath("wrong")}, {}, "alpha!", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("wrong")));
+
+    io = run({"search", "--db", db, "quokka"}, {}, "alpha", &status);
+    EXPECT_EQ(status, 0) << io.err.toStdString();
+    EXPECT_TRUE(io.out.startsWith("20240105\t")) << io.out.toStdString();
+
+    const QByteArray stored = c.scalar("SELECT Entry FROM Entry").toByteArray();
+    ASSERT_TRUE(IsStrongCipherText(stored));
+    io = run({"decipher"}, stored, "alpha", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.err.contains("belongs to its journal and row")) << io.err.toStdString();
+
+    // A wrong pass phrase in force changes nothing.
+    ToolIo wrong;
+    wrong.passPhrase = "beta";
+    wrong.newPassPhrase = "";
+    EXPECT_EQ(RunQlrTool({"passwd", "--db", db}, wrong), 1);
+    EXPECT_EQ(c.scalar("SELECT Entry FROM Entry").toByteArray(), stored);
+
+    // Empty removes the password: the standard form, as if none had ever been set.
+    ToolIo remove;
+    remove.passPhrase = "alpha";
+    remove.newPassPhrase = "";
+    ASSERT_EQ(RunQlrTool({"passwd", "--db", db}, remove), 0) << remove.err.toStdString();
+    EXPECT_EQ(c.scalar("SELECT Entry FROM Entry").toByteArray(),
+              *EncipherText("{\\rtf1\\ansi Zephyr met the quokka}", TLbBlowfish()));
+    io = run({"check", "--db", db}, {}, {}, &status);
+    EXPECT_EQ(status, 0) << io.out.toStdString();
+    EXPECT_TRUE(io.out.contains("form: standard, no password")) << io.out.toStdString();
+}
+
+TEST_F(JournalTool, CheckTellsAJournalOfTheOlderFormUnderAPassword)
+{
+    entry("20240105", "{\\rtf1 a}", "old secret");
+    month("202401", ";05;");
+    int status = -1;
+    const ToolIo io = run({"check", "--db", db}, {}, "old secret", &status);
+    EXPECT_EQ(status, 0) << io.out.toStdString();
+    EXPECT_TRUE(io.out.contains("form: standard under a password")) << io.out.toStdString();
 }
 
 TEST(SafeNames, NamesStayInsideTheirFolder)

@@ -1,5 +1,6 @@
 #include "update/Signature.h"
 #include "update/UpdateEndpoints.h"
+#include "update/UpdateManifest.h"
 #include "update/UpdateRules.h"
 #include "settings/IniFile.h"
 
@@ -18,10 +19,11 @@ TEST(VersionFile, PrefixAndVersionAsTheServerWroteThem)
         bool offered;
     } cases[] = {
         {"QLR 5.0.8", true, "5.0.8", false},
-        {"QLR 5.0.8\r\n", true, "5.0.8\r\n", true},  // line ends count
-        {"QLR 5.0.8\n", true, "5.0.8\n", true},
-        {"QLR_5.0.8", true, "5.0.8", false},        // any separator
-        {"QLR 5.0.7", true, "5.0.7", true},         // older is offered too
+        {"QLR 5.0.8\r\n", true, "5.0.8\r\n", false},  // kept as written, but the same version
+        {"QLR 5.0.8\n", true, "5.0.8\n", false},
+        {"QLR_5.0.8", true, "5.0.8", false},          // any separator
+        {"QLR 5.0.7", true, "5.0.7", false},          // older is never offered
+        {"QLR 5.0.9\n", true, "5.0.9\n", true},
         {"QLR 5.1\r", true, "5.1\r", true},
         {"QLR 12", true, "12", true},
         // Only one short line of digits and dots is a version.
@@ -43,7 +45,7 @@ TEST(VersionFile, PrefixAndVersionAsTheServerWroteThem)
         const VersionFileInfo info = ReadVersionFile(VersionBodyText(c.body));
         EXPECT_EQ(info.usable, c.usable) << c.body.constData();
         EXPECT_EQ(info.version, c.version) << c.body.constData();
-        EXPECT_EQ(info.usable && IsOtherVersion(info.version), c.offered) << c.body.constData();
+        EXPECT_EQ(info.usable && IsNewerVersion(info.version), c.offered) << c.body.constData();
     }
 }
 
@@ -103,7 +105,11 @@ TEST(Endpoints, RealServerAndTestServerUnderQlr)
     const UpdateEndpoints dev = EndpointsFor(ReadUpdateServers(ini), true);
     EXPECT_EQ(dev.versionFile.toString(), "http://127.0.0.1:8123/qlr/download/update.version");
     EXPECT_EQ(dev.program.toString(), "http://127.0.0.1:8123/qlr/download/update.dat");
-    EXPECT_EQ(dev.signature.toString(), "http://127.0.0.1:8123/qlr/download/update.dat.sig");
+    EXPECT_EQ(dev.manifest.toString(), "http://127.0.0.1:8123/qlr/download/update.manifest");
+    EXPECT_EQ(dev.manifestSignature.toString(), "http://127.0.0.1:8123/qlr/download/update.manifest.sig");
+    // The test server without a setting is this machine's, the one plain http address asked.
+    EXPECT_TRUE(IsAcceptableUpdateUrl(EndpointsFor(defaults, true).versionFile));
+    EXPECT_TRUE(IsAcceptableUpdateUrl(real.versionFile));
     EXPECT_EQ(dev.userGuide.toString(), "http://127.0.0.1:8123/qlr/download/QLR.pdf");
 }
 
@@ -162,4 +168,50 @@ TEST(Signature, FilesAreCheckedPieceByPiece)
     EXPECT_FALSE(VerifyDetached(payload, signature, keys.publicKey));
     QFile unopened(dir.filePath("update.dat"));
     EXPECT_FALSE(VerifyStream(unopened, signature, keys.publicKey));
+}
+
+TEST(Versions, ComparedAsDottedNumbers)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        std::optional<int> order;
+    } cases[] = {
+        {"5.0.8", "5.0.8", 0},    {"5.0.10", "5.0.9", 1}, {"5.1", "5.0.99", 1},  {"5.1", "5.1.0", 0},
+        {"5.1.0.1", "5.1", 1},    {"4.99", "5", -1},      {"05.0.8", "5.0.8", 0}, {"12", "9", 1},
+        {"123456789012345678901234567890", "123456789012345678901234567891", -1},
+        {"5.0.8 ", "5.0.8", std::nullopt}, {"5..0", "5.0", std::nullopt}, {"", "1", std::nullopt},
+        {"v5", "5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareVersions(c.a, c.b), c.order) << c.a << " " << c.b;
+        if (c.order) {
+            EXPECT_EQ(CompareVersions(c.b, c.a), -*c.order) << c.a << " " << c.b;
+        }
+    }
+}
+
+TEST(Manifest, ReadsBackOnlyItsOwnForm)
+{
+    const UpdateManifest m{"5.1.0", {2005344, QByteArray(32, '\x11')}, {1234, QByteArray(32, '\xab')}};
+    const QByteArray text = ManifestText(m);
+    EXPECT_EQ(text, "QLR update manifest 1\nversion 5.1.0\nupdate.dat 2005344 " + QByteArray(32, '\x11').toHex()
+                        + "\nQLR.pdf 1234 " + QByteArray(32, '\xab').toHex() + "\n");
+    EXPECT_EQ(ParseManifest(text), m);
+    const QByteArray hash = QByteArray(32, '\xab').toHex();
+    for (const QByteArray& bad : {
+             QByteArray(), text.left(text.size() - 20), text + "extra\n", QByteArray(text).replace("5.1.0", "5.1.0-rc"),
+             QByteArray(text).replace("update.dat", "other.dat"), QByteArray(text).replace("QLR.pdf 1234", "QLR.pdf -1"),
+             QByteArray(text).replace(hash, hash.toUpper()), QByteArray(text).replace("manifest 1", "manifest 2"),
+             QByteArray(text).replace("\n", "\r\n")})
+        EXPECT_FALSE(ParseManifest(bad)) << bad.constData();
+}
+
+TEST(Manifest, OnlyHttpsOrThisMachinesTestServerIsAsked)
+{
+    for (const char* good : {"https://www.quillary.net/download/update.version", "http://127.0.0.1:8123/x"})
+        EXPECT_TRUE(IsAcceptableUpdateUrl(QUrl(good))) << good;
+    for (const char* bad : {"http://www.quillary.net/download/update.version", "http://localhost/x", "ftp://127.0.0.1/x",
+                            "file:///tmp/update.dat", "http://127.0.0.2/x", "https://"})
+        EXPECT_FALSE(IsAcceptableUpdateUrl(QUrl(bad))) << bad;
 }

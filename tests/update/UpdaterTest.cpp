@@ -5,10 +5,12 @@
 #include "settings/Settings.h"
 #include "settings/Shortcuts.h"
 #include "update/Signature.h"
+#include "update/UpdateManifest.h"
 #include "update/UpdateRules.h"
 #include "update/UpdateUnit.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,17 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+ManifestFile Described(const QByteArray& bytes)
+{
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+// The manifest the release signer makes for these files.
+QByteArray Manifest(const QString& version, const QByteArray& program, const QByteArray& guide)
+{
+    return ManifestText({version, Described(program), Described(guide)});
+}
+
 // A main window with the updater, a settings file, a desktop folder and a
 // loopback server that plays the test server ("-dev").
 class UpdaterTest : public ::testing::Test {
@@ -61,12 +74,16 @@ protected:
                                files, keys.publicKey);
     }
 
-    void serveRelease(const QByteArray& program, const QByteArray& signature)
+    // A release as the signer publishes it: the files, and their manifest signed with the
+    // test's own key.
+    void serveRelease(const QByteArray& program, const QByteArray& guide = "%PDF guide")
     {
         server.serve("/qlr/download/update.version", {200, "QLR 5.1.0"});
+        const QByteArray manifest = Manifest("5.1.0", program, guide);
+        server.serve("/qlr/download/update.manifest", {200, manifest});
+        server.serve("/qlr/download/update.manifest.sig", {200, SignDetached(manifest, keys.secretKey)});
         server.serve("/qlr/download/update.dat", {200, program});
-        server.serve("/qlr/download/update.dat.sig", {200, signature});
-        server.serve("/qlr/download/QLR.pdf", {200, "%PDF guide"});
+        server.serve("/qlr/download/QLR.pdf", {200, guide});
     }
 
     // Runs the event loop until the check has been answered.
@@ -113,9 +130,10 @@ TEST_F(UpdaterTest, ManualCheckSaysWhatTheVersionFileHolds)
         MsgIcon icon;
     } cases[] = {
         {{200, "QLR 5.0.8"}, "Check For Updates", "There are no new updates.     ", MsgIcon::Information},
-        {{200, "QLR 5.0.8\r\n"}, "Download Update 5.0.8",
-         "An update for Quillary is available.     \r\n\r\nDo you want to download the update?", MsgIcon::Question},
-        {{200, "QLR 4.9.0"}, "Download Update 4.9.0",
+        // Only a newer version is an update, compared as dotted numbers.
+        {{200, "QLR 5.0.8\r\n"}, "Check For Updates", "There are no new updates.     ", MsgIcon::Information},
+        {{200, "QLR 4.9.0"}, "Check For Updates", "There are no new updates.     ", MsgIcon::Information},
+        {{200, "QLR 5.0.10"}, "Download Update 5.0.10",
          "An update for Quillary is available.     \r\n\r\nDo you want to download the update?", MsgIcon::Question},
         {{200, "5.0.9"}, "Check For Updates",
          "Could not get update.version from QLR website to check for updates.     ", MsgIcon::Warning},
@@ -167,10 +185,10 @@ TEST_F(UpdaterTest, ACheckRecordsItsTimeFirstEvenWhenTheServerIsAway)
 
 TEST_F(UpdaterTest, SignedDownloadIsMarkedDoneAndOffersTheRestart)
 {
-    // Larger than one piece of the signature check, and exactly at the limit.
+    // Larger than one piece of the hash, and exactly at the limit.
     const QByteArray program(300000, 'p');
     updater->setDownloadLimits({kVersionFileLimit, kSignatureFileLimit, program.size(), 100});
-    serveRelease(program, SignDetached(program, keys.secretKey));
+    serveRelease(program);
     messages.answer(MsgAnswer::Yes);  // download
     window.show();
     check();
@@ -193,49 +211,75 @@ TEST_F(UpdaterTest, SignedDownloadIsMarkedDoneAndOffersTheRestart)
     EXPECT_FALSE(updater->DownloadUpdatePanel->isVisibleTo(&window));
     EXPECT_FALSE(updater->ApplyUpdateThenShutdownTimer->isActive());
     ASSERT_EQ(messages.count(), 1);  // only the download question, asked by the user's own check
-    EXPECT_EQ(server.requested().mid(1), (QStringList{"/qlr/download/update.dat", "/qlr/download/update.dat.sig",
-                                                      "/qlr/download/QLR.pdf"}));
+    EXPECT_EQ(server.requested().mid(1),
+              (QStringList{"/qlr/download/update.manifest", "/qlr/download/update.manifest.sig",
+                           "/qlr/download/update.dat", "/qlr/download/QLR.pdf"}));
     EXPECT_EQ(server.agents().value(1), "QLR");
 }
 
 TEST_F(UpdaterTest, AFailedDownloadLeavesNoMarkerAndNoPartialFile)
 {
     const QByteArray program(50000, 'p');
-    const QByteArray good = SignDetached(program, keys.secretKey);
+    const QByteArray manifest = Manifest("5.1.0", program, "g");
+    const QByteArray good = SignDetached(manifest, keys.secretKey);
+    auto signedBy = [&](const QByteArray& text) { return Answer{200, SignDetached(text, keys.secretKey)}; };
     const SigningKeyPair stranger = GenerateSigningKeyPair();
     updater->setDownloadLimits({kVersionFileLimit, 100, 100000, 100000});
     const QByteArray tooLarge(150000, 'x');
+    // An older release, or the running one, however well signed: served to roll the program back.
+    const QByteArray older = Manifest("5.0.7", program, "g");
+    const QByteArray same = Manifest("5.0.8", program, "g");
+    const QByteArray larger = Manifest("5.1.0", tooLarge, "g");
     struct Case {
         const char* name;
-        Answer programAnswer;
+        Answer manifestAnswer;
         Answer signatureAnswer;
+        Answer programAnswer;
         Answer guideAnswer;
         QString reason;
     } cases[] = {
-        {"signed by another key", {200, program}, {200, SignDetached(program, stranger.secretKey)}, {200, "g"},
-         "signature"},
-        {"signature of other bytes", {200, program + "x"}, {200, good}, {200, "g"}, "signature"},
-        {"no signature", {200, program}, {404, "none"}, {200, "g"}, "404"},
-        {"program missing", {404, "none"}, {200, good}, {200, "g"}, "404"},
-        {"wrong status", {203, program}, {200, good}, {200, "g"}, "203"},
-        {"cut short", {200, program, 1000}, {200, good}, {200, "g"}, ""},
-        {"guide missing", {200, program}, {200, good}, {500, "oops"}, "500"},
-        // Larger than allowed: refused at the announcement or as the bytes
-        // pass the limit; the stalled ones end only by being refused.
-        {"program announced too large", {200, program, 100001, true}, {200, good}, {200, "g"},
+        {"manifest signed by another key", {200, manifest}, {200, SignDetached(manifest, stranger.secretKey)},
+         {200, program}, {200, "g"}, "manifest does not carry a valid signature"},
+        {"signature of another manifest", {200, manifest + "\n"}, {200, good}, {200, program}, {200, "g"},
+         "manifest does not carry a valid signature"},
+        {"no manifest", {404, "none"}, {200, good}, {200, program}, {200, "g"}, "404"},
+        {"no signature", {200, manifest}, {404, "none"}, {200, program}, {200, "g"}, "404"},
+        {"signed, but no manifest", {200, "QLR 5.1.0"}, signedBy("QLR 5.1.0"), {200, program}, {200, "g"},
+         "manifest cannot be read"},
+        {"an older release", {200, older}, signedBy(older), {200, program}, {200, "g"},
+         "The release offered (5.0.7) is not newer than this program (5.0.8)."},
+        {"the running release", {200, same}, signedBy(same), {200, program}, {200, "g"}, "not newer"},
+        {"program other than signed", {200, manifest}, {200, good}, {200, QByteArray(50000, 'q')}, {200, "g"},
+         "update.dat does not match the release's signed manifest"},
+        {"program shorter than signed", {200, manifest}, {200, good}, {200, program.left(49999)}, {200, "g"},
+         "update.dat does not match"},
+        {"program missing", {200, manifest}, {200, good}, {404, "none"}, {200, "g"}, "404"},
+        {"wrong status", {200, manifest}, {200, good}, {203, program}, {200, "g"}, "203"},
+        {"cut short", {200, manifest}, {200, good}, {200, program, 1000}, {200, "g"}, ""},
+        {"guide missing", {200, manifest}, {200, good}, {200, program}, {500, ""}, "500"},
+        {"guide other than signed", {200, manifest}, {200, good}, {200, program}, {200, "h"},
+         "QLR.pdf does not match the release's signed manifest"},
+        // Larger than allowed or than signed: refused at the announcement or as the
+        // bytes pass the limit; the stalled ones end only by being refused.
+        {"program announced larger than signed", {200, manifest}, {200, good}, {200, program, 1, true}, {200, "g"},
          "update.dat is larger than an update may be"},
-        {"program grows past the limit unannounced", {200, tooLarge, 0, true, false, true}, {200, good},
-         {200, "g"}, "update.dat is larger than an update may be"},
-        {"signature too large", {200, program}, {200, good + QByteArray(100, 's')}, {200, "g"},
-         "update.dat.sig is larger"},
-        {"guide too large", {200, program}, {200, good}, {200, tooLarge, 0, false, false, true},
+        {"program announced too large", {200, larger}, signedBy(larger), {200, program, 100001, true}, {200, "g"},
+         "update.dat is larger than an update may be"},
+        {"program grows past the limit unannounced", {200, larger}, signedBy(larger),
+         {200, tooLarge, 0, true, false, true}, {200, "g"}, "update.dat is larger than an update may be"},
+        {"signature too large", {200, manifest}, {200, good + QByteArray(100, 's')}, {200, program}, {200, "g"},
+         "update.manifest.sig is larger"},
+        {"manifest too large", {200, manifest + QByteArray(kManifestFileLimit, ' ')}, {200, good}, {200, program},
+         {200, "g"}, "update.manifest is larger"},
+        {"guide too large", {200, manifest}, {200, good}, {200, program}, {200, tooLarge, 0, false, false, true},
          "QLR.pdf is larger"},
     };
     for (const Case& c : cases) {
         QFile::remove(files.userGuide());
         server.serve("/qlr/download/update.version", {200, "QLR 5.1.0"});
+        server.serve("/qlr/download/update.manifest", c.manifestAnswer);
+        server.serve("/qlr/download/update.manifest.sig", c.signatureAnswer);
         server.serve("/qlr/download/update.dat", c.programAnswer);
-        server.serve("/qlr/download/update.dat.sig", c.signatureAnswer);
         server.serve("/qlr/download/QLR.pdf", c.guideAnswer);
         const int before = messages.count();
         messages.answer(MsgAnswer::Yes);
@@ -253,10 +297,25 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNoMarkerAndNoPartialFile)
     }
 }
 
+// Plain http is never asked, but for this machine's own test server.
+TEST_F(UpdaterTest, AnUpdateServerThatIsNotHttpsIsNeverAsked)
+{
+    delete updater;
+    updater = new TUpdater(&window, *settings, *options,
+                           EndpointsFor({"http://www.quillary.net", server.address()}, false), files, keys.publicKey);
+    check();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Check For Updates");
+    EXPECT_EQ(messages.last().icon, MsgIcon::Warning);
+    EXPECT_TRUE(messages.last().text.contains("https")) << messages.last().text.toStdString();
+    EXPECT_TRUE(server.requested().isEmpty());
+    EXPECT_EQ(IniFile(dir.filePath("QLR.ini")).readString("Updates", "LastUpdateDate", "Never"), "Never");
+}
+
 TEST_F(UpdaterTest, ProgressFollowsTheFileAndExitDuringDownloadAsksFirst)
 {
     // The server sends part of the program and then holds the line.
-    server.serve("/qlr/download/update.version", {200, "QLR 5.1.0"});
+    serveRelease(QByteArray(170000, 'p'));
     server.serve("/qlr/download/update.dat", {200, QByteArray(70000, 'p'), 100000, true});
     messages.answer(MsgAnswer::Yes);
     check();
@@ -297,7 +356,7 @@ TEST_F(UpdaterTest, NoExitQuestionWhileIdle)
 TEST_F(UpdaterTest, RestartNowClosesTheTabsAppliesAndEnds)
 {
     const QByteArray program = "new program";
-    serveRelease(program, SignDetached(program, keys.secretKey));
+    serveRelease(program);
     QStringList started;
     SetScriptStarter([&](const QString& script, const QString&) {
         started << script;
