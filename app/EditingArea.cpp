@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -83,7 +84,9 @@ void TEditingArea::buildSpelling(const AppPaths& paths, const std::function<QTex
     if (folder.isEmpty())
         dictionaryFolders = dictionaryFolders.mid(2);
     speller_ = new TSpeller(paths.file(kSpellConfigName), dictionaryFolders, &window_);
-    speller_->open();
+    // The dictionary takes a while to load: it comes after the window shows,
+    // and live checking starts once it is ready.
+    QTimer::singleShot(0, speller_, &TSpeller::openInBackground);
     spell_ = new TSpellCommands(*speller_, richEdit, &window_);
     spell_->live().extendMenu(editorPopup_);
     window_.addActions({spell_->SpellCheckAction, spell_->LiveSpellAction, spell_->SpellOptionsAction});
