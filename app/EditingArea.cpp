@@ -45,9 +45,14 @@ TEditingArea::TEditingArea(TMainForm& window, const AppPaths& paths, Settings& s
     findPanel_->setSettings(&settings);
     findPanel_->setSoundPlayer([&sounds](const QString& name) { sounds.Play(name); });
     editActions_->setFindPanel(findPanel_);
-    printPreview_ = new TPrintPreviewForm(&window);
+    // The preview window is made the first time it is needed, then kept.
+    auto preview = [this]() -> TPrintPreviewForm& {
+        if (!printPreview_)
+            printPreview_ = new TPrintPreviewForm(&window_);
+        return *printPreview_;
+    };
     printActions_ = new TPrintActions([&workspace] { return workspace.ActiveEditor(); },
-                                      [&window] { return window.captionSubtitle(); }, *printPreview_, &window);
+                                      [&window] { return window.captionSubtitle(); }, preview, &window);
     // "Search For..." joins at the end once the search is built.
     editorPopup_ = editActions_->createEditorPopup(&window, nullptr);
     workspace.setEditorPopupMenu(editorPopup_);

@@ -19,6 +19,7 @@
 #include "editors/RichEdit.h"
 #include "editors/commands/EditActions.h"
 #include "panels/CalendarEntriesUnit.h"
+#include "panels/DocumentEntriesUnit.h"
 #include "panels/ToDoUnit.h"
 #include "print/PrintActions.h"
 #include "search/OnThisDayUnit.h"
@@ -182,6 +183,8 @@ void TMainForm::StartupTimerTimer()
     StartupTimer->stop();
     parts_->status.UpdateDayTimeTimer->start();
     parts_->status.UpdateDayTimeTimerTimer();
+    // Reading and sorting every document's name waits until the window shows.
+    parts_->documents.documentList()->RebuildDocumentList();
     if (isVisible())
         parts_->documents.OpenStartupDocuments();
     if (isVisible() && settings.showToday)
