@@ -30,7 +30,7 @@ TDocumentManager::TDocumentManager(TMainForm& window, TDataModule1& data, Settin
     documentList_ = new TDocumentEntriesFrame(documents, settings, layout.DocumentEntriesPanel);
     layout.DocumentEntriesPanel->layout()->addWidget(documentList_);
     documentList_->setSoundPlayer([&sounds] { sounds.Play(QStringLiteral("START")); });
-    documentList_->RebuildDocumentList();
+    // The list is filled in the settling phase, once the window shows.
 
     addDocument_ = new TAddDocumentForm(
         documents, settings,

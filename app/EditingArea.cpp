@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -44,9 +45,14 @@ TEditingArea::TEditingArea(TMainForm& window, const AppPaths& paths, Settings& s
     findPanel_->setSettings(&settings);
     findPanel_->setSoundPlayer([&sounds](const QString& name) { sounds.Play(name); });
     editActions_->setFindPanel(findPanel_);
-    printPreview_ = new TPrintPreviewForm(&window);
+    // The preview window is made the first time it is needed, then kept.
+    auto preview = [this]() -> TPrintPreviewForm& {
+        if (!printPreview_)
+            printPreview_ = new TPrintPreviewForm(&window_);
+        return *printPreview_;
+    };
     printActions_ = new TPrintActions([&workspace] { return workspace.ActiveEditor(); },
-                                      [&window] { return window.captionSubtitle(); }, *printPreview_, &window);
+                                      [&window] { return window.captionSubtitle(); }, preview, &window);
     // "Search For..." joins at the end once the search is built.
     editorPopup_ = editActions_->createEditorPopup(&window, nullptr);
     workspace.setEditorPopupMenu(editorPopup_);
@@ -83,7 +89,9 @@ void TEditingArea::buildSpelling(const AppPaths& paths, const std::function<QTex
     if (folder.isEmpty())
         dictionaryFolders = dictionaryFolders.mid(2);
     speller_ = new TSpeller(paths.file(kSpellConfigName), dictionaryFolders, &window_);
-    speller_->open();
+    // The dictionary takes a while to load: it comes after the window shows,
+    // and live checking starts once it is ready.
+    QTimer::singleShot(0, speller_, &TSpeller::openInBackground);
     spell_ = new TSpellCommands(*speller_, richEdit, &window_);
     spell_->live().extendMenu(editorPopup_);
     window_.addActions({spell_->SpellCheckAction, spell_->LiveSpellAction, spell_->SpellOptionsAction});

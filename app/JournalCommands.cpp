@@ -44,14 +44,9 @@ TJournalCommands::TJournalCommands(TMainForm& window, const AppPaths& paths, TDa
       days_(days),
       documents_(documents),
       toDo_(toDo),
+      settings_(settings),
       busy_(std::make_unique<TBusyIndicator>(status.progressBar()))
 {
-    exportForm_ = new TExportEntriesForm(data, &settings, &window);
-    exportForm_->beforeExport = [&window](const DayRange& range) {
-        // What is typed in an open day goes into the file as well.
-        return window.workspace()->SaveOpenDays([&](const QString& key) { return KeyInRange(key, range); });
-    };
-
     const TAppActions& actions = window.appActions();
     connect(actions[AppAction::ImportEntriesAction], &QAction::triggered, this,
             &TJournalCommands::ImportEntriesActionExecute);
@@ -82,9 +77,21 @@ void TJournalCommands::CompactDatabaseActionExecute()
     days_.calendar()->RefreshCalendar();
 }
 
+TExportEntriesForm* TJournalCommands::exportEntriesForm()
+{
+    if (!exportForm_) {
+        exportForm_ = new TExportEntriesForm(data_, &settings_, &window_);
+        exportForm_->beforeExport = [this](const DayRange& range) {
+            // What is typed in an open day goes into the file as well.
+            return window_.workspace()->SaveOpenDays([&](const QString& key) { return KeyInRange(key, range); });
+        };
+    }
+    return exportForm_;
+}
+
 void TJournalCommands::ExportEntriesActionExecute()
 {
-    const TExportEntriesForm::Outcome outcome = exportForm_->Execute(days_.calendar()->DisplayedMonth());
+    const TExportEntriesForm::Outcome outcome = exportEntriesForm()->Execute(days_.calendar()->DisplayedMonth());
     if (!outcome.status.isEmpty())
         status_.ShowStatusMessage(outcome.status);
     window_.FocusActiveEditor();

@@ -39,7 +39,8 @@ public:
     // ends the program.
     void UninstallActionExecute();
 
-    TExportEntriesForm* exportEntriesForm() const { return exportForm_; }
+    // The export dialog, made the first time it is needed, then kept.
+    TExportEntriesForm* exportEntriesForm();
 
 private:
     TMainForm& window_;
@@ -49,6 +50,7 @@ private:
     TDayNavigation& days_;
     TDocumentManager& documents_;
     TToDoCommands& toDo_;
+    Settings& settings_;
     TExportEntriesForm* exportForm_ = nullptr;
     std::unique_ptr<TBusyIndicator> busy_;
 };

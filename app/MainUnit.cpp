@@ -19,6 +19,7 @@
 #include "editors/RichEdit.h"
 #include "editors/commands/EditActions.h"
 #include "panels/CalendarEntriesUnit.h"
+#include "panels/DocumentEntriesUnit.h"
 #include "panels/ToDoUnit.h"
 #include "print/PrintActions.h"
 #include "search/OnThisDayUnit.h"
@@ -39,7 +40,22 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <xcb/xcb.h>
+
 namespace qlr {
+
+namespace {
+
+// Sends what is queued for the X server (the window, its title) now, rather
+// than when the event loop next waits.
+void FlushWindowSystem()
+{
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t* c = x11->connection())
+            xcb_flush(c);
+}
+
+}  // namespace
 
 TMainForm::TMainForm(MainServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services))
@@ -189,10 +205,15 @@ void TMainForm::StartupTimerTimer()
     // Offered once, after today's entry is open, and only with something to show.
     if (isVisible() && settings.showOnThisDay)
         parts_->search.onThisDay()->OfferAtStartup();
-    parts_->toDo.toDoFrame()->RefreshToDoList();
-    AutoUpdateTimer->start();
     // The user types at once, whatever the start-up showed before.
     FocusActiveEditor();
+    // The window with today's entry goes to the screen now; what follows is not
+    // needed to see it.
+    FlushWindowSystem();
+    // Reading and sorting every document's name waits until then.
+    parts_->documents.documentList()->RebuildDocumentList();
+    parts_->toDo.toDoFrame()->RefreshToDoList();
+    AutoUpdateTimer->start();
     emit settled();
 }
 

@@ -10,10 +10,10 @@
 
 namespace qlr {
 
-TPrintActions::TPrintActions(EditorProvider editor, TextProvider pageTitle, TPrintPreviewForm& form,
+TPrintActions::TPrintActions(EditorProvider editor, TextProvider pageTitle, FormProvider form,
                              QWidget* window)
     : QObject(window), editor_(std::move(editor)), pageTitle_(std::move(pageTitle)),
-      exportFolder_(&ExportFolder), form_(form), window_(window)
+      exportFolder_(&ExportFolder), form_(std::move(form)), window_(window)
 {
     auto make = [this](const char* name, const QString& caption, const QString& hint) {
         auto* a = new QAction(caption, this);
@@ -51,20 +51,20 @@ bool TPrintActions::prepare()
     TBaseEditorFrame* editor = editor_();
     if (!editor)
         return false;
-    form_.PrepareDocument(*editor->RichEdit->document(), editor->title());
+    form_().PrepareDocument(*editor->RichEdit->document(), editor->title());
     return true;
 }
 
 void TPrintActions::PrintActionExecute()
 {
     if (prepare())
-        form_.PrintDocument();
+        form_().PrintDocument();
 }
 
 void TPrintActions::PrintPreviewActionExecute()
 {
     if (prepare())
-        form_.ShowPreview(pageTitle_ ? pageTitle_() : QString());
+        form_().ShowPreview(pageTitle_ ? pageTitle_() : QString());
 }
 
 void TPrintActions::RtfExportActionExecute()

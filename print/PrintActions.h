@@ -19,9 +19,12 @@ public:
     using EditorProvider = std::function<TBaseEditorFrame*()>;
     using TextProvider = std::function<QString()>;
 
+    using FormProvider = std::function<TPrintPreviewForm&()>;
+
     // `pageTitle` gives the active page's title as the window caption shows
-    // it; `window` parents the messages.
-    TPrintActions(EditorProvider editor, TextProvider pageTitle, TPrintPreviewForm& form, QWidget* window);
+    // it; `form` gives the preview window (made when first asked for);
+    // `window` parents the messages.
+    TPrintActions(EditorProvider editor, TextProvider pageTitle, FormProvider form, QWidget* window);
 
     // Where quick exports go; the desktop folder unless replaced.
     void setExportFolder(TextProvider folder) { exportFolder_ = std::move(folder); }
@@ -44,7 +47,7 @@ private:
     EditorProvider editor_;
     TextProvider pageTitle_;
     TextProvider exportFolder_;
-    TPrintPreviewForm& form_;
+    FormProvider form_;
     QWidget* window_;
 };
 

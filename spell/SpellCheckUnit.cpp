@@ -102,6 +102,7 @@ void TSpellCheckForm::Execute(QTextEdit* edit)
 {
     if (!edit)
         return;
+    speller_.waitForDictionary();
     if (!speller_.isReady()) {
         ShowError(kCaption,
                   QStringLiteral("No spelling dictionary is installed. Put a dictionary (.aff and .dic) "

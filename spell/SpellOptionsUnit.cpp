@@ -91,6 +91,7 @@ bool TSpellOptionsForm::eventFilter(QObject* watched, QEvent* event)
 
 void TSpellOptionsForm::load()
 {
+    speller_.waitForDictionary();
     LanguageComboBox->clear();
     for (const DictionaryFile& d : speller_.dictionaries())
         LanguageComboBox->addItem(DictionaryDisplayName(d.name) + QStringLiteral("  [") + d.name + u']', d.name);

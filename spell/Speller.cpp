@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QThread>
 
 #include <hunspell.hxx>
 
@@ -14,28 +15,76 @@ TSpeller::TSpeller(QString configPath, QStringList dictionaryFolders, QObject* p
 {
 }
 
-TSpeller::~TSpeller() = default;
+TSpeller::~TSpeller()
+{
+    if (loader_)
+        loader_->wait();
+}
 
 void TSpeller::open()
 {
+    openInBackground();
+    waitForDictionary();
+}
+
+void TSpeller::openInBackground()
+{
+    waitForDictionary();
     dictionaries_ = FindDictionaries(folders_);
     config_ = ReadSpellConfig(configPath_);
-    if (config_.language.isEmpty() || !load(config_.language))
-        load(DefaultDictionaryName(dictionaries_, QLocale::system().name()));
+    const DictionaryFile* d = chosen();
+    if (!d) {
+        load(QString());
+        emit dictionaryChanged();
+        return;
+    }
+    loadingLanguage_ = d->name;
+    loader_.reset(QThread::create([this, aff = QFile::encodeName(d->aff), dic = QFile::encodeName(d->dic)] {
+        loaded_ = std::make_unique<Hunspell>(aff.constData(), dic.constData());
+    }));
+    connect(loader_.get(), &QThread::finished, this, &TSpeller::waitForDictionary);
+    loader_->start(QThread::LowPriority);
+}
+
+void TSpeller::waitForDictionary()
+{
+    if (!loader_)
+        return;
+    loader_->wait();
+    loader_.reset();
+    install(loadingLanguage_, std::move(loaded_));
     emit dictionaryChanged();
+}
+
+const DictionaryFile* TSpeller::find(const QString& language) const
+{
+    const auto it = std::find_if(dictionaries_.begin(), dictionaries_.end(),
+                                 [&](const DictionaryFile& d) { return d.name == language; });
+    return it == dictionaries_.end() ? nullptr : &*it;
+}
+
+const DictionaryFile* TSpeller::chosen() const
+{
+    const DictionaryFile* d = config_.language.isEmpty() ? nullptr : find(config_.language);
+    return d ? d : find(DefaultDictionaryName(dictionaries_, QLocale::system().name()));
 }
 
 bool TSpeller::load(const QString& language)
 {
-    const auto it = std::find_if(dictionaries_.begin(), dictionaries_.end(),
-                                 [&](const DictionaryFile& d) { return d.name == language; });
-    hunspell_.reset();
+    const DictionaryFile* d = find(language);
+    install(language, d ? std::make_unique<Hunspell>(QFile::encodeName(d->aff).constData(),
+                                                     QFile::encodeName(d->dic).constData())
+                        : nullptr);
+    return d != nullptr;
+}
+
+void TSpeller::install(const QString& language, std::unique_ptr<Hunspell> hunspell)
+{
+    hunspell_ = std::move(hunspell);
     language_.clear();
     known_.clear();
-    if (it == dictionaries_.end())
-        return false;
-    hunspell_ = std::make_unique<Hunspell>(QFile::encodeName(it->aff).constData(),
-                                           QFile::encodeName(it->dic).constData());
+    if (!hunspell_)
+        return;
     language_ = language;
     encoding_ = QString::fromLatin1(hunspell_->get_dict_encoding().c_str()).trimmed();
     for (const QString& w : config_.userWords) {
@@ -44,7 +93,6 @@ bool TSpeller::load(const QString& language)
         if (ok)
             hunspell_->add(bytes);
     }
-    return true;
 }
 
 std::string TSpeller::encode(const QString& word, bool* ok) const
@@ -90,6 +138,7 @@ bool TSpeller::isCorrect(const QString& word)
 
 QStringList TSpeller::suggestions(const QString& word, int max)
 {
+    waitForDictionary();
     QStringList out;
     if (!hunspell_ || word.isEmpty())
         return out;
@@ -109,6 +158,7 @@ QStringList TSpeller::suggestions(const QString& word, int max)
 
 bool TSpeller::addWord(const QString& word)
 {
+    waitForDictionary();
     const QString w = word.trimmed();
     if (w.isEmpty())
         return true;
@@ -136,6 +186,7 @@ void TSpeller::ignoreWord(const QString& word)
 
 bool TSpeller::apply(const QString& language, const QStringList& userWords)
 {
+    waitForDictionary();
     QStringList words;
     for (const QString& w : userWords) {
         const QString t = w.trimmed();

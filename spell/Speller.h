@@ -12,6 +12,7 @@
 #include <memory>
 
 class Hunspell;
+class QThread;
 
 namespace qlr {
 
@@ -26,6 +27,12 @@ public:
     // Reads "Spell.cfg" and loads its dictionary, or the default one when it
     // names none or one that is not installed.
     void open();
+    // The same, with the dictionary loaded on a worker thread: until it is
+    // ready every word counts as right, then dictionaryChanged() is emitted.
+    // Any command that changes or needs the dictionary waits for it first.
+    void openInBackground();
+    // Finishes a load started by openInBackground(), waiting for it if needed.
+    void waitForDictionary();
 
     // The dictionaries found by open().
     const QList<DictionaryFile>& dictionaries() const { return dictionaries_; }
@@ -55,6 +62,10 @@ signals:
     void dictionaryChanged();
 
 private:
+    const DictionaryFile* find(const QString& language) const;
+    // The configured dictionary, else the default one; null when neither is installed.
+    const DictionaryFile* chosen() const;
+    void install(const QString& language, std::unique_ptr<Hunspell> hunspell);
     bool load(const QString& language);
     bool save();
     std::string encode(const QString& word, bool* ok) const;
@@ -67,6 +78,10 @@ private:
     QString language_;
     QString encoding_;
     std::unique_ptr<Hunspell> hunspell_;
+    // A load in progress: the thread fills loaded_ for loadingLanguage_.
+    std::unique_ptr<QThread> loader_;
+    std::unique_ptr<Hunspell> loaded_;
+    QString loadingLanguage_;
     QSet<QString> ignored_;
     QHash<QString, bool> known_;
 };

@@ -78,6 +78,9 @@ TEST_F(PrintJourneyTest, TheOpenDayIsPreviewedPrintedAndExported)
     form.commandUpdates().UpdateCommands();
     for (QAction* a : print.allActions())
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    // The preview and export windows are made when first needed, not at start.
+    EXPECT_EQ(form.findChild<TPrintPreviewForm*>(), nullptr);
+    EXPECT_EQ(form.findChild<TExportEntriesForm*>(), nullptr);
 
     QString caption, pages;
     QTimer::singleShot(0, &form, [&] {
@@ -94,6 +97,7 @@ TEST_F(PrintJourneyTest, TheOpenDayIsPreviewedPrintedAndExported)
     print.PrintAction->trigger();
     EXPECT_EQ(dialogs.offeredPageCounts, QList<int>{1});
     EXPECT_EQ(pdfPages(out.filePath("day.pdf")), 1);
+    EXPECT_EQ(form.findChildren<TPrintPreviewForm*>().size(), 1) << "made once";
 
     print.setExportFolder([this] { return out.path(); });
     print.RtfExportAction->trigger();

@@ -73,12 +73,17 @@ TEST_F(SpellingTest, TypedMisspellingsAreUnderlinedAndThePopupOffersTheFix)
 
     text->setFocus();
     QTest::keyClicks(text, "helo world");
-    QStringList marked;
-    const QTextBlock b = text->document()->begin();
-    for (const auto& r : b.layout()->formats())
-        if (TLiveSpell::isSpellMark(r.format))
-            marked << b.text().mid(r.start, r.length);
-    EXPECT_EQ(marked, QStringList{"helo"});
+    // The dictionary loads after the window shows; the marks come once it is in.
+    const auto marked = [text] {
+        QStringList words;
+        const QTextBlock b = text->document()->begin();
+        for (const auto& r : b.layout()->formats())
+            if (TLiveSpell::isSpellMark(r.format))
+                words << b.text().mid(r.start, r.length);
+        return words;
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return !marked().isEmpty(); }));
+    EXPECT_EQ(marked(), QStringList{"helo"});
 
     // A right click on the word: the editor's pop-up menu starts with the suggestion.
     QMenu* popup = form.findChild<QMenu*>("EditorPopup");

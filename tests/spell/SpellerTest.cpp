@@ -101,3 +101,28 @@ TEST_F(SpellerTest, AWordListThatCannotBeWrittenIsReportedButTheWordCounts)
     EXPECT_FALSE(s.addWord("Quillary"));
     EXPECT_TRUE(s.isCorrect("Quillary"));
 }
+
+TEST_F(SpellerTest, LoadsTheDictionaryInTheBackgroundAndSaysWhenItIsReady)
+{
+    TSpeller s(cfg(), QStringList{dir.filePath("dicts")});
+    QSignalSpy changed(&s, &TSpeller::dictionaryChanged);
+    s.openInBackground();
+    // Until the dictionary is in, nothing is marked wrong.
+    EXPECT_FALSE(s.isReady());
+    EXPECT_TRUE(s.isCorrect("helo"));
+    while (!s.isReady())
+        ASSERT_TRUE(changed.wait());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(s.language(), "en_US");
+    EXPECT_FALSE(s.isCorrect("helo"));
+}
+
+TEST_F(SpellerTest, ACommandDuringTheLoadWaitsForTheDictionary)
+{
+    TSpeller s(cfg(), QStringList{dir.filePath("dicts")});
+    s.openInBackground();
+    EXPECT_EQ(s.suggestions("helo").value(0), "hello");
+    EXPECT_TRUE(s.isReady());
+    EXPECT_TRUE(s.addWord("Quillary"));
+    EXPECT_TRUE(s.isCorrect("Quillary"));
+}
