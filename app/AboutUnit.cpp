@@ -1,11 +1,11 @@
 #include "app/AboutUnit.h"
 
 #include "app/Pictures.h"
-#include "core/FileDialog.h"
-#include "core/MessageBox.h"
+#include "ui/FileDialog.h"
+#include "ui/MessageBox.h"
 #include "core/ProgramTitle.h"
 #include "core/SafeFile.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Settings.h"
 
 #include <QDesktopServices>

@@ -2,7 +2,7 @@
 
 #include "app/CommandEnabling.h"
 #include "core/ProgramTitle.h"
-#include "storage/PasswordUnit.h"
+#include "password/PasswordUnit.h"
 
 #include <QAction>
 #include <QIcon>

@@ -6,7 +6,7 @@
 #include "app/MainUnit.h"
 #include "app/StatusBarClock.h"
 #include "core/Clock.h"
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "editors/DayEditorUnit.h"
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"

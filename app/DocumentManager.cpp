@@ -6,7 +6,7 @@
 #include "app/MainUnit.h"
 #include "app/PanelWidgets.h"
 #include "app/Sounds.h"
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "editors/DocumentEditorUnit.h"
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"

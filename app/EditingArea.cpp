@@ -15,10 +15,10 @@
 #include "print/PrintActions.h"
 #include "print/PrintPreviewUnit.h"
 #include "settings/Settings.h"
-#include "spell/Dictionaries.h"
+#include "spell/core/Dictionaries.h"
 #include "spell/LiveSpell.h"
 #include "spell/SpellCommands.h"
-#include "spell/Speller.h"
+#include "spell/core/Speller.h"
 
 #include <QAction>
 #include <QLayout>

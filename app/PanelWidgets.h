@@ -1,6 +1,6 @@
 #pragma once
-#include "core/ElidedLabel.h"
-#include "panels/ShadeUnit.h"
+#include "ui/ElidedLabel.h"
+#include "shading/ShadeUnit.h"
 
 #include <QWidget>
 

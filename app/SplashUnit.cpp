@@ -2,7 +2,7 @@
 
 #include "app/Pictures.h"
 #include "core/ProgramTitle.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 
 #include <QLabel>
 #include <QTimer>

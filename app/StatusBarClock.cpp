@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/DateTimeText.h"
-#include "core/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -3,6 +3,7 @@
 # and tested without the ones above it. A new library takes its place here.
 set(QLR_LAYERS
   qlr_core
+  qlr_ui
   qlr_testsupport
   qlr_rtf
   qlr_spell_core
@@ -62,6 +63,63 @@ function(qlr_check_layers)
       if(below EQUAL -1 OR NOT below LESS level)
         message(FATAL_ERROR "${t} links ${l}, which is not below it (cmake/QlrLayers.cmake).")
       endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The libraries whose headers `t` may include: itself, what it links, and
+# what those export in turn (a PRIVATE link of theirs is not exported).
+function(qlr_visible_libraries t out)
+  set(seen ${t})
+  get_target_property(todo ${t} LINK_LIBRARIES)
+  while(todo)
+    list(POP_FRONT todo cur)
+    if(NOT cur MATCHES "^qlr_" OR NOT TARGET ${cur} OR cur IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${cur})
+    get_target_property(exported ${cur} INTERFACE_LINK_LIBRARIES)
+    foreach(e ${exported})
+      if(NOT e MATCHES "LINK_ONLY")
+        list(APPEND todo ${e})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a library's source includes a header of one of
+# ours that it does not link, so no header of a higher layer (or of a
+# neighbour never linked) slips in. Each folder holds one library.
+function(qlr_check_includes)
+  qlr_collect_targets(${CMAKE_SOURCE_DIR} all)
+  foreach(t ${all})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" AND t MATCHES "^qlr_")
+      get_target_property(dir ${t} SOURCE_DIR)
+      set(owner_${dir} ${t})
+    endif()
+  endforeach()
+  foreach(t ${all})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "STATIC_LIBRARY" OR NOT t MATCHES "^qlr_")
+      continue()
+    endif()
+    qlr_visible_libraries(${t} visible)
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_target_property(sources ${t} SOURCES)
+    foreach(src ${sources})
+      if(NOT src MATCHES "\\.(h|cpp)$" OR IS_ABSOLUTE ${src} OR NOT EXISTS ${dir}/${src})
+        continue()
+      endif()
+      file(STRINGS ${dir}/${src} lines REGEX "^#include \"[^\"]+/[^\"]+\"")
+      foreach(line ${lines})
+        string(REGEX REPLACE "^#include \"([^\"]+)/[^/\"]+\".*" "\\1" folder "${line}")
+        set(lib "${owner_${CMAKE_SOURCE_DIR}/${folder}}")
+        if(lib AND NOT lib IN_LIST visible)
+          message(SEND_ERROR "${dir}/${src} includes a header of ${lib}, which ${t} does not link.")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endfunction()

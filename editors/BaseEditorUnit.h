@@ -3,7 +3,7 @@
 // rich-text control and status strip. It knows nothing of the journal's
 // tables: the concrete editors read and write their rows, the frame shows
 // what they hand it and enciphers what they write.
-#include "core/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 
 #include <QWidget>
 

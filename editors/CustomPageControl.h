@@ -1,7 +1,7 @@
 #pragma once
 // One tab of the editor tab strip: the program's own, drawn from a few lines,
 // a background, a title and a close button.
-#include "core/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 
 #include <QWidget>
 

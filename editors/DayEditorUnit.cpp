@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "editors/EditorTexts.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/StrongCipher.h"

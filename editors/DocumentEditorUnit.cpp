@@ -2,7 +2,7 @@
 
 #include "editors/DayEditorUnit.h"
 #include "editors/EditorTexts.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DocumentStore.h"
 #include "storage/StrongCipher.h"

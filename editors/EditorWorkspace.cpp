@@ -1,7 +1,7 @@
 #include "editors/EditorWorkspace.h"
 
 #include "core/Clock.h"
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "editors/CustomPageControl.h"
 #include "editors/DayEditorUnit.h"
 #include "editors/DocumentEditorUnit.h"

@@ -1,7 +1,7 @@
 #include "panels/AddDocument.h"
 
-#include "core/MessageBox.h"
-#include "panels/ShadeUnit.h"
+#include "ui/MessageBox.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/Failures.h"
 

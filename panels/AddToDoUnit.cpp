@@ -4,8 +4,8 @@
 #include "panels/DateBox.h"
 
 #include "core/Clock.h"
-#include "core/MessageBox.h"
-#include "panels/ShadeUnit.h"
+#include "ui/MessageBox.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DateKeys.h"
 #include "storage/Connection.h"

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "panels/CalendarGrid.h"
 #include "panels/CalendarPictures.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"

@@ -4,7 +4,7 @@
 #include "panels/DateBox.h"
 
 #include "core/Clock.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DateKeys.h"
 

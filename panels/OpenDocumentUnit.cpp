@@ -1,7 +1,7 @@
 #include "panels/OpenDocumentUnit.h"
 
 #include "core/NameOrder.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Settings.h"
 
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #include "panels/ToDoUnit.h"
 
 #include "core/Clock.h"
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "storage/DateKeys.h"
 #include "storage/Connection.h"
 #include "storage/ToDoStore.h"

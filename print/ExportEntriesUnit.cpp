@@ -1,8 +1,8 @@
 #include "print/ExportEntriesUnit.h"
 
 #include "core/DateTimeText.h"
-#include "core/FileDialog.h"
-#include "core/MessageBox.h"
+#include "ui/FileDialog.h"
+#include "ui/MessageBox.h"
 #include "panels/CalendarTitleStyle.h"
 #include "panels/DateBox.h"
 #include "print/RtfExport.h"

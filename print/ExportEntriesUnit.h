@@ -3,8 +3,8 @@
 // first, each under its date title as printing titles it, written into one
 // PDF, HTML, RTF or plain-text file. The dialog is made once and remembers
 // its format and folder for the run.
-#include "print/CombinedDays.h"
-#include "print/DayRange.h"
+#include "print/core/CombinedDays.h"
+#include "print/core/DayRange.h"
 
 #include <QDialog>
 

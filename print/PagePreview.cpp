@@ -1,6 +1,6 @@
 #include "print/PagePreview.h"
 
-#include "print/PrintedDocument.h"
+#include "print/core/PrintedDocument.h"
 
 #include <QPainter>
 #include <QPaintEvent>

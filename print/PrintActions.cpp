@@ -1,6 +1,6 @@
 #include "print/PrintActions.h"
 
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/RichEdit.h"
 #include "print/PrintPreviewUnit.h"

@@ -1,9 +1,9 @@
 #include "print/PrintPreviewUnit.h"
 
-#include "core/MessageBox.h"
-#include "core/PrintDialog.h"
+#include "ui/MessageBox.h"
+#include "ui/PrintDialog.h"
 #include "print/PagePreview.h"
-#include "print/PrintedDocument.h"
+#include "print/core/PrintedDocument.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,8 +1,8 @@
 #include "search/OnThisDayUnit.h"
 
 #include "core/Clock.h"
-#include "core/MessageBox.h"
-#include "search/OnThisDay.h"
+#include "ui/MessageBox.h"
+#include "search/engine/OnThisDay.h"
 #include "search/SearchResultsPanel.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"

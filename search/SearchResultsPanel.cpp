@@ -2,7 +2,7 @@
 
 #include "editors/BaseEditorUnit.h"
 #include "editors/RichEdit.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 #include "storage/DateKeys.h"
 
 #include <QApplication>

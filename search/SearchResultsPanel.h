@@ -1,8 +1,8 @@
 #pragma once
 // The search results panel: a title strip over the grid of hits. Picking a
 // row opens its entry or document with the match selected.
-#include "core/ElidedLabel.h"
-#include "search/SearchEngine.h"
+#include "ui/ElidedLabel.h"
+#include "search/engine/SearchEngine.h"
 
 #include <QTableWidget>
 #include <QWidget>

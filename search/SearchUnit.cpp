@@ -1,7 +1,7 @@
 #include "search/SearchUnit.h"
 
 #include "core/Clock.h"
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "search/SearchResultsPanel.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"

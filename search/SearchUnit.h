@@ -1,7 +1,7 @@
 #pragma once
 // The search dialog: made once, modeless, keeps its choices and history for
 // the run; OK searches the journal into the results panel.
-#include "search/SearchEngine.h"
+#include "search/engine/SearchEngine.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "settings/OptionsUnit.h"
 
-#include "core/MessageBox.h"
-#include "panels/ShadeUnit.h"
+#include "ui/MessageBox.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Choosers.h"
 #include "settings/OptionsWidgets.h"
 #include "settings/Settings.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "settings/SettingsData.h"
 #include "settings/Shortcuts.h"
 

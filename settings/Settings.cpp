@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "settings/SettingsStore.h"
 
 namespace qlr {

@@ -1,6 +1,6 @@
 #include "settings/Shortcuts.h"
 
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "core/SafeFile.h"
 
 #include "core/AppPaths.h"

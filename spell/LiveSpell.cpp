@@ -1,10 +1,10 @@
 #include "spell/LiveSpell.h"
 
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "editors/TextHighlighter.h"
-#include "spell/SpellSession.h"
-#include "spell/SpellWords.h"
-#include "spell/Speller.h"
+#include "spell/core/SpellSession.h"
+#include "spell/core/SpellWords.h"
+#include "spell/core/Speller.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "spell/SpellCheckUnit.h"
 
-#include "core/MessageBox.h"
-#include "spell/SpellSession.h"
-#include "spell/Speller.h"
+#include "ui/MessageBox.h"
+#include "spell/core/SpellSession.h"
+#include "spell/core/Speller.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "spell/LiveSpell.h"
 #include "spell/SpellCheckUnit.h"
 #include "spell/SpellOptionsUnit.h"
-#include "spell/Speller.h"
+#include "spell/core/Speller.h"
 
 #include <QAction>
 #include <QMenu>

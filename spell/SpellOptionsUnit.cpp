@@ -1,7 +1,7 @@
 #include "spell/SpellOptionsUnit.h"
 
-#include "core/MessageBox.h"
-#include "spell/Speller.h"
+#include "ui/MessageBox.h"
+#include "spell/core/Speller.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

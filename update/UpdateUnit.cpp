@@ -1,8 +1,8 @@
 #include "update/UpdateUnit.h"
 
 #include "core/Clock.h"
-#include "core/MessageBox.h"
-#include "core/QuestionStrip.h"
+#include "ui/MessageBox.h"
+#include "ui/QuestionStrip.h"
 #include "settings/OptionsUnit.h"
 #include "settings/Settings.h"
 #include "update/DownloadUpdateThread.h"

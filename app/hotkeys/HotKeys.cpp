@@ -1,6 +1,6 @@
 #include "app/hotkeys/HotKeys.h"
 
-#include "core/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "core/ProgramTitle.h"
 
 namespace qlr {

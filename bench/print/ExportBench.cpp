@@ -2,8 +2,8 @@
 // characters for every day of a year: the days of a month and of the year
 // read, deciphered and put under their titles, then written as each format.
 #include "../DailyJournal.h"
-#include "print/CombinedDays.h"
-#include "print/DayRange.h"
+#include "print/core/CombinedDays.h"
+#include "print/core/DayRange.h"
 #include "storage/SearchReader.h"
 #include "storage/Connection.h"
 

@@ -2,7 +2,7 @@
 // 2,000 characters for every day: the rows of today's month and day in the
 // twenty earlier years, read and made ready for the grid.
 #include "../DailyJournal.h"
-#include "search/OnThisDay.h"
+#include "search/engine/OnThisDay.h"
 #include "storage/SearchReader.h"
 #include "storage/Connection.h"
 

@@ -4,7 +4,7 @@
 // plain grep over the same texts deciphered and written out as plain text.
 #include "core/DefaultPassPhrase.h"
 #include "editors/rtf/RtfCodec.h"
-#include "search/SearchEngine.h"
+#include "search/engine/SearchEngine.h"
 #include "storage/BusyWork.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"

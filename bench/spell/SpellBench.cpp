@@ -2,9 +2,9 @@
 // attaching and each idle slice are short, a keystroke during the check is
 // as quick as without it, and the whole check runs in idle time.
 #include "editors/RichEdit.h"
-#include "spell/Dictionaries.h"
+#include "spell/core/Dictionaries.h"
 #include "spell/LiveSpell.h"
-#include "spell/Speller.h"
+#include "spell/core/Speller.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
 #include "storage/LbBlowfish.h"
-#include "storage/LegacyImportUnit.h"
+#include "legacy/LegacyImportUnit.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 #include "app/AboutUnit.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QImage>

@@ -2,7 +2,7 @@
 // A program folder with a fresh journal and a settings file that skips the
 // splash (it only delays tests) and the first-run questions.
 #include "core/AppPaths.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "storage/DatabaseUnit.h"
 
 #include <QFile>

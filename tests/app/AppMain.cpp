@@ -2,7 +2,7 @@
 // its last guard against failing commands, its name and its style are those
 // the program runs with.
 #include "app/Startup.h"
-#include "storage/LegacyReader.h"
+#include "legacy/LegacyReader.h"
 
 #include "TestMain.h"
 

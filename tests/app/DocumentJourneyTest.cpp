@@ -4,7 +4,7 @@
 #include "app/MainUnit.h"
 #include "app/PanelWidgets.h"
 #include "app/Startup.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "editors/CustomPageControl.h"
 #include "editors/DocumentEditorUnit.h"
 #include "editors/EditorWorkspace.h"

@@ -22,8 +22,8 @@
 #include "search/SearchUnit.h"
 #include "storage/Connection.h"
 #include "storage/JournalMaintenance.h"
-#include "storage/LegacyReader.h"
-#include "storage/LegacyRowStream.h"
+#include "legacy/LegacyReader.h"
+#include "legacy/LegacyRowStream.h"
 
 #include <QAction>
 #include <QComboBox>

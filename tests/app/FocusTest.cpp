@@ -8,7 +8,7 @@
 #include "app/Startup.h"
 #include "core/Clock.h"
 #include "core/DefaultPassPhrase.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/CustomPageControl.h"
 #include "editors/EditorWorkspace.h"

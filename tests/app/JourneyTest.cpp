@@ -6,7 +6,7 @@
 #include "app/Startup.h"
 #include "app/StatusBarClock.h"
 #include "core/Clock.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"

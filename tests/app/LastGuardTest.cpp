@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "storage/EntryCipher.h"
 #include "storage/Connection.h"
 

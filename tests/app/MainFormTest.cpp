@@ -2,7 +2,7 @@
 #include "app/Startup.h"
 #include "app/StatusBarClock.h"
 #include "core/Clock.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "storage/DatabaseUnit.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // or tells the user why it cannot, in front of everything.
 #include "app/InstanceChannel.h"
 #include "app/Startup.h"
-#include "core/MessageBox.h"
-#include "core/TestSupport.h"
+#include "ui/MessageBox.h"
+#include "testsupport/TestSupport.h"
 #include "storage/JournalLock.h"
 
 #include <QApplication>

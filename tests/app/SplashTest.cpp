@@ -1,5 +1,5 @@
 #include "app/SplashUnit.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 
 #include <QImage>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "app/Startup.h"
 #include "app/ToDoCommands.h"
 #include "core/Clock.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "editors/DayEditorUnit.h"
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"

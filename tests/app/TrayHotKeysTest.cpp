@@ -3,7 +3,7 @@
 #include "app/Startup.h"
 #include "app/TrayIcon.h"
 #include "app/hotkeys/HotKeys.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/LbBlowfish.h"

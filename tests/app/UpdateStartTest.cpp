@@ -1,7 +1,7 @@
 #include "app/MainUnit.h"
 #include "app/SplashUnit.h"
 #include "app/Startup.h"
-#include "core/QuestionStrip.h"
+#include "ui/QuestionStrip.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateUnit.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "panels/CalendarGrid.h"
 #include "panels/CalendarPictures.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"

@@ -2,13 +2,13 @@
 // A fresh journal, the settings in force and an editing area in a shown
 // window, with "now" fixed and message boxes scripted.
 #include "core/Clock.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "editors/BaseEditorUnit.h"
 #include "editors/CustomPageControl.h"
 #include "editors/DayEditorUnit.h"
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 

@@ -1,5 +1,5 @@
 #include "app/hotkeys/HotKeys.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "app/hotkeys/XcbHotKeys.h"
 
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QGuiApplication>

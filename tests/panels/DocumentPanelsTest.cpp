@@ -1,5 +1,5 @@
 // The document list and the new/rename and open dialogs, on a real journal.
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "panels/AddDocument.h"
 #include "panels/DocumentEntriesUnit.h"
 #include "panels/OpenDocumentUnit.h"

@@ -1,4 +1,4 @@
-#include "panels/ShadeUnit.h"
+#include "shading/ShadeUnit.h"
 
 #include <QImage>
 #include <QPainter>

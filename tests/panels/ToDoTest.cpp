@@ -3,7 +3,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/Connection.h"
 #include "storage/ToDoStore.h"

@@ -1,7 +1,7 @@
-#include "storage/PasswordUnit.h"
+#include "password/PasswordUnit.h"
 
 #include "core/AppPaths.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"

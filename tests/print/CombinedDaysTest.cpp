@@ -1,8 +1,8 @@
 // Several days in one document under their printed titles, and the files
 // made from it.
 #include "editors/rtf/RtfCodec.h"
-#include "print/CombinedDays.h"
-#include "print/PrintedDocument.h"
+#include "print/core/CombinedDays.h"
+#include "print/core/PrintedDocument.h"
 #include "storage/DateKeys.h"
 #include "storage/SearchReader.h"
 

@@ -1,6 +1,6 @@
 // Which days an export covers: the month ranges, the dates typed for the
 // tool, and the entries a range selects from a journal.
-#include "print/DayRange.h"
+#include "print/core/DayRange.h"
 #include "storage/SearchReader.h"
 
 #include "ExportJournal.h"

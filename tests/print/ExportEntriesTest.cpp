@@ -1,6 +1,6 @@
 // The Export Entries dialog offscreen: its defaults, its refusals, the
 // question before a file is replaced, and the whole command.
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "print/ExportEntriesUnit.h"
 #include "storage/DateKeys.h"
 

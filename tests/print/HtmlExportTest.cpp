@@ -1,7 +1,7 @@
 // The HTML an export writes, read as a browser and a validator read it.
 #include "editors/rtf/RtfCodec.h"
-#include "print/CombinedDays.h"
-#include "print/HtmlExport.h"
+#include "print/core/CombinedDays.h"
+#include "print/core/HtmlExport.h"
 
 #include "ExportJournal.h"
 #include "HtmlCheck.h"

@@ -1,9 +1,9 @@
 // The print preview window: page count, the page view, and printing through
 // the print dialog with the preview's layout kept.
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "print/PagePreview.h"
 #include "print/PrintPreviewUnit.h"
-#include "print/PrintedDocument.h"
+#include "print/core/PrintedDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The printed document: a copy with its title paragraph, laid out on a
 // printer and printed to PDF.
-#include "core/TestSupport.h"
-#include "print/PrintedDocument.h"
+#include "testsupport/TestSupport.h"
+#include "print/core/PrintedDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>

@@ -1,5 +1,5 @@
 #include "editors/rtf/RtfCodec.h"
-#include "search/SearchEngine.h"
+#include "search/engine/SearchEngine.h"
 #include "storage/DateKeys.h"
 #include "storage/SearchReader.h"
 #include "tests/search/SearchTestSupport.h"

@@ -1,4 +1,4 @@
-#include "search/OnThisDay.h"
+#include "search/engine/OnThisDay.h"
 #include "storage/DateKeys.h"
 #include "storage/SearchReader.h"
 #include "tests/search/SearchTestSupport.h"

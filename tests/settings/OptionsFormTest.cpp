@@ -1,5 +1,5 @@
-#include "core/TestSupport.h"
-#include "panels/ShadeUnit.h"
+#include "testsupport/TestSupport.h"
+#include "shading/ShadeUnit.h"
 #include "settings/Choosers.h"
 #include "settings/IniFile.h"
 #include "settings/OptionsUnit.h"

@@ -1,8 +1,8 @@
 #include "editors/RichEdit.h"
 #include "editors/rtf/RtfCodec.h"
 #include "spell/LiveSpell.h"
-#include "spell/SpellConfig.h"
-#include "spell/Speller.h"
+#include "spell/core/SpellConfig.h"
+#include "spell/core/Speller.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

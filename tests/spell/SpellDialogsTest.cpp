@@ -1,9 +1,9 @@
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "spell/SpellCheckUnit.h"
 #include "spell/SpellCommands.h"
-#include "spell/SpellConfig.h"
+#include "spell/core/SpellConfig.h"
 #include "spell/SpellOptionsUnit.h"
-#include "spell/Speller.h"
+#include "spell/core/Speller.h"
 
 #include <QAction>
 #include <QComboBox>

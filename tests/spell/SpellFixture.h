@@ -1,7 +1,7 @@
 #pragma once
 // Tiny dictionaries written by the tests themselves, so no test depends on
 // what the machine has installed.
-#include "spell/Speller.h"
+#include "spell/core/Speller.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "spell/SpellSession.h"
-#include "spell/Speller.h"
+#include "spell/core/SpellSession.h"
+#include "spell/core/Speller.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
-#include "spell/Dictionaries.h"
-#include "spell/SpellConfig.h"
-#include "spell/SpellWords.h"
+#include "spell/core/Dictionaries.h"
+#include "spell/core/SpellConfig.h"
+#include "spell/core/SpellWords.h"
 
 #include <QDir>
 #include <QFile>

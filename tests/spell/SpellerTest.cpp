@@ -1,5 +1,5 @@
-#include "spell/SpellConfig.h"
-#include "spell/Speller.h"
+#include "spell/core/SpellConfig.h"
+#include "spell/core/Speller.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "JournalFixture.h"
 
-#include "app/JournalMessages.h"
+#include "app/messages/JournalMessages.h"
 
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh journal in a temporary application folder, made from the schema.
 #include "core/AppPaths.h"
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/LbBlowfish.h"
 

@@ -1,6 +1,6 @@
 #include "JournalFixture.h"
 
-#include "app/JournalMessages.h"
+#include "app/messages/JournalMessages.h"
 #include "storage/Failures.h"
 
 #include "storage/JournalMaintenance.h"

@@ -4,10 +4,10 @@
 #include "core/Clock.h"
 #include "storage/DateKeys.h"
 #include "storage/EntryCipher.h"
-#include "app/JournalMessages.h"
-#include "storage/LegacyImportUnit.h"
-#include "storage/LegacyReader.h"
-#include "storage/MdbReader.h"
+#include "app/messages/JournalMessages.h"
+#include "legacy/LegacyImportUnit.h"
+#include "legacy/LegacyReader.h"
+#include "mdb/MdbReader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The legacy file is read in a helper process under limits; the rows come
 // back framed. A reader that loops, grows, sleeps, floods or garbles is
 // stopped and the file called damaged.
-#include "storage/LegacyReader.h"
-#include "storage/LegacyRowStream.h"
+#include "legacy/LegacyReader.h"
+#include "legacy/LegacyRowStream.h"
 #include "../InterruptedLegacyCopy.h"
 
 #include <QDir>

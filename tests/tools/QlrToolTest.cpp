@@ -4,8 +4,8 @@
 #include "storage/JournalKeys.h"
 #include "storage/JournalLock.h"
 #include "storage/LbBlowfish.h"
-#include "storage/LegacyReader.h"
-#include "storage/LegacyRowStream.h"
+#include "legacy/LegacyReader.h"
+#include "legacy/LegacyRowStream.h"
 #include "tools/QlrTool.h"
 #include "tools/SafeNames.h"
 

@@ -1,5 +1,5 @@
 // Export lays documents out, which needs a GUI application object.
-#include "storage/LegacyReader.h"
+#include "legacy/LegacyReader.h"
 
 #include "TestMain.h"
 

@@ -1,4 +1,4 @@
-#include "update/UninstallScript.h"
+#include "uninstall/UninstallScript.h"
 
 #include <QDir>
 #include <QDirIterator>

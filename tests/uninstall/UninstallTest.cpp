@@ -1,6 +1,6 @@
-#include "update/UninstallUnit.h"
+#include "uninstall/UninstallUnit.h"
 
-#include "core/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "core/QuestionStrip.h"
-#include "core/TestSupport.h"
+#include "ui/QuestionStrip.h"
+#include "testsupport/TestSupport.h"
 #include "settings/IniFile.h"
 #include "settings/OptionsUnit.h"
 #include "settings/Settings.h"
