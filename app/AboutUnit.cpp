@@ -24,7 +24,7 @@ namespace qlr {
 namespace {
 const QSize kPictureSize(380, 240);
 const QString kSplashName = QStringLiteral("splash.jpg");
-}
+}  // namespace
 
 TAboutForm::TAboutForm(AppPaths paths, std::function<int()> countSavedItems, QWidget* parent)
     : QDialog(parent), paths_(std::move(paths)), countSavedItems_(std::move(countSavedItems))
@@ -128,7 +128,7 @@ void TAboutForm::ImportPicture()
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         ok = !image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "JPEG")
-          && ReplaceFileContents(target, jpeg);
+             && ReplaceFileContents(target, jpeg);
     }
     if (!ok) {
         ShowError(QStringLiteral("Import Picture"),

@@ -26,9 +26,18 @@ struct ActionLine {
     Start start;
 };
 
-QKeySequence Key(Qt::Key key) { return QKeySequence(key); }
-QKeySequence Ctrl(Qt::Key key) { return QKeySequence(Qt::CTRL | key); }
-QKeySequence CtrlShift(Qt::Key key) { return QKeySequence(Qt::CTRL | Qt::SHIFT | key); }
+QKeySequence Key(Qt::Key key)
+{
+    return QKeySequence(key);
+}
+QKeySequence Ctrl(Qt::Key key)
+{
+    return QKeySequence(Qt::CTRL | key);
+}
+QKeySequence CtrlShift(Qt::Key key)
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | key);
+}
 
 // One line per command: its id, object name, caption, key, icon, hint and start.
 std::array<ActionLine, kAppActionCount> Lines()

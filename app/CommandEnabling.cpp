@@ -47,11 +47,14 @@ void TCommandUpdates::followEditor(TBaseEditorFrame* editor)
         disconnect(c);
     if (editor) {
         QTextEdit* edit = editor->RichEdit;
-        editorConnections_[0] = connect(edit, &QTextEdit::cursorPositionChanged, this, &TCommandUpdates::ScheduleCommandUpdate);
+        editorConnections_[0] =
+            connect(edit, &QTextEdit::cursorPositionChanged, this, &TCommandUpdates::ScheduleCommandUpdate);
         editorConnections_[1] = connect(edit, &QTextEdit::undoAvailable, this, &TCommandUpdates::ScheduleCommandUpdate);
         editorConnections_[2] = connect(edit, &QTextEdit::redoAvailable, this, &TCommandUpdates::ScheduleCommandUpdate);
-        editorConnections_[3] = connect(edit, &QTextEdit::currentCharFormatChanged, this, &TCommandUpdates::ScheduleCommandUpdate);
-        editorConnections_[4] = connect(editor, &TBaseEditorFrame::modifiedChanged, this, &TCommandUpdates::ScheduleCommandUpdate);
+        editorConnections_[3] =
+            connect(edit, &QTextEdit::currentCharFormatChanged, this, &TCommandUpdates::ScheduleCommandUpdate);
+        editorConnections_[4] =
+            connect(editor, &TBaseEditorFrame::modifiedChanged, this, &TCommandUpdates::ScheduleCommandUpdate);
     }
     ScheduleCommandUpdate();
 }

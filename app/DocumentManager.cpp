@@ -32,20 +32,19 @@ TDocumentManager::TDocumentManager(TMainForm& window, TDataModule1& data, Settin
     documentList_->setSoundPlayer([&sounds] { sounds.Play(QStringLiteral("START")); });
     // The list is filled in the settling phase, once the window shows.
 
-    addDocument_ = new TAddDocumentForm(
-        documents, settings,
-        {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); },
-         [this](const DocumentKey& k) { documentCreated(k.name, k.category); },
-         [this](const DocumentKey& from, const DocumentKey& to) {
-             return renameDocument(from.name, from.category, to.name, to.category);
-         }},
-        &window);
+    addDocument_ = new TAddDocumentForm(documents, settings,
+                                        {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); },
+                                         [this](const DocumentKey& k) { documentCreated(k.name, k.category); },
+                                         [this](const DocumentKey& from, const DocumentKey& to) {
+                                             return renameDocument(from.name, from.category, to.name, to.category);
+                                         }},
+                                        &window);
     const TAppActions& actions = window.appActions();
     QAction* newAction = actions[AppAction::NewAction];
-    openDocument_ = new TOpenDocumentForm(documents, settings,
-                                          {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); },
-                                           [newAction] { newAction->trigger(); }},
-                                          &window);
+    openDocument_ = new TOpenDocumentForm(
+        documents, settings,
+        {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); }, [newAction] { newAction->trigger(); }},
+        &window);
     connect(newAction, &QAction::triggered, this, [this] { NewActionExecute(); });
     connect(actions[AppAction::OpenDocumentAction], &QAction::triggered, this,
             &TDocumentManager::OpenDocumentActionExecute);
@@ -127,18 +126,18 @@ bool TDocumentManager::renameDocument(const QString& oldName, const QString& old
                                       const QString& newCategory)
 {
     switch (window_.workspace()->RenameDocument(oldName, oldCategory, newName, newCategory)) {
-    case TEditorWorkspace::RenameOutcome::Renamed:
-        documentList_->AddDocumentToList(newName, newCategory, false);
-        documentList_->RemoveDocumentFromList(oldName, oldCategory);
-        return true;
-    case TEditorWorkspace::RenameOutcome::TargetExists:
-        ShowWarning(kDocumentExistsCaption, kDocumentExistsText, addDocument_);
-        return false;
-    case TEditorWorkspace::RenameOutcome::SaveFailed:
-        // The Save Error was shown; the user may try again or cancel.
-        return false;
-    case TEditorWorkspace::RenameOutcome::Failed:
-        return true;
+        case TEditorWorkspace::RenameOutcome::Renamed:
+            documentList_->AddDocumentToList(newName, newCategory, false);
+            documentList_->RemoveDocumentFromList(oldName, oldCategory);
+            return true;
+        case TEditorWorkspace::RenameOutcome::TargetExists:
+            ShowWarning(kDocumentExistsCaption, kDocumentExistsText, addDocument_);
+            return false;
+        case TEditorWorkspace::RenameOutcome::SaveFailed:
+            // The Save Error was shown; the user may try again or cancel.
+            return false;
+        case TEditorWorkspace::RenameOutcome::Failed:
+            return true;
     }
     return true;
 }

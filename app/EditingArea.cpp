@@ -100,11 +100,10 @@ void TEditingArea::buildSpelling(const AppPaths& paths, const std::function<QTex
 void TEditingArea::buildToolBars()
 {
     TEditorWorkspace& workspace = *window_.workspace();
-    for (auto [action, icon] : {std::pair{workspace.SaveAction, SaveIcon()},
-                                std::pair{editActions_->FindAction, FindIcon()},
-                                std::pair{workspace.GoToTodayAction, TodayIcon()},
-                                std::pair{printActions_->PrintAction, PrintIcon()},
-                                std::pair{printActions_->PrintPreviewAction, PrintPreviewIcon()}})
+    for (auto [action, icon] :
+         {std::pair{workspace.SaveAction, SaveIcon()}, std::pair{editActions_->FindAction, FindIcon()},
+          std::pair{workspace.GoToTodayAction, TodayIcon()}, std::pair{printActions_->PrintAction, PrintIcon()},
+          std::pair{printActions_->PrintPreviewAction, PrintPreviewIcon()}})
         if (action->icon().isNull())
             action->setIcon(icon);
 

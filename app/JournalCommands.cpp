@@ -101,8 +101,9 @@ void TJournalCommands::ImportEntriesActionExecute()
 {
     if (!data_.isOpen())
         return;
-    const QString file = GetOpenFileName(&window_, QStringLiteral("Select ") + kProgramTitle + QStringLiteral(" Database"),
-                                         QString(), kImportFileFilter);
+    const QString file =
+        GetOpenFileName(&window_, QStringLiteral("Select ") + kProgramTitle + QStringLiteral(" Database"), QString(),
+                        kImportFileFilter);
     // The keys go back to the text however the import ends.
     const auto refocus = qScopeGuard([this] { window_.ReturnKeysAfterDialog(); });
     if (file.isEmpty())

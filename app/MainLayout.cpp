@@ -42,8 +42,7 @@ bool TMainLayout::shown(const QWidget* w)
     return w && !w->isHidden();
 }
 
-TMainLayout::TMainLayout(QMainWindow* window, TSounds* sounds)
-    : QObject(window), window_(window), sounds_(sounds)
+TMainLayout::TMainLayout(QMainWindow* window, TSounds* sounds) : QObject(window), window_(window), sounds_(sounds)
 {
     auto* central = new QWidget(window);
     auto* outer = new QVBoxLayout(central);

@@ -57,8 +57,7 @@ void FlushWindowSystem()
 
 }  // namespace
 
-TMainForm::TMainForm(MainServices services, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services))
+TMainForm::TMainForm(MainServices services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
 {
     setObjectName(QStringLiteral("MainForm"));
     enabler_ = std::make_unique<CommandEnabler>();
@@ -70,7 +69,8 @@ TMainForm::TMainForm(MainServices services, QWidget* parent)
     commandUpdates_ = std::make_unique<TCommandUpdates>(*workspace_);
     SetProgramTitle(kProgramTitle);
     setWindowIcon(ProgramIcon());
-    tray_ = new TTrayIcon(this, [this] { return services_.settings.current().useSystemTray; }, this);
+    tray_ = new TTrayIcon(
+        this, [this] { return services_.settings.current().useSystemTray; }, this);
 
     // The settling phase runs once the event loop has shown the window.
     StartupTimer = new QTimer(this);
@@ -135,12 +135,12 @@ void TMainForm::assembleMenus(const MainParts& parts)
     const TAppActions& a = *actions_;
     const TEditorWorkspace& ws = *workspace_;
     using A = AppAction;
-    fill(FileMenu, QList<QAction*>{ws.SaveAction, nullptr, ws.CloseTabAction, ws.CloseAllOtherTabsAction,
-                                   ws.CloseAllTabsAction, nullptr, ws.DeleteEntryAction, nullptr}
-                       + parts.editing.printActions()->allActions()
-                       + QList<QAction*>{a[A::ExportEntriesAction], nullptr, a[A::NewAction], a[A::OpenDocumentAction],
-                                         a[A::RenameAction], nullptr, a[A::ImportEntriesAction], nullptr,
-                                         a[A::ExitAction]});
+    fill(FileMenu,
+         QList<QAction*>{ws.SaveAction, nullptr, ws.CloseTabAction, ws.CloseAllOtherTabsAction, ws.CloseAllTabsAction,
+                         nullptr, ws.DeleteEntryAction, nullptr}
+             + parts.editing.printActions()->allActions()
+             + QList<QAction*>{a[A::ExportEntriesAction], nullptr, a[A::NewAction], a[A::OpenDocumentAction],
+                               a[A::RenameAction], nullptr, a[A::ImportEntriesAction], nullptr, a[A::ExitAction]});
 
     parts.editing.editActions()->fillEditMenu(EditMenu);
     const TSearchForm& search = *parts.search.searchForm();
@@ -153,8 +153,8 @@ void TMainForm::assembleMenus(const MainParts& parts)
 
     const TCalendarEntriesFrame& calendar = *parts.days.calendar();
     fill(GoMenu, {a[A::GoToCalendarEntryAction], ws.GoToTodayAction, parts.search.onThisDay()->OnThisDayAction, nullptr,
-                  a[A::PreviousJournalEntryAction], a[A::NextJournalEntryAction], nullptr,
-                  calendar.PreviousMonthAction, calendar.NextMonthAction, nullptr, a[A::AddToDoItemAction]});
+                  a[A::PreviousJournalEntryAction], a[A::NextJournalEntryAction], nullptr, calendar.PreviousMonthAction,
+                  calendar.NextMonthAction, nullptr, a[A::AddToDoItemAction]});
 
     const TSpellCommands& spell = *parts.editing.spellCommands();
     fill(ToolsMenu, {spell.SpellCheckAction, spell.LiveSpellAction, spell.SpellOptionsAction, nullptr,
@@ -175,8 +175,8 @@ void TMainForm::returnKeysAfterViewCommands(const MainParts& parts)
         connect(a, &QAction::triggered, this, &TMainForm::FocusActiveEditor);
     TCalendarEntriesFrame& calendar = *parts.days.calendar();
     for (QToolButton* b : {calendar.PreviousMonthSpeedButton, calendar.SpeedButton6, l.CalendarTitle->CloseButton,
-                           l.CalendarTitle->MinimizeButton, l.DocumentTitle->CloseButton, l.DocumentTitle->MinimizeButton,
-                           l.ToDoMinSpeedButton, l.ToDoCloseSpeedButton})
+                           l.CalendarTitle->MinimizeButton, l.DocumentTitle->CloseButton,
+                           l.DocumentTitle->MinimizeButton, l.ToDoMinSpeedButton, l.ToDoCloseSpeedButton})
         connect(b, &QToolButton::clicked, this, &TMainForm::FocusActiveEditor);
     for (SideBarStrip* s : {l.LeftSideBarPanel, l.RightSideBarPanel})
         connect(s, &SideBarStrip::clicked, this, &TMainForm::FocusActiveEditor);

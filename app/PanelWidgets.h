@@ -13,8 +13,8 @@ namespace qlr {
 class TitleStrip : public ShadePaintBoxWidget {
     Q_OBJECT
 public:
-    TitleStrip(const QString& caption, const QString& closeHint, const QString& minimizeHint,
-               bool minimizePointsLeft, QWidget* parent);
+    TitleStrip(const QString& caption, const QString& closeHint, const QString& minimizeHint, bool minimizePointsLeft,
+               QWidget* parent);
     void setColours(const QColor& back, const QColor& font);
 
     QLabel* Caption = nullptr;

@@ -22,9 +22,11 @@ QPixmap BuiltInSplashPicture(QSize size)
     const QRectF book(w * 0.18, h * 0.45, w * 0.64, h * 0.38);
     QPainterPath left, right;
     left.moveTo(book.center().x(), book.top() + 10);
-    left.cubicTo(book.left() + book.width() * 0.3, book.top() - 10, book.left(), book.top(), book.left(), book.top() + 6);
+    left.cubicTo(book.left() + book.width() * 0.3, book.top() - 10, book.left(), book.top(), book.left(),
+                 book.top() + 6);
     left.lineTo(book.left(), book.bottom());
-    left.cubicTo(book.left() + 20, book.bottom() - 14, book.center().x() - 30, book.bottom() - 10, book.center().x(), book.bottom());
+    left.cubicTo(book.left() + 20, book.bottom() - 14, book.center().x() - 30, book.bottom() - 10, book.center().x(),
+                 book.bottom());
     left.closeSubpath();
     right = QTransform().translate(book.center().x() * 2, 0).scale(-1, 1).map(left);
     p.setPen(QPen(QColor(60, 60, 80), 1.5));

@@ -19,8 +19,8 @@ public:
     // The application's style, made one of these first when it is not.
     static TProgramStyle* Installed();
 
-    void SetMenuPainter(const QColor& selectedItemBack, const QColor& selectedBorder,
-                        const QColor& selectedItemFont, bool active);
+    void SetMenuPainter(const QColor& selectedItemBack, const QColor& selectedBorder, const QColor& selectedItemFont,
+                        bool active);
     bool menuPainterActive() const { return menuPainterActive_; }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

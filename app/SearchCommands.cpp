@@ -83,12 +83,14 @@ TSearchCommands::TSearchCommands(TMainForm& window, TDataModule1& data, Settings
     onThisDay.searchRunning = [this] { return searchForm_->isSearching(); };
     onThisDay_->setHooks(std::move(onThisDay));
     auto colours = [this, &settings] {
-        searchResults_->setColours(settings.colour(ColourKey::BarTitlesBack), settings.colour(ColourKey::BarTitlesFont));
+        searchResults_->setColours(settings.colour(ColourKey::BarTitlesBack),
+                                   settings.colour(ColourKey::BarTitlesFont));
     };
     colours();
     connect(&settings, &Settings::coloursChanged, searchResults_, colours);
 
-    window.addActions({searchForm_->SearchAction, searchForm_->SearchCalendarAction, searchForm_->SearchDocumentAction});
+    window.addActions(
+        {searchForm_->SearchAction, searchForm_->SearchCalendarAction, searchForm_->SearchDocumentAction});
     editing.editorPopup()->addAction(searchForm_->SearchForAction);
 
     // "On This Day" follows Go To Today's Entry in the calendar's menu as in the Go menu.

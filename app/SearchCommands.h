@@ -23,9 +23,8 @@ class TStatusBarClock;
 class TSearchCommands : public QObject {
     Q_OBJECT
 public:
-    TSearchCommands(TMainForm& window, TDataModule1& data, Settings& settings, TSounds& sounds,
-                    TStatusBarClock& status, TDayNavigation& days, TDocumentManager& documents,
-                    TEditingArea& editing);
+    TSearchCommands(TMainForm& window, TDataModule1& data, Settings& settings, TSounds& sounds, TStatusBarClock& status,
+                    TDayNavigation& days, TDocumentManager& documents, TEditingArea& editing);
 
     TSearchForm* searchForm() const { return searchForm_; }
     TSearchResultsPanel* searchResults() const { return searchResults_; }

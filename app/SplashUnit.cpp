@@ -43,8 +43,7 @@ SplashFade::Event SplashFade::tickOut()
 }
 
 TSplashForm::TSplashForm(QWidget* mainWindow, const QString& splashFile, QColor barTitleBack)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      mainWindow_(mainWindow)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("SplashForm"));
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -70,8 +70,8 @@ bool QlrApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        ShowError(kProgramTitle, QStringLiteral("The last command could not be completed.   ") + CRLF + CRLF
-                                     + DescribeFailure(e));
+        ShowError(kProgramTitle,
+                  QStringLiteral("The last command could not be completed.   ") + CRLF + CRLF + DescribeFailure(e));
     } catch (...) {
         ShowError(kProgramTitle, QStringLiteral("The last command could not be completed.   "));
     }
@@ -84,8 +84,9 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     // A finished download is put in place before anything else starts.
     updateFiles_ = {paths_.folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
     endpoints_ = EndpointsFor(ReadUpdateServers(settings_->file()), HasDevSwitch(QCoreApplication::arguments()));
-    endedForUpdate_ = ApplyPendingUpdate(updateFiles_, settings_->loadFromFile(), endpoints_,
-                                         [this] { BackupBeforeUpdate(paths_); }) == ApplyOutcome::Started;
+    endedForUpdate_ =
+        ApplyPendingUpdate(updateFiles_, settings_->loadFromFile(), endpoints_, [this] { BackupBeforeUpdate(paths_); })
+        == ApplyOutcome::Started;
     // The updated program starts in a moment and needs the hot keys and the
     // journal: this start ends here, before it builds a window or takes either.
     if (endedForUpdate_)
@@ -108,7 +109,8 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
     options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
     data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
-    about_ = new TAboutForm(paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
+    about_ = new TAboutForm(
+        paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
     about_->setSettings(settings_.get());
     splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
                                             settings_->colour(ColourKey::BarTitlesBack));
@@ -161,8 +163,8 @@ bool Startup::Run()
         // A damaged journal can fail any read of the start-up (the calendar's month, the
         // document list): say which journal, and end with its lock removed.
         ShowError(QStringLiteral("Could Not Launch Quillary"),
-                  paths_.database() + QStringLiteral(" could not be read.") + CRLF + CRLF
-                      + DescribeFailure(e) + CRLF + CRLF
+                  paths_.database() + QStringLiteral(" could not be read.") + CRLF + CRLF + DescribeFailure(e) + CRLF
+                      + CRLF
                       + QStringLiteral("The journal may be damaged; \"qlrtool check\" tells what is wrong with it."));
         data_->CloseDatabase();
         return false;
@@ -172,11 +174,14 @@ bool Startup::Run()
     instanceChannel_->Listen(paths_.folder, [this] { mainForm_->HotKeyPressed(kRestoreHotKeyId); });
     // Closing the main window ends the program even while another of its
     // windows (the fading splash) is still up and no last window closes.
-    QObject::connect(mainForm_.get(), &TMainForm::closed, mainForm_.get(), [this] {
-        if (splash_)
-            splash_->hide();
-        QCoreApplication::quit();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        mainForm_.get(), &TMainForm::closed, mainForm_.get(),
+        [this] {
+            if (splash_)
+                splash_->hide();
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
     mainForm_->show();
     mainForm_->StartupTimer->start();
     return true;
@@ -201,8 +206,7 @@ void Startup::buildWindow()
         mainForm_->AutoUpdateTimer->stop();
         updater_->AutoUpdateTimerTimer();
     });
-    QObject::connect(updater_, &TUpdater::applicationEndRequested, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(updater_, &TUpdater::applicationEndRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     w.setExitQuestion([this] { return updater_->ConfirmExit(); });
     w.addActions({updater_->UserGuideAction, updater_->CheckForUpdatesAction});
 

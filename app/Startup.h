@@ -90,7 +90,7 @@ private:
     std::unique_ptr<TMainForm> mainForm_;
     UpdateFiles updateFiles_;
     UpdateEndpoints endpoints_;
-    TAboutForm* about_ = nullptr;      // children of the main window
+    TAboutForm* about_ = nullptr;  // children of the main window
     TOptionsForm* options_ = nullptr;
     TPasswordForm* password_ = nullptr;
     TStatusBarClock* status_ = nullptr;

@@ -26,8 +26,9 @@ struct DailyJournal {
         db = dir.filePath("QLR.db");
         TDataModule1::CreateJournalFile(db);
         key.SetPassPhrase(kDefaultPassPhrase);
-        const QStringList words = QString("the morning light river walked along garden letter wrote evening quiet "
-                                          "friend dinner rain window coffee market train station mountain")
+        const QStringList words = QString(
+                                      "the morning light river walked along garden letter wrote evening quiet "
+                                      "friend dinner rain window coffee market train station mountain")
                                       .split(' ');
         QRandomGenerator rng(seed);
         Connection c;

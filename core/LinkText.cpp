@@ -22,8 +22,7 @@ std::optional<QUrl> OpenableLink(const QString& linkText)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("mailto"))
         return url.path().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-        || scheme == QLatin1String("ftp"))
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp"))
         return url.host().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
     return std::nullopt;
 }

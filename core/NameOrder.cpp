@@ -21,10 +21,10 @@ QString baseLetters(const QString& foldedName)
     QString out;
     out.reserve(decomposed.size());
     for (qsizetype i = 0; i < decomposed.size();) {
-        const bool pair = decomposed.at(i).isHighSurrogate() && i + 1 < decomposed.size()
-                          && decomposed.at(i + 1).isLowSurrogate();
-        const char32_t c = pair ? QChar::surrogateToUcs4(decomposed.at(i), decomposed.at(i + 1))
-                                : decomposed.at(i).unicode();
+        const bool pair =
+            decomposed.at(i).isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate();
+        const char32_t c =
+            pair ? QChar::surrogateToUcs4(decomposed.at(i), decomposed.at(i + 1)) : decomposed.at(i).unicode();
         const qsizetype width = pair ? 2 : 1;
         if (!QChar::isMark(c))
             out.append(decomposed.mid(i, width));

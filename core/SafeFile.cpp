@@ -131,7 +131,8 @@ bool UnfinishedFile::create(QString* error)
     const QFileInfo info(target_);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     // The mark and the unique part must fit in a name of at most 255 bytes.
-    const QByteArray name = QFile::encodeName(info.fileName()).left(255 - 1 - int(sizeof kUnfinishedMark - 1) - kUniqueLength);
+    const QByteArray name =
+        QFile::encodeName(info.fileName()).left(255 - 1 - int(sizeof kUnfinishedMark - 1) - kUniqueLength);
     for (int attempt = 0; attempt < 5; ++attempt) {
         QByteArray temp = folder + "/." + name + kUnfinishedMark + QByteArray(kUniqueLength, 'X');
         // mkostemp makes the file owner-only (0600).
@@ -141,8 +142,8 @@ bool UnfinishedFile::create(QString* error)
         // Another run's clean-up may take the new file between its making and its lock;
         // then the name is gone and another one is made.
         struct stat mine = {}, there = {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0
-            && ::lstat(temp.constData(), &there) == 0 && sameFile(mine, there)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(temp.constData(), &there) == 0
+            && sameFile(mine, there)) {
             fd_ = fd;
             path_ = QFile::decodeName(temp);
             return true;

@@ -96,8 +96,7 @@ QFont statusFont()
 
 }  // namespace
 
-TBaseEditorFrame::TBaseEditorFrame(Settings& settings, QWidget* parent)
-    : QWidget(parent), settings_(settings)
+TBaseEditorFrame::TBaseEditorFrame(Settings& settings, QWidget* parent) : QWidget(parent), settings_(settings)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

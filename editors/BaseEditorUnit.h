@@ -62,8 +62,8 @@ public:
     QWidget* Panel2 = nullptr;
     QWidget* Shape1 = nullptr;
     ShadePaintBoxWidget* DocPanelPaintBox = nullptr;  // the title bar
-    ElidedLabel* TitleLabel = nullptr;  // a document's name: cut to fit, whole in the hint
-    ShadePaintBoxWidget* TodayPanel = nullptr;  // the info band (its paint box)
+    ElidedLabel* TitleLabel = nullptr;                // a document's name: cut to fit, whole in the hint
+    ShadePaintBoxWidget* TodayPanel = nullptr;        // the info band (its paint box)
     QWidget* Shape2 = nullptr;
     QWidget* Panel1 = nullptr;
     TRichEdit* RichEdit = nullptr;

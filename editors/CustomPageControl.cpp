@@ -27,8 +27,7 @@ const QString kBlanks = QStringLiteral("   ");
 
 }  // namespace
 
-TCustomPageControl::TCustomPageControl(const QString& pageKey, int pageId, const QString& title,
-                                       QWidget* parent)
+TCustomPageControl::TCustomPageControl(const QString& pageKey, int pageId, const QString& title, QWidget* parent)
     : QWidget(parent), pageKey_(pageKey), pageId_(pageId), title_(title)
 {
     const QString id = QString::number(pageId);
@@ -130,22 +129,22 @@ bool TCustomPageControl::eventFilter(QObject* watched, QEvent* e)
     if (watched != TitleCaption)
         return QWidget::eventFilter(watched, e);
     switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        emit titlePressed();
-        break;
-    case QEvent::MouseButtonDblClick:
-        emit doubleClicked();
-        return true;  // the tab under the label would report it again
-    case QEvent::Enter:
-        if (!IsActive)
-            setTitleColour(QColor(0, 0, 255));
-        break;
-    case QEvent::Leave:
-        if (!IsActive)
-            setTitleColour(palette().color(QPalette::WindowText));
-        break;
-    default:
-        break;
+        case QEvent::MouseButtonPress:
+            emit titlePressed();
+            break;
+        case QEvent::MouseButtonDblClick:
+            emit doubleClicked();
+            return true;  // the tab under the label would report it again
+        case QEvent::Enter:
+            if (!IsActive)
+                setTitleColour(QColor(0, 0, 255));
+            break;
+        case QEvent::Leave:
+            if (!IsActive)
+                setTitleColour(palette().color(QPalette::WindowText));
+            break;
+        default:
+            break;
     }
     return false;
 }

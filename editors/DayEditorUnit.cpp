@@ -43,10 +43,9 @@ bool TDayEditorFrame::SaveDay()
     if (!fbIsModified() || DateKey.isEmpty())
         return true;
     // A row that is gone (deleted behind the editor's back) is not made again.
-    return saveEnciphered(data_.textKey(), TextIdentity::Day(DateKey),
-                          [this](const QByteArray& stored, const QString& at) {
-        return data_.DayEntries().Save(DateKey, stored, at);
-    });
+    return saveEnciphered(
+        data_.textKey(), TextIdentity::Day(DateKey),
+        [this](const QByteArray& stored, const QString& at) { return data_.DayEntries().Save(DateKey, stored, at); });
 }
 
 void TDayEditorFrame::DeleteDay()

@@ -26,7 +26,6 @@ public:
     // refuses; nothing is changed then.
     void DeleteDay();
 
-
 signals:
     // The calendar shows and highlights this day.
     void dayLoaded(const QString& dateKey);
@@ -36,6 +35,5 @@ signals:
 private:
     TDataModule1& data_;
 };
-
 
 }  // namespace qlr

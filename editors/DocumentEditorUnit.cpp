@@ -49,8 +49,8 @@ bool TDocumentEditorFrame::SaveDocument()
         return true;
     return saveEnciphered(data_.textKey(), TextIdentity::Document(DocumentName, DocumentCategory),
                           [this](const QByteArray& stored, const QString& at) {
-        return data_.Documents().Save({DocumentName, DocumentCategory}, stored, at);
-    });
+                              return data_.Documents().Save({DocumentName, DocumentCategory}, stored, at);
+                          });
 }
 
 void TDocumentEditorFrame::DeleteDocument()

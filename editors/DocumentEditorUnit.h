@@ -30,7 +30,6 @@ public:
     // writes nothing back. Throws DbError when the journal refuses.
     void DeleteDocument();
 
-
 signals:
     // The row is gone: the document list drops its line.
     void documentDeleted(const QString& name, const QString& category);

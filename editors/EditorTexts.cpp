@@ -15,8 +15,7 @@ QString StoredSizeText(qint64 length, const QLocale& locale)
         ++hundreds;
     QLocale l(locale);
     l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
-    return l.toString(double(hundreds) / 10.0, 'f', QLocale::FloatingPointShortest)
-           + QLatin1Char('K');
+    return l.toString(double(hundreds) / 10.0, 'f', QLocale::FloatingPointShortest) + QLatin1Char('K');
 }
 
 QString RelativeDayCaption(const QString& dateKey, const QDate& today)
@@ -35,8 +34,7 @@ QString RelativeDayCaption(const QString& dateKey, const QDate& today)
     const qint64 days = std::llabs(diff);
     const int years = int(double(days) / 365.25);
     if (years == 0)
-        return QString::number(days)
-               + (ahead ? QStringLiteral(" Days From Today") : QStringLiteral(" Days Ago"));
+        return QString::number(days) + (ahead ? QStringLiteral(" Days From Today") : QStringLiteral(" Days Ago"));
     const QDate anniversary = today.addYears(ahead ? years : -years);
     const qint64 rest = std::llabs(anniversary.daysTo(day));
     return QString::number(years) + (years == 1 ? QStringLiteral(" Year ") : QStringLiteral(" Years "))

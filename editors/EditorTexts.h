@@ -26,7 +26,6 @@ QString DayTabTitle(const QString& dateKey, const QDate& today, bool relativeTit
 // The title of a document's tab: the page key up to its first "__".
 QString DocumentTabTitle(const QString& pageKey);
 
-
 // A stored ModifiedDateTime as shown after "Last Mod: ": the program's short
 // date and the long time (DateTimeText). Empty stays empty; a text in another
 // form is shown as it stands.

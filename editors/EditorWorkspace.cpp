@@ -124,8 +124,8 @@ TDayEditorFrame* TEditorWorkspace::OpenDayInNewTab(const QString& dateKey)
                   area_->window());
     } catch (const std::exception& e) {
         ShowError(kOpenErrorCaption,
-                  QStringLiteral("The entry for ") + KeyToDayTitle(dateKey)
-                      + QStringLiteral(" could not be opened.   ") + CRLF + CRLF + DescribeFailure(e),
+                  QStringLiteral("The entry for ") + KeyToDayTitle(dateKey) + QStringLiteral(" could not be opened.   ")
+                      + CRLF + CRLF + DescribeFailure(e),
                   area_->window());
     }
     return nullptr;
@@ -148,12 +148,10 @@ TDayEditorFrame* TEditorWorkspace::openDayInNewTab(const QString& dateKey)
     connect(frame.get(), &TDayEditorFrame::dayLoaded, this,
             [this](const QString& key) { emit dayHighlighted(KeyToDate(key)); });
     connect(frame.get(), &TDayEditorFrame::monthDaysChanged, this, &TEditorWorkspace::monthDaysChanged);
-    connect(frame.get(), &TBaseEditorFrame::previousClicked, this, [this, f = frame.get()] {
-        emit previousEntryRequested(f->DateKey);
-    });
-    connect(frame.get(), &TBaseEditorFrame::nextClicked, this, [this, f = frame.get()] {
-        emit nextEntryRequested(f->DateKey);
-    });
+    connect(frame.get(), &TBaseEditorFrame::previousClicked, this,
+            [this, f = frame.get()] { emit previousEntryRequested(f->DateKey); });
+    connect(frame.get(), &TBaseEditorFrame::nextClicked, this,
+            [this, f = frame.get()] { emit nextEntryRequested(f->DateKey); });
     frame->LoadDay(dateKey, entry->stored);
     frame->showLastModified(entry->modified);
 
@@ -212,8 +210,8 @@ TDocumentEditorFrame* TEditorWorkspace::OpenDocumentInNewTab(const QString& name
                   area_->window());
     } catch (const std::exception& e) {
         ShowError(kOpenErrorCaption,
-                  QStringLiteral("The document \"") + name + QStringLiteral("\" could not be opened.   ") + CRLF
-                      + CRLF + DescribeFailure(e),
+                  QStringLiteral("The document \"") + name + QStringLiteral("\" could not be opened.   ") + CRLF + CRLF
+                      + DescribeFailure(e),
                   area_->window());
     }
     return nullptr;
@@ -250,10 +248,8 @@ TCustomPageControl* TEditorWorkspace::documentTab(const QString& name, const QSt
     return nullptr;
 }
 
-TEditorWorkspace::RenameOutcome TEditorWorkspace::RenameDocument(const QString& oldName,
-                                                                 const QString& oldCategory,
-                                                                 const QString& newName,
-                                                                 const QString& newCategory)
+TEditorWorkspace::RenameOutcome TEditorWorkspace::RenameDocument(const QString& oldName, const QString& oldCategory,
+                                                                 const QString& newName, const QString& newCategory)
 {
     TCustomPageControl* oldTab = documentTab(oldName, oldCategory);
     // Unsaved edits go into the row before it is copied, so the renamed
@@ -310,9 +306,8 @@ QString TEditorWorkspace::NextPageId()
 
 QWidget* TEditorWorkspace::CreatePage(const QString& pageKey, const QString& pageId, bool isDocument)
 {
-    const QString title = isDocument
-                              ? DocumentTabTitle(pageKey)
-                              : DayTabTitle(pageKey, Today(), settings_.current().showYesterdayTodayTomorrow);
+    const QString title = isDocument ? DocumentTabTitle(pageKey)
+                                     : DayTabTitle(pageKey, Today(), settings_.current().showYesterdayTodayTomorrow);
     DeactivateAllTabs();
 
     QStringList keysOnScreen;
@@ -449,8 +444,7 @@ TCustomPageControl* TEditorWorkspace::activeTab() const
 
 TBaseEditorFrame* TEditorWorkspace::editorOf(const TCustomPageControl* tab) const
 {
-    return tab && tab->Page ? tab->Page->findChild<TBaseEditorFrame*>(QString(), Qt::FindDirectChildrenOnly)
-                            : nullptr;
+    return tab && tab->Page ? tab->Page->findChild<TBaseEditorFrame*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 TBaseEditorFrame* TEditorWorkspace::ActiveEditor() const
@@ -553,8 +547,7 @@ bool TEditorWorkspace::CloseAllForExit()
         const TBaseEditorFrame* editor = editorOf(t);
         titles.append(QStringLiteral("   ") + (editor ? editor->title() : t->title()));
     }
-    const QString text = QStringLiteral("These changes could not be saved:   ") + CRLF
-                         + titles.join(CRLF) + CRLF + CRLF
+    const QString text = QStringLiteral("These changes could not be saved:   ") + CRLF + titles.join(CRLF) + CRLF + CRLF
                          + QStringLiteral("Exit anyway and discard these changes?   ");
     if (AskYesNo(kUnsavedOnExitCaption, text, MsgAnswer::No, area_->window()) != MsgAnswer::Yes)
         return false;

@@ -62,8 +62,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
     // so that a find from another box shows where it landed.
     QPalette p = palette();
     p.setBrush(QPalette::Inactive, QPalette::Highlight, p.brush(QPalette::Active, QPalette::Highlight));
-    p.setBrush(QPalette::Inactive, QPalette::HighlightedText,
-               p.brush(QPalette::Active, QPalette::HighlightedText));
+    p.setBrush(QPalette::Inactive, QPalette::HighlightedText, p.brush(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
     links_ = std::make_unique<LinkLayer>();
     TTextHighlighter::of(document())->addLayer(links_.get());
@@ -156,14 +155,14 @@ int TRichEdit::fontSizeKeyStep(const QKeyEvent* e)
     if (!(e->modifiers() & Qt::ControlModifier) || (e->modifiers() & Qt::KeypadModifier))
         return 0;
     switch (e->key()) {
-    case Qt::Key_Equal:
-    case Qt::Key_Plus:
-        return 1;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore:
-        return -1;
-    default:
-        return 0;
+        case Qt::Key_Equal:
+        case Qt::Key_Plus:
+            return 1;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore:
+            return -1;
+        default:
+            return 0;
     }
 }
 
@@ -231,8 +230,7 @@ void TRichEdit::mouseMoveEvent(QMouseEvent* e)
 {
     QTextEdit::mouseMoveEvent(e);
     if (e->buttons() == Qt::NoButton)
-        viewport()->setCursor(linkAt(e->position().toPoint()).isEmpty() ? Qt::IBeamCursor
-                                                                        : Qt::PointingHandCursor);
+        viewport()->setCursor(linkAt(e->position().toPoint()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
 }
 
 void TRichEdit::mouseReleaseEvent(QMouseEvent* e)

@@ -46,7 +46,7 @@ QString toDoPriority(const QString& text)
 bool commonRtfByte(std::uint8_t b)
 {
     return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '\\' || b == ' ' || b == '{' || b == '}'
-        || b == '\r' || b == '\n' || b == ';';
+           || b == '\r' || b == '\n' || b == ';';
 }
 
 std::optional<QByteArray> decodeBlocks(const QByteArray& base64)
@@ -267,9 +267,7 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
             notices({kind, row, category});
     };
     const QDateTime now = Now();
-    auto modifiedText = [&](const QDateTime& legacy) {
-        return StoredDateTimeText(legacy.isValid() ? legacy : now);
-    };
+    auto modifiedText = [&](const QDateTime& legacy) { return StoredDateTimeText(legacy.isValid() ? legacy : now); };
 
     for (const LegacyDocument& d : journal.documents) {
         work.progress(++done, total);
@@ -342,8 +340,7 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
     n.toDoTable = journal.hasToDoTable;
     for (const LegacyToDo& legacy : journal.toDos) {
         work.progress(++done, total);
-        const LegacyToDo t{toDoDate(legacy.targetDate), toDoPriority(legacy.priority), legacy.description,
-                           legacy.done};
+        const LegacyToDo t{toDoDate(legacy.targetDate), toDoPriority(legacy.priority), legacy.description, legacy.done};
         const int doneFlag = t.done ? 1 : 0;
         if (!db.query(QStringLiteral("SELECT AutoNum FROM ToDo WHERE YYYYMMDD = ? AND Priority = ? AND ToDo = ? "
                                      "AND Done = ?"),

@@ -83,8 +83,8 @@ using ImportNotices = std::function<void(const ImportNotice&)>;
 // DbError only when the journal itself cannot be written at all.
 LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const LegacyJournal& journal,
                                     const TLbBlowfish& legacyKey, BusyWork& work, const ImportNotices& notices = {});
-LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal,
-                                    const TLbBlowfish& legacyKey, BusyWork& work, const ImportNotices& notices = {});
+LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal, const TLbBlowfish& legacyKey,
+                                    BusyWork& work, const ImportNotices& notices = {});
 
 // The import of rows already read: derives the legacy key, imports. Throws
 // LegacyError, whose text says in the user's words why nothing could be

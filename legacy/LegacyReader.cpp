@@ -87,7 +87,7 @@ LegacyReaderRun RunLegacyReader(const QString& path, BusyWork& work, const Legac
     p.setChildProcessModifier([cpu, memory] {
         // In the new process before the helper starts: system calls only.
         ::setpgid(0, 0);                      // a group of its own, killed as one
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // it goes when this process goes
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);   // it goes when this process goes
         const rlimit cpuLimit{cpu, cpu + 2};  // SIGXCPU, then SIGKILL two seconds on
         ::setrlimit(RLIMIT_CPU, &cpuLimit);
         if (!kAddressSanitizer) {
@@ -158,14 +158,14 @@ LegacyJournal ReadLegacyJournal(const QString& path, BusyWork& work, const Legac
 {
     LegacyReaderRun run = RunLegacyReader(path, work, limits);
     switch (run.end) {
-    case LegacyReaderEnd::Finished:
-        return std::move(run.journal);
-    case LegacyReaderEnd::Refused:
-        throw LegacyError(run.reason.toStdString());
-    case LegacyReaderEnd::NotStarted:
-        throw LegacyError(("the legacy file reader " + LegacyReaderProgram() + " cannot be started").toStdString());
-    default:
-        throw LegacyError(kDamagedLegacyFile.toStdString());
+        case LegacyReaderEnd::Finished:
+            return std::move(run.journal);
+        case LegacyReaderEnd::Refused:
+            throw LegacyError(run.reason.toStdString());
+        case LegacyReaderEnd::NotStarted:
+            throw LegacyError(("the legacy file reader " + LegacyReaderProgram() + " cannot be started").toStdString());
+        default:
+            throw LegacyError(kDamagedLegacyFile.toStdString());
     }
 }
 

@@ -13,8 +13,8 @@ namespace qlr {
 // bound on a damaged file, and only a process can be stopped from outside.
 // These bound it; past any of them it is killed.
 struct LegacyReaderLimits {
-    int cpuSeconds = 30;                         // processor time (RLIMIT_CPU)
-    qint64 memoryBytes = qint64(512) << 20;      // address space (RLIMIT_AS)
+    int cpuSeconds = 30;                          // processor time (RLIMIT_CPU)
+    qint64 memoryBytes = qint64(512) << 20;       // address space (RLIMIT_AS)
     std::chrono::milliseconds wallClock{120000};  // real time, for a reader that sleeps or waits
     // What the rows may take in this process; 0: 64 MiB and four times the
     // file's size, at most 1 GiB.

@@ -187,73 +187,72 @@ bool LegacyRowDecoder::frame(char type, const QByteArray& payload)
         return false;
     }
     switch (type) {
-    case 'T': {
-        const auto f = fieldsOf(payload, 2);
-        if (!f)
+        case 'T': {
+            const auto f = fieldsOf(payload, 2);
+            if (!f)
+                return false;
+            const auto d = countOf((*f)[0]), e = countOf((*f)[1]);
+            if (!d || !e)
+                return false;
+            announced_ = *d + *e;
+            return true;
+        }
+        case 'D': {
+            const auto f = fieldsOf(payload, 4);
+            if (!f)
+                return false;
+            const auto modified = dateOf((*f)[3]);
+            if (!modified)
+                return false;
+            journal_.documents.push_back({QString::fromUtf8((*f)[0]), QString::fromUtf8((*f)[1]), (*f)[2], *modified});
+            return true;
+        }
+        case 'E': {
+            const auto f = fieldsOf(payload, 3);
+            if (!f)
+                return false;
+            const auto modified = dateOf((*f)[2]);
+            if (!modified)
+                return false;
+            journal_.entries.push_back({QString::fromUtf8((*f)[0]), (*f)[1], *modified});
+            return true;
+        }
+        case 'L':
+            // Once, and before its items.
+            if (journal_.hasToDoTable || !fieldsOf(payload, 0))
+                return false;
+            journal_.hasToDoTable = true;
+            return true;
+        case 'O': {
+            const auto f = fieldsOf(payload, 4);
+            if (!f || !journal_.hasToDoTable || ((*f)[3] != "0" && (*f)[3] != "1"))
+                return false;
+            journal_.toDos.push_back(
+                {QString::fromUtf8((*f)[0]), QString::fromUtf8((*f)[1]), QString::fromUtf8((*f)[2]), (*f)[3] == "1"});
+            return true;
+        }
+        case 'F': {
+            const auto f = fieldsOf(payload, 1);
+            if (!f)
+                return false;
+            reason_ = QString::fromUtf8((*f)[0]);
+            state_ = State::Refused;
+            return true;
+        }
+        case 'Z': {
+            const auto f = fieldsOf(payload, 3);
+            if (!f)
+                return false;
+            // The end frame vouches for the count of rows sent: none lost on the way.
+            const auto d = countOf((*f)[0]), e = countOf((*f)[1]), t = countOf((*f)[2]);
+            if (!d || !e || !t || *d != qint64(journal_.documents.size()) || *e != qint64(journal_.entries.size())
+                || *t != qint64(journal_.toDos.size()))
+                return false;
+            state_ = State::Ended;
+            return true;
+        }
+        default:
             return false;
-        const auto d = countOf((*f)[0]), e = countOf((*f)[1]);
-        if (!d || !e)
-            return false;
-        announced_ = *d + *e;
-        return true;
-    }
-    case 'D': {
-        const auto f = fieldsOf(payload, 4);
-        if (!f)
-            return false;
-        const auto modified = dateOf((*f)[3]);
-        if (!modified)
-            return false;
-        journal_.documents.push_back(
-            {QString::fromUtf8((*f)[0]), QString::fromUtf8((*f)[1]), (*f)[2], *modified});
-        return true;
-    }
-    case 'E': {
-        const auto f = fieldsOf(payload, 3);
-        if (!f)
-            return false;
-        const auto modified = dateOf((*f)[2]);
-        if (!modified)
-            return false;
-        journal_.entries.push_back({QString::fromUtf8((*f)[0]), (*f)[1], *modified});
-        return true;
-    }
-    case 'L':
-        // Once, and before its items.
-        if (journal_.hasToDoTable || !fieldsOf(payload, 0))
-            return false;
-        journal_.hasToDoTable = true;
-        return true;
-    case 'O': {
-        const auto f = fieldsOf(payload, 4);
-        if (!f || !journal_.hasToDoTable || ((*f)[3] != "0" && (*f)[3] != "1"))
-            return false;
-        journal_.toDos.push_back(
-            {QString::fromUtf8((*f)[0]), QString::fromUtf8((*f)[1]), QString::fromUtf8((*f)[2]), (*f)[3] == "1"});
-        return true;
-    }
-    case 'F': {
-        const auto f = fieldsOf(payload, 1);
-        if (!f)
-            return false;
-        reason_ = QString::fromUtf8((*f)[0]);
-        state_ = State::Refused;
-        return true;
-    }
-    case 'Z': {
-        const auto f = fieldsOf(payload, 3);
-        if (!f)
-            return false;
-        // The end frame vouches for the count of rows sent: none lost on the way.
-        const auto d = countOf((*f)[0]), e = countOf((*f)[1]), t = countOf((*f)[2]);
-        if (!d || !e || !t || *d != qint64(journal_.documents.size()) || *e != qint64(journal_.entries.size())
-            || *t != qint64(journal_.toDos.size()))
-            return false;
-        state_ = State::Ended;
-        return true;
-    }
-    default:
-        return false;
     }
 }
 

@@ -57,10 +57,10 @@ QString jet4Text(const unsigned char* p, std::size_t n)
 // Jet 3 texts are single bytes in the writer's code page, Western as a rule.
 QString jet3Text(const unsigned char* p, std::size_t n)
 {
-    static const char16_t k1252[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t k1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString s(qsizetype(n), Qt::Uninitialized);
     for (std::size_t i = 0; i < n; ++i)
         s[qsizetype(i)] = (p[i] >= 0x80 && p[i] < 0xA0) ? QChar(k1252[p[i] - 0x80]) : QChar(p[i]);
@@ -87,10 +87,7 @@ struct MdbTableReader::Table {
             mdb_free_tabledef(def);
     }
 
-    QString text(const unsigned char* p, std::size_t n) const
-    {
-        return IS_JET3(mdb) ? jet3Text(p, n) : jet4Text(p, n);
-    }
+    QString text(const unsigned char* p, std::size_t n) const { return IS_JET3(mdb) ? jet3Text(p, n) : jet4Text(p, n); }
 
     // A memo's stored bytes: in the row, on one page of its own, or in a
     // chain of pages, each starting with the address of the next.
@@ -179,12 +176,24 @@ MdbTableReader::MdbTableReader(std::unique_ptr<Table> t) : t_(std::move(t))
         MdbColumnInfo info;
         info.name = QString::fromUtf8(c->name);
         switch (c->col_type) {
-        case MDB_TEXT: info.type = MdbColumnType::Text; break;
-        case MDB_MEMO: info.type = MdbColumnType::Memo; break;
-        case MDB_DATETIME: info.type = MdbColumnType::DateTime; break;
-        case MDB_LONGINT: info.type = MdbColumnType::Long; break;
-        case MDB_BOOL: info.type = MdbColumnType::Boolean; break;
-        default: info.type = MdbColumnType::Other; break;
+            case MDB_TEXT:
+                info.type = MdbColumnType::Text;
+                break;
+            case MDB_MEMO:
+                info.type = MdbColumnType::Memo;
+                break;
+            case MDB_DATETIME:
+                info.type = MdbColumnType::DateTime;
+                break;
+            case MDB_LONGINT:
+                info.type = MdbColumnType::Long;
+                break;
+            case MDB_BOOL:
+                info.type = MdbColumnType::Boolean;
+                break;
+            default:
+                info.type = MdbColumnType::Other;
+                break;
         }
         columns_.push_back(info);
     }
@@ -227,31 +236,32 @@ bool MdbTableReader::next(QVariantList& row)
             continue;
         }
         switch (columns_[i].type) {
-        case MdbColumnType::Text:
-            row.append(t_->text(page + start, std::size_t(len)));
-            break;
-        case MdbColumnType::Memo: {
-            const QByteArray bytes = t_->memoBytes(start, len);
-            row.append(t_->text(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size())));
-            break;
-        }
-        case MdbColumnType::DateTime: {
-            double d = 0;
-            if (len < 8) {
-                row.append(QVariant());
+            case MdbColumnType::Text:
+                row.append(t_->text(page + start, std::size_t(len)));
+                break;
+            case MdbColumnType::Memo: {
+                const QByteArray bytes = t_->memoBytes(start, len);
+                row.append(
+                    t_->text(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size())));
                 break;
             }
-            std::memcpy(&d, page + start, 8);  // stored little-endian, as this machine holds it
-            row.append(d);
-            break;
-        }
-        case MdbColumnType::Long:
-            row.append(len < 4 ? QVariant() : QVariant(int(u32(page + start))));
-            break;
-        case MdbColumnType::Boolean:
-        case MdbColumnType::Other:
-            row.append(QVariant());
-            break;
+            case MdbColumnType::DateTime: {
+                double d = 0;
+                if (len < 8) {
+                    row.append(QVariant());
+                    break;
+                }
+                std::memcpy(&d, page + start, 8);  // stored little-endian, as this machine holds it
+                row.append(d);
+                break;
+            }
+            case MdbColumnType::Long:
+                row.append(len < 4 ? QVariant() : QVariant(int(u32(page + start))));
+                break;
+            case MdbColumnType::Boolean:
+            case MdbColumnType::Other:
+                row.append(QVariant());
+                break;
         }
     }
     return true;

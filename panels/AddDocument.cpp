@@ -18,7 +18,9 @@
 namespace qlr {
 
 TAddDocumentForm::TAddDocumentForm(DocumentStore& documents, Settings& settings, Hooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), documents_(documents), settings_(settings),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      documents_(documents),
+      settings_(settings),
       hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("AddDocumentForm"));
@@ -167,8 +169,7 @@ void TAddDocumentForm::OkButtonClick()
         }
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("Document Error"),
-                  QStringLiteral("The document could not be made.   ") + CRLF + CRLF + DescribeFailure(e),
-                  this);
+                  QStringLiteral("The document could not be made.   ") + CRLF + CRLF + DescribeFailure(e), this);
         return;
     }
     if (!hooks_.rename || hooks_.rename(renameSource_, key))

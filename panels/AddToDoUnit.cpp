@@ -50,8 +50,8 @@ TAddToDoForm::TAddToDoForm(ToDoStore& toDos, Settings* settings, QWidget* parent
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    PaintBox2 = NewDialogTitleStrip(QColor(0, 64, 128), kNewToDoTitle, QFont(QStringLiteral("Verdana"), 12, QFont::Bold),
-                                    10, Label5, this);
+    PaintBox2 = NewDialogTitleStrip(QColor(0, 64, 128), kNewToDoTitle,
+                                    QFont(QStringLiteral("Verdana"), 12, QFont::Bold), 10, Label5, this);
     PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
     Label5->setObjectName(QStringLiteral("Label5"));
     QPalette white = Label5->palette();

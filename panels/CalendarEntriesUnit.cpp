@@ -127,9 +127,8 @@ TCalendarEntriesFrame::TCalendarEntriesFrame(TDataModule1& data, Settings& setti
         connect(b, &QToolButton::clicked, step, &QAction::trigger);
         return b;
     };
-    PreviousMonthSpeedButton = makeStepButton(QStringLiteral("PreviousMonthSpeedButton"), true,
-                                              PreviousMonthAction, PreviuosMonthTimer,
-                                              QStringLiteral("PreviuosMonthTimer"));
+    PreviousMonthSpeedButton = makeStepButton(QStringLiteral("PreviousMonthSpeedButton"), true, PreviousMonthAction,
+                                              PreviuosMonthTimer, QStringLiteral("PreviuosMonthTimer"));
     SpeedButton6 = makeStepButton(QStringLiteral("SpeedButton6"), false, NextMonthAction, NextMonthTimer,
                                   QStringLiteral("NextMonthTimer"));
 

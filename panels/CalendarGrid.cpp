@@ -49,8 +49,7 @@ bool CalendarGrid::DayListHas(const QString& dayList, int day)
 {
     if (day < 1 || day > 31)
         return false;
-    const QString item = QLatin1Char(';') + QString::number(day).rightJustified(2, QLatin1Char('0'))
-                       + QLatin1Char(';');
+    const QString item = QLatin1Char(';') + QString::number(day).rightJustified(2, QLatin1Char('0')) + QLatin1Char(';');
     return dayList.contains(item);
 }
 

@@ -25,8 +25,8 @@ public:
     static constexpr int kMaxMonths = 4;
 
     struct Cell {
-        int day = 0;      // 1 .. days in the month
-        QPoint origin;    // top left of the cell
+        int day = 0;    // 1 .. days in the month
+        QPoint origin;  // top left of the cell
     };
 
     // Cells before day 1: the weekday of the month's first day, Sunday = 0.

@@ -71,8 +71,7 @@ void drawArrow(QPainter& p, int x, int y, bool down, const QColor& colour)
 // Draws every strip and line, and turns mouse positions into them.
 class TDocumentListView : public QWidget {
 public:
-    explicit TDocumentListView(TDocumentEntriesFrame& frame, QWidget* parent)
-        : QWidget(parent), frame_(frame)
+    explicit TDocumentListView(TDocumentEntriesFrame& frame, QWidget* parent) : QWidget(parent), frame_(frame)
     {
         setObjectName(QStringLiteral("MainPanel"));
         setMouseTracking(true);
@@ -130,7 +129,8 @@ protected:
                 p.fillRect(title, titleBack);
                 drawArrow(p, 8, top + 3, s.expanded(), titleFont);
                 p.setPen(titleFont);
-                p.drawText(title.adjusted(kTitleTextLeft, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                p.drawText(title.adjusted(kTitleTextLeft, 0, -4, 0),
+                           Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                            fontMetrics().elidedText(s.category, Qt::ElideRight, w - kTitleTextLeft - 4));
                 // Only the lines the strip's height and the clip show.
                 const int first = std::max(0, (clip.top() - top - kDocumentRowHeight) / kDocumentRowHeight);
@@ -142,7 +142,8 @@ protected:
                     const bool hot = hover.strip == i && hover.line == l;
                     p.fillRect(r, hot ? hiBack : face);
                     p.setPen(hot ? hiFont : nameFont);
-                    p.drawText(r.adjusted(kLineTextLeft, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                    p.drawText(r.adjusted(kLineTextLeft, 0, -4, 0),
+                               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                                fontMetrics().elidedText(s.names[l], Qt::ElideRight, w - kLineTextLeft - 4));
                 }
                 p.restore();

@@ -27,10 +27,10 @@ inline constexpr int kDocumentRowHeight = 24;
 
 // One category strip as the list holds it.
 struct CategoryStrip {
-    int number = 0;           // the n in "CategoryPanel" + n, "TitleLabel" + n
-    QString category;         // the strip's hint
-    QStringList names;        // its lines, top to bottom
-    std::vector<int> lineNumbers;  // each line's number from the counter
+    int number = 0;                   // the n in "CategoryPanel" + n, "TitleLabel" + n
+    QString category;                 // the strip's hint
+    QStringList names;                // its lines, top to bottom
+    std::vector<int> lineNumbers;     // each line's number from the counter
     int height = kDocumentRowHeight;  // 24 collapsed, tag when expanded
     int tag = kDocumentRowHeight;     // expanded height: 24 + 24 per line
 

@@ -64,8 +64,8 @@ TGoToCalendarEntryForm::TGoToCalendarEntryForm(Settings* settings, QWidget* pare
     left->addWidget(OkButton);
     left->addWidget(CancelButton);
     // The calendar gets the room its day names need.
-    for (QWidget* w : {static_cast<QWidget*>(DateTimePicker1), static_cast<QWidget*>(OkButton),
-                       static_cast<QWidget*>(CancelButton)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(DateTimePicker1), static_cast<QWidget*>(OkButton), static_cast<QWidget*>(CancelButton)})
         w->setFixedWidth(100);
     body->addLayout(left);
 

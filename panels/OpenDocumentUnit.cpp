@@ -24,9 +24,10 @@ const QColor kAlternateRow(236, 239, 249);
 }
 
 TOpenDocumentForm::TOpenDocumentForm(DocumentStore& documents, Settings& settings, Hooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                          | Qt::WindowCloseButtonHint),
-      documents_(documents), settings_(settings), hooks_(std::move(hooks))
+    : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      documents_(documents),
+      settings_(settings),
+      hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("OpenDocumentForm"));
     setWindowTitle(QStringLiteral("Open Document"));

@@ -86,9 +86,8 @@ TToDoFrame::TToDoFrame(ToDoStore& toDos, QWidget* parent) : QFrame(parent), toDo
     layout->setContentsMargins(0, 0, 0, 0);
     ListView = new QTableWidget(0, ColumnCount, this);
     ListView->setObjectName(QStringLiteral("ListView"));
-    ListView->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Done"), QStringLiteral("Target Date"), QStringLiteral("Priority"),
-         QStringLiteral("Description")});
+    ListView->setHorizontalHeaderLabels({QString(), QStringLiteral("Done"), QStringLiteral("Target Date"),
+                                         QStringLiteral("Priority"), QStringLiteral("Description")});
     ListView->verticalHeader()->hide();
     ListView->verticalHeader()->setDefaultSectionSize(ListView->fontMetrics().height() + 6);
     ListView->setShowGrid(true);
@@ -136,8 +135,8 @@ void TToDoFrame::RefreshToDoList()
     ListView->setRowCount(int(items.size()));
     for (int row = 0; row < int(items.size()); ++row) {
         const ToDoItem& item = items[std::size_t(row)];
-        const QString cells[ColumnCount] = {item.key, QStringLiteral("x"), ToDoDateText(item.targetDate),
-                                            item.priority, item.description};
+        const QString cells[ColumnCount] = {item.key, QStringLiteral("x"), ToDoDateText(item.targetDate), item.priority,
+                                            item.description};
         for (int c = 0; c < ColumnCount; ++c)
             ListView->setItem(row, c, new QTableWidgetItem(cells[c]));
     }

@@ -58,7 +58,7 @@ QString joinedAsSentence(const QStringList& items)
     if (items.size() < 2)
         return items.value(0);
     return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-         + items.last();
+           + items.last();
 }
 
 QString entryDate(const QString& dateKey)
@@ -340,13 +340,13 @@ void TPasswordForm::changeModeOk()
             if (pair)
                 ++i;
         }
-        ShowMessage({kInvalidPasswordCaption,
-                     QStringLiteral("A password cannot hold these characters: ") + shown.join(QStringLiteral(" "))
-                         + CRLF + CRLF
-                         + QStringLiteral("Please use only letters, digits and signs of Western European "
-                                          "languages (the Windows-1252 character set).    "),
-                     MsgIcon::Warning, MsgButtons::Ok},
-                    this);
+        ShowMessage(
+            {kInvalidPasswordCaption,
+             QStringLiteral("A password cannot hold these characters: ") + shown.join(QStringLiteral(" ")) + CRLF + CRLF
+                 + QStringLiteral("Please use only letters, digits and signs of Western European "
+                                  "languages (the Windows-1252 character set).    "),
+             MsgIcon::Warning, MsgButtons::Ok},
+            this);
         ChangeToEdit->setFocus();
         ChangeToEdit->selectAll();
         return;
@@ -367,10 +367,11 @@ bool TPasswordForm::reEncryptAll(const QString& newPassPhrase)
 {
     const QString caption = settings_.programTitle();
     auto failed = [&](const std::exception& e) {
-        ShowError(caption, QStringLiteral("The entries could not be re-encrypted with the new password.") + CRLF
-                               + CRLF + DescribeFailure(e) + CRLF + CRLF
-                               + QStringLiteral("Nothing was changed: every entry is still protected by the "
-                                                "previous password."),
+        ShowError(caption,
+                  QStringLiteral("The entries could not be re-encrypted with the new password.") + CRLF + CRLF
+                      + DescribeFailure(e) + CRLF + CRLF
+                      + QStringLiteral("Nothing was changed: every entry is still protected by the "
+                                       "previous password."),
                   this);
         return false;
     };
@@ -387,10 +388,10 @@ bool TPasswordForm::reEncryptAll(const QString& newPassPhrase)
     if (!undecipherable.empty() && !goOnLeaving(undecipherable))
         return false;
 
-    ShowMessage({caption,
-                 QStringLiteral("Ready to re-encrypt all entries with the new password.  This may take a moment."),
-                 MsgIcon::None, MsgButtons::Ok},
-                this);
+    ShowMessage(
+        {caption, QStringLiteral("Ready to re-encrypt all entries with the new password.  This may take a moment."),
+         MsgIcon::None, MsgButtons::Ok},
+        this);
     // A blank password is never a key: the default pass phrase stands in.
     const QString next = newPassPhrase.isEmpty() ? data_.defaultPassPhrase() : newPassPhrase;
     WaitCursor hourglass;
@@ -406,11 +407,13 @@ bool TPasswordForm::reEncryptAll(const QString& newPassPhrase)
     hourglass.restore();
     QString done = QStringLiteral("All entries have been re-encrypted with the new password.");
     if (left == 1)
-        done = QStringLiteral("All entries have been re-encrypted with the new password except one, which could "
-                              "not be deciphered and was left exactly as it was.");
+        done = QStringLiteral(
+            "All entries have been re-encrypted with the new password except one, which could "
+            "not be deciphered and was left exactly as it was.");
     else if (left > 1)
-        done = QStringLiteral("All entries have been re-encrypted with the new password except %1, which could "
-                              "not be deciphered and were left exactly as they were.")
+        done = QStringLiteral(
+                   "All entries have been re-encrypted with the new password except %1, which could "
+                   "not be deciphered and were left exactly as they were.")
                    .arg(left);
     ShowMessage({caption, done, MsgIcon::None, MsgButtons::Ok}, this);
     return true;

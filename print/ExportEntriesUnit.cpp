@@ -54,7 +54,7 @@ QString rangeText(const DayRange& r)
 QString fileFilter(ExportFormat f)
 {
     return ExportFormatName(f) + QStringLiteral(" Files (*.") + ExportFormatExtension(f)
-         + QStringLiteral(");;All Files (*)");
+           + QStringLiteral(");;All Files (*)");
 }
 
 }  // namespace
@@ -177,8 +177,8 @@ void TExportEntriesForm::suggestName()
         name = r.from.toString(QStringLiteral("yyyy-MM"));
     else
         name = r.from.toString(iso) + QStringLiteral(" to ") + r.to.toString(iso);
-    FileEdit->setText(QDir::toNativeSeparators(
-        QDir(folder_).filePath(QStringLiteral("Journal ") + name + QLatin1Char('.') + ExportFormatExtension(Format()))));
+    FileEdit->setText(QDir::toNativeSeparators(QDir(folder_).filePath(
+        QStringLiteral("Journal ") + name + QLatin1Char('.') + ExportFormatExtension(Format()))));
 }
 
 void TExportEntriesForm::FormatComboBoxChange()
@@ -203,7 +203,8 @@ void TExportEntriesForm::FileEditChange(const QString& typed)
 
 void TExportEntriesForm::BrowseButtonClick()
 {
-    const QString chosen = GetSaveFileName(this, QStringLiteral("Export Entries To"), TargetFile(), fileFilter(Format()));
+    const QString chosen =
+        GetSaveFileName(this, QStringLiteral("Export Entries To"), TargetFile(), fileFilter(Format()));
     if (chosen.isEmpty())
         return;
     FileEdit->setText(QDir::toNativeSeparators(WithExportExtension(chosen, Format())));
@@ -240,9 +241,9 @@ void TExportEntriesForm::OkButtonClick()
         return (void)refuse(QStringLiteral("Please enter the name of the file to export to."), FileEdit);
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
-        return (void)refuse(QStringLiteral("The folder \"%1\" does not exist.")
-                                .arg(QDir::toNativeSeparators(target.absolutePath())),
-                            FileEdit);
+        return (void)refuse(
+            QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(target.absolutePath())),
+            FileEdit);
     if (target.isDir())
         return (void)refuse(QStringLiteral("\"%1\" is a folder.").arg(QDir::toNativeSeparators(path)), FileEdit);
 
@@ -250,7 +251,8 @@ void TExportEntriesForm::OkButtonClick()
         TSearchReader& reader = data_.Reader();
         keys_ = EntryKeysInRange(reader, range);
     } catch (const std::exception& e) {
-        ShowError(kExportErrorCaption, QStringLiteral("The entries could not be read.") + CRLF + DescribeFailure(e), this);
+        ShowError(kExportErrorCaption, QStringLiteral("The entries could not be read.") + CRLF + DescribeFailure(e),
+                  this);
         return;
     }
     if (keys_.empty()) {
@@ -259,10 +261,11 @@ void TExportEntriesForm::OkButtonClick()
         return;
     }
     if (target.exists() && path != browsedPath_) {
-        const MsgAnswer a = AskYesNo(kExportEntriesCaption,
-                                     QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path))
-                                         + CRLF + QStringLiteral("Do you want to replace it?"),
-                                     MsgAnswer::No, this);
+        const MsgAnswer a =
+            AskYesNo(kExportEntriesCaption,
+                     QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path)) + CRLF
+                         + QStringLiteral("Do you want to replace it?"),
+                     MsgAnswer::No, this);
         if (a != MsgAnswer::Yes)
             return focusForRetyping(FileEdit);
     }
@@ -313,10 +316,11 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
         });
     } catch (const std::exception& e) {
         progress.close();
-        ShowError(kExportErrorCaption,
-                  QStringLiteral("The entry of %1 could not be read; nothing was written.").arg(KeyToLongDate(failedKey))
-                      + CRLF + DescribeFailure(e),
-                  window);
+        ShowError(
+            kExportErrorCaption,
+            QStringLiteral("The entry of %1 could not be read; nothing was written.").arg(KeyToLongDate(failedKey))
+                + CRLF + DescribeFailure(e),
+            window);
         out.status = QStringLiteral("Export failed: nothing was written.");
         return out;
     }
@@ -327,7 +331,8 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
     if (combined.DayCount() == 0) {
         progress.close();
         ShowInfo(kExportEntriesCaption,
-                 QStringLiteral("The entries from %1 hold no text; nothing was written.").arg(rangeText(Range())), window);
+                 QStringLiteral("The entries from %1 hold no text; nothing was written.").arg(rangeText(Range())),
+                 window);
         out.status = QStringLiteral("Nothing to export.");
         return out;
     }

@@ -73,9 +73,9 @@ private:
     void focusForRetyping(QWidget* box);
 
     TDataModule1& data_;
-    QString folder_;          // where a bare file name goes
-    bool nameTyped_ = false;  // the user named the file: the dates no longer do
-    QString browsedPath_;     // chosen in the file dialog, which asked about replacing it
+    QString folder_;             // where a bare file name goes
+    bool nameTyped_ = false;     // the user named the file: the dates no longer do
+    QString browsedPath_;        // chosen in the file dialog, which asked about replacing it
     std::vector<QString> keys_;  // the days OK found in the range
 };
 

@@ -10,10 +10,13 @@
 
 namespace qlr {
 
-TPrintActions::TPrintActions(EditorProvider editor, TextProvider pageTitle, FormProvider form,
-                             QWidget* window)
-    : QObject(window), editor_(std::move(editor)), pageTitle_(std::move(pageTitle)),
-      exportFolder_(&ExportFolder), form_(std::move(form)), window_(window)
+TPrintActions::TPrintActions(EditorProvider editor, TextProvider pageTitle, FormProvider form, QWidget* window)
+    : QObject(window),
+      editor_(std::move(editor)),
+      pageTitle_(std::move(pageTitle)),
+      exportFolder_(&ExportFolder),
+      form_(std::move(form)),
+      window_(window)
 {
     auto make = [this](const char* name, const QString& caption, const QString& hint) {
         auto* a = new QAction(caption, this);

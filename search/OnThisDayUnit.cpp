@@ -19,7 +19,10 @@ namespace {
 
 const QString kCaption = QStringLiteral("On This Day");
 
-QString MonthAndDay(const QDate& d) { return MonthName(d.month()) + QLatin1Char(' ') + QString::number(d.day()); }
+QString MonthAndDay(const QDate& d)
+{
+    return MonthName(d.month()) + QLatin1Char(' ') + QString::number(d.day());
+}
 
 QString EntriesText(std::size_t n)
 {
@@ -43,9 +46,15 @@ void TOnThisDayCommand::status(const QString& text)
         hooks_.statusText(text);
 }
 
-void TOnThisDayCommand::OnThisDayActionExecute() { list(false); }
+void TOnThisDayCommand::OnThisDayActionExecute()
+{
+    list(false);
+}
 
-bool TOnThisDayCommand::OfferAtStartup() { return list(true); }
+bool TOnThisDayCommand::OfferAtStartup()
+{
+    return list(true);
+}
 
 bool TOnThisDayCommand::list(bool quiet)
 {
@@ -57,10 +66,10 @@ bool TOnThisDayCommand::list(bool quiet)
         TSearchReader& reader = data_.Reader();
         rows = TOnThisDay(reader, data_.textKey()).Select(today);
     } catch (const std::exception& e) {
-        ShowError(kCaption,
-                  QStringLiteral("The entries of earlier years could not be read.   ") + CRLF + CRLF
-                      + DescribeFailure(e),
-                  window_);
+        ShowError(
+            kCaption,
+            QStringLiteral("The entries of earlier years could not be read.   ") + CRLF + CRLF + DescribeFailure(e),
+            window_);
         return false;
     }
     if (rows.empty()) {

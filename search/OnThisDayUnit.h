@@ -19,9 +19,9 @@ public:
     // What the command needs of the main window.
     struct Hooks {
         std::function<void(const QString&)> statusText;  // panel 0 of the status bar
-        std::function<void()> showResultsPanel;           // ViewSearchResultsAction when hidden
+        std::function<void()> showResultsPanel;          // ViewSearchResultsAction when hidden
         std::function<bool()> resultsPanelShown;
-        std::function<bool()> searchRunning;              // a search owns the grid until it ends
+        std::function<bool()> searchRunning;  // a search owns the grid until it ends
     };
 
     TOnThisDayCommand(TDataModule1& data, TSearchResultsPanel& results, QWidget* window);

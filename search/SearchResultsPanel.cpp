@@ -138,7 +138,7 @@ std::optional<SearchHitKind> TSearchStringGrid::kind(int row) const
 void TSearchStringGrid::AddHit(const SearchHit& h)
 {
     const int row = rowCount() - 1;
-    const QString values[] = {h.location, h.start,  h.length,  h.color,   h.ordinal, h.type,
+    const QString values[] = {h.location, h.start,   h.length,  h.color,      h.ordinal, h.type,
                               h.entry,    h.daysAgo, h.excerpt, h.textOffset, QString()};
     for (int c = 0; c < 11; ++c)
         setItem(row, c, new QTableWidgetItem(values[c]));
@@ -209,8 +209,8 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    SearchMinSpeedButton = button(QStringLiteral("SearchMinSpeedButton"), QStringLiteral("Minimize Search Results View Up"),
-                                  QStyle::SP_ArrowUp);
+    SearchMinSpeedButton = button(QStringLiteral("SearchMinSpeedButton"),
+                                  QStringLiteral("Minimize Search Results View Up"), QStyle::SP_ArrowUp);
     SearchCloseButton = button(QStringLiteral("SearchCloseButton"), QStringLiteral("Close Search Results View"),
                                QStyle::SP_TitleBarCloseButton);
     row->addWidget(SearchMinSpeedButton);

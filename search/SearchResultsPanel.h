@@ -59,8 +59,8 @@ public:
         std::function<TBaseEditorFrame*()> activeEditor;
         // Closes the active tab without activating another one.
         std::function<void()> closeActiveTab;
-        std::function<void()> searchAll;   // SearchAction
-        std::function<void()> hidePanel;   // ViewSearchResultsAction
+        std::function<void()> searchAll;  // SearchAction
+        std::function<void()> hidePanel;  // ViewSearchResultsAction
         std::function<void()> playMinimize;
     };
 

@@ -128,12 +128,12 @@ TSearchForm::TSearchForm(TDataModule1& data, Settings& settings, TSearchResultsP
         a->setShortcutContext(Qt::WindowShortcut);
         return a;
     };
-    SearchAction = action(QStringLiteral("Search All Entries"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
-                          "SearchAction");
-    SearchCalendarAction = action(QStringLiteral("Search Calendar Entries"), QKeySequence(Qt::Key_F4),
-                                  "SearchCalendarAction");
-    SearchDocumentAction = action(QStringLiteral("Search Document Entries"), QKeySequence(Qt::Key_F5),
-                                  "SearchDocumentAction");
+    SearchAction =
+        action(QStringLiteral("Search All Entries"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), "SearchAction");
+    SearchCalendarAction =
+        action(QStringLiteral("Search Calendar Entries"), QKeySequence(Qt::Key_F4), "SearchCalendarAction");
+    SearchDocumentAction =
+        action(QStringLiteral("Search Document Entries"), QKeySequence(Qt::Key_F5), "SearchDocumentAction");
     SearchForAction = action(QStringLiteral("Search For..."), QKeySequence(), "SearchForAction");
     connect(SearchAction, &QAction::triggered, this, &TSearchForm::SearchActionExecute);
     connect(SearchCalendarAction, &QAction::triggered, this, &TSearchForm::SearchCalendarActionExecute);
@@ -165,9 +165,18 @@ void TSearchForm::openWith(bool entries, bool documents)
     }
 }
 
-void TSearchForm::SearchActionExecute() { openWith(true, true); }
-void TSearchForm::SearchCalendarActionExecute() { openWith(true, false); }
-void TSearchForm::SearchDocumentActionExecute() { openWith(false, true); }
+void TSearchForm::SearchActionExecute()
+{
+    openWith(true, true);
+}
+void TSearchForm::SearchCalendarActionExecute()
+{
+    openWith(true, false);
+}
+void TSearchForm::SearchDocumentActionExecute()
+{
+    openWith(false, true);
+}
 
 void TSearchForm::SearchForActionExecute()
 {
@@ -194,10 +203,10 @@ SearchOptions TSearchForm::options() const
     o.text = SearchComboBox->currentText();
     o.entries = EntriesCheckBox->isChecked();
     o.documents = OtherDocsCheckBox->isChecked();
-    o.range = Days30RadioButton->isChecked()   ? SearchRange::Days30
-            : Days90RadioButton->isChecked()   ? SearchRange::Days90
-            : Days365RadioButton->isChecked()  ? SearchRange::Year
-                                               : SearchRange::All;
+    o.range = Days30RadioButton->isChecked()    ? SearchRange::Days30
+              : Days90RadioButton->isChecked()  ? SearchRange::Days90
+              : Days365RadioButton->isChecked() ? SearchRange::Year
+                                                : SearchRange::All;
     o.caseSensitive = MatchCaseCheckBox->isChecked();
     o.wholeWords = WholeWordCheckBox->isChecked();
     return o;
@@ -233,7 +242,8 @@ void TSearchForm::OkButtonClick()
 
     TSearchStringGrid* grid = results_.SearchStringGrid;
     grid->Reset();
-    results_.SearchResultsLabel2->setText(QStringLiteral("Search Results [") + text + QStringLiteral("] (0 excerpts found)"));
+    results_.SearchResultsLabel2->setText(QStringLiteral("Search Results [") + text
+                                          + QStringLiteral("] (0 excerpts found)"));
     auto status = [this](const QString& s) {
         if (hooks_.statusText)
             hooks_.statusText(s);

@@ -27,9 +27,9 @@ public:
     // What a search needs of the main window.
     struct Hooks {
         std::function<void(const QString&)> statusText;  // panel 0 of the status bar, painted at once
-        std::function<void()> showResultsPanel;           // ViewSearchResultsAction when hidden
+        std::function<void()> showResultsPanel;          // ViewSearchResultsAction when hidden
         std::function<bool()> resultsPanelShown;
-        std::function<QString()> selectedText;            // of the active editor, for "Search For..."
+        std::function<QString()> selectedText;  // of the active editor, for "Search For..."
     };
 
     TSearchForm(TDataModule1& data, Settings& settings, TSearchResultsPanel& results, QProgressBar* progress,

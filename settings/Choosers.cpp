@@ -14,8 +14,7 @@ namespace {
 
 void paintSwatch(QPushButton* button, const QColor& c)
 {
-    button->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060;")
-                              .arg(c.name()));
+    button->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #606060;").arg(c.name()));
 }
 
 class DialogChoosers final : public ChooserSeam {

@@ -78,39 +78,69 @@ constexpr std::array<NamedColour, 52> kNames{{
 QPalette::ColorRole roleOf(int index)
 {
     switch (index) {
-    case 0: return QPalette::Button;            // scroll bar
-    case 1: return QPalette::Dark;              // desktop background
-    case 2: case 27: return QPalette::Highlight;  // active caption
-    case 3: case 28: return QPalette::Mid;      // inactive caption
-    case 4: case 30: return QPalette::Window;   // menu, menu bar
-    case 5: return QPalette::Base;
-    case 6: return QPalette::Shadow;            // window frame
-    case 7: return QPalette::WindowText;        // menu text
-    case 8: return QPalette::Text;
-    case 9: return QPalette::HighlightedText;   // caption text
-    case 10: case 11: return QPalette::Mid;     // borders
-    case 12: return QPalette::Dark;             // application work space
-    case 13: case 29: return QPalette::Highlight;
-    case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;           // button face
-    case 16: return QPalette::Dark;             // button shadow
-    case 17: return QPalette::PlaceholderText;  // grey text
-    case 18: return QPalette::ButtonText;
-    case 19: return QPalette::WindowText;
-    case 20: return QPalette::Light;            // button highlight
-    case 21: return QPalette::Shadow;
-    case 22: return QPalette::Midlight;
-    case 23: return QPalette::ToolTipText;
-    case 24: return QPalette::ToolTipBase;
-    case 26: return QPalette::Link;             // hot light
-    default: return QPalette::Window;
+        case 0:
+            return QPalette::Button;  // scroll bar
+        case 1:
+            return QPalette::Dark;  // desktop background
+        case 2:
+        case 27:
+            return QPalette::Highlight;  // active caption
+        case 3:
+        case 28:
+            return QPalette::Mid;  // inactive caption
+        case 4:
+        case 30:
+            return QPalette::Window;  // menu, menu bar
+        case 5:
+            return QPalette::Base;
+        case 6:
+            return QPalette::Shadow;  // window frame
+        case 7:
+            return QPalette::WindowText;  // menu text
+        case 8:
+            return QPalette::Text;
+        case 9:
+            return QPalette::HighlightedText;  // caption text
+        case 10:
+        case 11:
+            return QPalette::Mid;  // borders
+        case 12:
+            return QPalette::Dark;  // application work space
+        case 13:
+        case 29:
+            return QPalette::Highlight;
+        case 14:
+            return QPalette::HighlightedText;
+        case 15:
+            return QPalette::Button;  // button face
+        case 16:
+            return QPalette::Dark;  // button shadow
+        case 17:
+            return QPalette::PlaceholderText;  // grey text
+        case 18:
+            return QPalette::ButtonText;
+        case 19:
+            return QPalette::WindowText;
+        case 20:
+            return QPalette::Light;  // button highlight
+        case 21:
+            return QPalette::Shadow;
+        case 22:
+            return QPalette::Midlight;
+        case 23:
+            return QPalette::ToolTipText;
+        case 24:
+            return QPalette::ToolTipBase;
+        case 26:
+            return QPalette::Link;  // hot light
+        default:
+            return QPalette::Window;
     }
 }
 
 QPalette palette()
 {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette()
-                                                                         : QPalette();
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
 }
 
 }  // namespace

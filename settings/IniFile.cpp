@@ -12,9 +12,9 @@ namespace qlr {
 // not change are written back byte for byte. A file that is not UTF-8 is an older one in
 // Windows-1252; changed lines are written in the file's own encoding.
 struct detail::IniLine {
-    QString text;     // without its line end
-    QByteArray end;   // "\r\n", "\n", or empty for a last line without one
-    QByteArray raw;   // the bytes read; empty once the line changes
+    QString text;    // without its line end
+    QByteArray end;  // "\r\n", "\n", or empty for a last line without one
+    QByteArray raw;  // the bytes read; empty once the line changes
     bool changed = true;
 };
 
@@ -355,8 +355,7 @@ bool IniFile::eraseSection(const QString& section)
 {
     Lines doc = load();
     bool changed = false;
-    for (Range r = findSection(doc.lines, section); r.header >= 0;
-         r = findSection(doc.lines, section, r.header)) {
+    for (Range r = findSection(doc.lines, section); r.header >= 0; r = findSection(doc.lines, section, r.header)) {
         doc.lines.remove(r.header, r.end - r.header);
         changed = true;
     }

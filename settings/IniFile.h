@@ -9,7 +9,7 @@ namespace qlr {
 namespace detail {
 struct IniLine;
 struct IniLines;
-}
+}  // namespace detail
 
 // The settings file, read and written one value at a time. Every write lands
 // in the file at once (through a temporary file renamed over the old one, so a

@@ -36,16 +36,13 @@ struct ColourRow {
 
 constexpr ColourRow kColourRows[] = {
     {"Dialog Titles:", int(ColourKey::BarTitlesBack), int(ColourKey::BarTitlesFont)},
-    {"Calendar Month Title:", int(ColourKey::CalendarMonthTitleBack),
-     int(ColourKey::CalendarMonthTitleFont)},
+    {"Calendar Month Title:", int(ColourKey::CalendarMonthTitleBack), int(ColourKey::CalendarMonthTitleFont)},
     {"Calendar:", int(ColourKey::CalendarColorBack), int(ColourKey::CalendarColorFont)},
     {"Calendar Day of Week:", -1, int(ColourKey::CalendarDayOfWeekFont)},
-    {"Highlight Calendar Day:", int(ColourKey::HighlightCalendarDayBack),
-     int(ColourKey::HighlightCalendarDayFont)},
+    {"Highlight Calendar Day:", int(ColourKey::HighlightCalendarDayBack), int(ColourKey::HighlightCalendarDayFont)},
     {"Document Category:", int(ColourKey::DocumentCategoryBack), int(ColourKey::DocumentCategoryFont)},
     {"Document Name:", int(ColourKey::DocumentNameBack), int(ColourKey::DocumentNameFont)},
-    {"Highlight Document Name:", int(ColourKey::HighlightDocumentNameBack),
-     int(ColourKey::HighlightDocumentNameFont)},
+    {"Highlight Document Name:", int(ColourKey::HighlightDocumentNameBack), int(ColourKey::HighlightDocumentNameFont)},
     {"Editor Title:", int(ColourKey::EditorTitleBack), int(ColourKey::EditorTitleFont)},
     {"Menu Selected Item:", int(ColourKey::MenuSelectedItemBack), int(ColourKey::MenuSelectedItemFont)},
     {"Menu Selected Border:", int(ColourKey::MenuSelectedBorderBack), -1},
@@ -109,8 +106,7 @@ TOptionsForm::TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidg
     for (int i = 0; i < 5; ++i) {
         PageLabels[std::size_t(i)] = new OptionsPageLabel(text(kPageCaptions[i]), LabelStrip);
         labels->addWidget(PageLabels[std::size_t(i)]);
-        connect(PageLabels[std::size_t(i)], &OptionsPageLabel::clicked, this,
-                [this, i] { PageLabelClick(i); });
+        connect(PageLabels[std::size_t(i)], &OptionsPageLabel::clicked, this, [this, i] { PageLabelClick(i); });
     }
     labels->addStretch();
     middle->addWidget(LabelStrip);
@@ -159,8 +155,7 @@ TOptionsForm::TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidg
     connect(OkButton, &QPushButton::clicked, this, &TOptionsForm::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TOptionsForm::CancelButtonClick);
     connect(ApplyButton, &QPushButton::clicked, this, &TOptionsForm::ApplyButtonClick);
-    connect(RestoreDefaultsButton, &QPushButton::clicked, this,
-            &TOptionsForm::RestoreDefaultsButtonClick);
+    connect(RestoreDefaultsButton, &QPushButton::clicked, this, &TOptionsForm::RestoreDefaultsButtonClick);
 
     resize(680, 500);
     PageLabelClick(GeneralPage);
@@ -188,21 +183,21 @@ QWidget* TOptionsForm::buildGeneralPage()
     launch->addStretch();
     CreateDesktopShortcutButton = new QPushButton(QStringLiteral("Create Desktop Shortcut"), page);
     CreateDesktopShortcutButton->setAutoDefault(false);
-    connect(CreateDesktopShortcutButton, &QPushButton::clicked, this,
-            &TOptionsForm::CreateDesktopShortcutButtonClick);
+    connect(CreateDesktopShortcutButton, &QPushButton::clicked, this, &TOptionsForm::CreateDesktopShortcutButtonClick);
     launch->addWidget(CreateDesktopShortcutButton);
     v->addLayout(launch);
     v->addSpacing(6);
 
     PlaySoundsCheckBox = new QCheckBox(QStringLiteral("Play Sliding Sounds"), page);
-    ShowYesterdayTodayTomorrowCheckBox = new QCheckBox(
-        QStringLiteral("Show Yesterday/Today/Tomorrow Titles on Calendar Entries"), page);
-    UseSystemTrayCheckBox = new QCheckBox(
-        QStringLiteral("Use System Tray Icon   (Hides taskbar button when minimized.)"), page);
+    ShowYesterdayTodayTomorrowCheckBox =
+        new QCheckBox(QStringLiteral("Show Yesterday/Today/Tomorrow Titles on Calendar Entries"), page);
+    UseSystemTrayCheckBox =
+        new QCheckBox(QStringLiteral("Use System Tray Icon   (Hides taskbar button when minimized.)"), page);
     UseAltTitleCheckBox = new QCheckBox(QStringLiteral("Use Alternate Title"), page);
     AltTitleEdit = new QLineEdit(page);
-    for (QWidget* w : {static_cast<QWidget*>(PlaySoundsCheckBox), static_cast<QWidget*>(ShowYesterdayTodayTomorrowCheckBox),
-                       static_cast<QWidget*>(UseSystemTrayCheckBox), static_cast<QWidget*>(UseAltTitleCheckBox)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(PlaySoundsCheckBox), static_cast<QWidget*>(ShowYesterdayTodayTomorrowCheckBox),
+          static_cast<QWidget*>(UseSystemTrayCheckBox), static_cast<QWidget*>(UseAltTitleCheckBox)})
         v->addWidget(w);
     auto* alt = new QHBoxLayout;
     alt->setContentsMargins(22, 0, 0, 0);
@@ -332,8 +327,8 @@ QWidget* TOptionsForm::buildUpdatesPage()
     last->addStretch();
     v->addLayout(last);
     v->addSpacing(8);
-    BackupEntriesCheckBox = new QCheckBox(
-        QStringLiteral("Backup Entry Database Before Applying Update (Recommended)"), page);
+    BackupEntriesCheckBox =
+        new QCheckBox(QStringLiteral("Backup Entry Database Before Applying Update (Recommended)"), page);
     ShowLogCheckBox = new QCheckBox(QStringLiteral("Show Change Log in Browser After an Update"), page);
     v->addWidget(BackupEntriesCheckBox);
     v->addWidget(ShowLogCheckBox);
@@ -515,8 +510,8 @@ void TOptionsForm::AddButtonClick()
     if (doc.isEmpty())
         return;
     if (!StartupDocumentsList->findItems(doc, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
-        ShowInfo(QStringLiteral("Document Already In List"),
-                 QStringLiteral("That document is already in the list"), this);
+        ShowInfo(QStringLiteral("Document Already In List"), QStringLiteral("That document is already in the list"),
+                 this);
         return;
     }
     StartupDocumentsList->addItem(doc);

@@ -14,8 +14,7 @@ OptionsPageLabel::OptionsPageLabel(const QString& caption, QWidget* parent) : QL
     setFixedHeight(24);
 }
 
-void OptionsPageLabel::setColours(const QColor& normalFont, const QColor& hoverBack,
-                                  const QColor& hoverFont)
+void OptionsPageLabel::setColours(const QColor& normalFont, const QColor& hoverBack, const QColor& hoverFont)
 {
     normalFont_ = normalFont;
     hoverBack_ = hoverBack;

@@ -35,8 +35,7 @@ void Settings::apply(const SettingsData& data, const std::function<void()>& befo
     current_ = data;
     emit titleChanged(current_.programTitle());
     emit coloursChanged();
-    emit menuStyleChanged(colour(ColourKey::MenuSelectedItemBack),
-                          colour(ColourKey::MenuSelectedBorderBack),
+    emit menuStyleChanged(colour(ColourKey::MenuSelectedItemBack), colour(ColourKey::MenuSelectedBorderBack),
                           colour(ColourKey::MenuSelectedItemFont), current_.xpStyle);
     emit defaultFontsChanged();
     if (beforeHotKeys)

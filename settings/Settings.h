@@ -47,8 +47,8 @@ signals:
     // The current colours were published: panels repaint, the document list
     // reloads, the calendar rebuilds.
     void coloursChanged();
-    void menuStyleChanged(const QColor& selectedItemBack, const QColor& selectedBorder,
-                          const QColor& selectedItemFont, bool xpStyle);
+    void menuStyleChanged(const QColor& selectedItemBack, const QColor& selectedBorder, const QColor& selectedItemFont,
+                          bool xpStyle);
     void defaultFontsChanged();
     // Indexes in the list blank, A..Z; the hot-key registry withdraws both
     // keys and registers the chosen ones.

@@ -71,7 +71,7 @@ struct SettingsData {
     bool useSystemTray = false;
     bool useAltTitle = false;
     QString altTitle = QStringLiteral("<Enter Your Title for Main Form>");
-    int restoreHotKey = -1;   // index in the list blank, A..Z; -1 or 0: none
+    int restoreHotKey = -1;  // index in the list blank, A..Z; -1 or 0: none
     int minimizeHotKey = -1;
 
     // Updates

@@ -85,8 +85,7 @@ QString fontSection(int index)
     return QStringLiteral("Default Font") + QString::number(index + 1);
 }
 
-ColourValue readColour(const IniFile& ini, const QString& section, const QString& key,
-                       ColourValue def)
+ColourValue readColour(const IniFile& ini, const QString& section, const QString& key, ColourValue def)
 {
     const QString text = ini.readString(section, key, QString());
     if (text.isNull())
@@ -94,10 +93,22 @@ ColourValue readColour(const IniFile& ini, const QString& section, const QString
     return ColourFromText(text).value_or(def);
 }
 
-void readValue(const IniFile& ini, const QString& s, const QString& k, bool& v) { v = ini.readBool(s, k, v); }
-void readValue(const IniFile& ini, const QString& s, const QString& k, int& v) { v = ini.readInteger(s, k, v); }
-void readValue(const IniFile& ini, const QString& s, const QString& k, QString& v) { v = ini.readString(s, k, v); }
-void readValue(const IniFile& ini, const QString& s, const QString& k, ColourValue& v) { v = readColour(ini, s, k, v); }
+void readValue(const IniFile& ini, const QString& s, const QString& k, bool& v)
+{
+    v = ini.readBool(s, k, v);
+}
+void readValue(const IniFile& ini, const QString& s, const QString& k, int& v)
+{
+    v = ini.readInteger(s, k, v);
+}
+void readValue(const IniFile& ini, const QString& s, const QString& k, QString& v)
+{
+    v = ini.readString(s, k, v);
+}
+void readValue(const IniFile& ini, const QString& s, const QString& k, ColourValue& v)
+{
+    v = readColour(ini, s, k, v);
+}
 void readValue(const IniFile& ini, const QString& s, const QString& k, std::optional<int>& v)
 {
     bool ok = false;
@@ -112,8 +123,9 @@ template <class Data, std::size_t N>
 void readKeys(const IniFile& ini, const Key<Data> (&keys)[N], Data& data, const QString& section = {})
 {
     for (const Key<Data>& k : keys)
-        std::visit([&](auto member) { readValue(ini, k.section.isEmpty() ? section : k.section, k.name, data.*member); },
-                   k.member);
+        std::visit(
+            [&](auto member) { readValue(ini, k.section.isEmpty() ? section : k.section, k.name, data.*member); },
+            k.member);
 }
 
 // Collects the outcome of a run of writes.
@@ -226,8 +238,7 @@ QString ReadDefaultPassPhrase(const IniFile& ini)
 QString ReadLegacyDatabasePassword(const IniFile& ini)
 {
     // The previous edition's files were all made with this password.
-    return ini.readString(kSecurity, QStringLiteral("LegacyDatabasePassword"),
-                          QStringLiteral("%Qv71!Rb_905kw&@218x"));
+    return ini.readString(kSecurity, QStringLiteral("LegacyDatabasePassword"), QStringLiteral("%Qv71!Rb_905kw&@218x"));
 }
 
 bool DeleteSettingsFile(IniFile& ini)

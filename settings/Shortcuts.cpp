@@ -31,8 +31,7 @@ DesktopShortcuts DesktopShortcuts::forUser(const AppPaths& paths)
 {
     Places p;
     p.desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    p.startUp = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-              + QStringLiteral("/autostart");
+    p.startUp = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
     p.program = QCoreApplication::applicationFilePath();
     p.workingFolder = paths.folder;
     return DesktopShortcuts(std::move(p));
@@ -41,8 +40,8 @@ DesktopShortcuts DesktopShortcuts::forUser(const AppPaths& paths)
 QString DesktopShortcuts::pathFor(const QString& location) const
 {
     const QString folder = location == kShortcutDesktop   ? places_.desktop
-                         : location == kShortcutStartUp ? places_.startUp
-                                                        : QString();
+                           : location == kShortcutStartUp ? places_.startUp
+                                                          : QString();
     if (folder.isEmpty())
         return {};
     return QDir(folder).filePath(kFileName);
@@ -76,8 +75,7 @@ QString DesktopShortcuts::quoteExecArgument(const QString& path)
 {
     QString quoted;
     for (const QChar c : path) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
-            || c == QLatin1Char('\\'))
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             quoted += QLatin1Char('\\');
         quoted += c;
     }
@@ -91,16 +89,17 @@ QString DesktopShortcuts::desktopEntry(const QString& program, const QString& wo
     QString folder = workingFolder;
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Version=1.0\n"
-                          "Name=Quillary\n"
-                          "Comment=Journal, documents and to-do list\n"
-                          "Exec=%1\n"
-                          "Path=%2\n"
-                          "Terminal=false\n"
-                          "Categories=Office;\n"
-                          "X-GNOME-Autostart-enabled=true\n")
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Version=1.0\n"
+               "Name=Quillary\n"
+               "Comment=Journal, documents and to-do list\n"
+               "Exec=%1\n"
+               "Path=%2\n"
+               "Terminal=false\n"
+               "Categories=Office;\n"
+               "X-GNOME-Autostart-enabled=true\n")
         .arg(escapeValue(quoteExecArgument(program)), escapeValue(folder));
 }
 

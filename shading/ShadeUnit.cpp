@@ -17,8 +17,7 @@ QColor step(const QColor& base, int n)
 QColor LightenColour(int redStep, int greenStep, int blueStep, const QColor& colour)
 {
     const QColor c = colour.toRgb();
-    return QColor(qMin(c.red() + redStep, 255), qMin(c.green() + greenStep, 255),
-                  qMin(c.blue() + blueStep, 255));
+    return QColor(qMin(c.red() + redStep, 255), qMin(c.green() + greenStep, 255), qMin(c.blue() + blueStep, 255));
 }
 
 int ShadeBandWidth(int n)
@@ -79,8 +78,7 @@ void ShadePaintBox(QPainter& p, QSize size, const QString& hint, int tag, const 
 
 ShadePaintBoxWidget::ShadePaintBoxWidget(QWidget* parent) : QWidget(parent) {}
 
-ShadePaintBoxWidget::ShadePaintBoxWidget(const QString& hint, int tag, const QColor& base,
-                                         QWidget* parent)
+ShadePaintBoxWidget::ShadePaintBoxWidget(const QString& hint, int tag, const QColor& base, QWidget* parent)
     : QWidget(parent), hint_(hint), tag_(tag), base_(base)
 {
 }

@@ -29,8 +29,8 @@ public:
     // For the steps of a check already running (tests drive these).
     bool start(QTextEdit* edit);
 
-    QLabel* ContextLabel = nullptr;      // the sentence with the word in red
-    QLineEdit* ChangeToEdit = nullptr;   // "Change To:"
+    QLabel* ContextLabel = nullptr;     // the sentence with the word in red
+    QLineEdit* ChangeToEdit = nullptr;  // "Change To:"
     QListWidget* SuggestionsList = nullptr;
     QPushButton* IgnoreButton = nullptr;
     QPushButton* IgnoreAllButton = nullptr;

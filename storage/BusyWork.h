@@ -11,7 +11,11 @@ class BusyWork {
 public:
     virtual ~BusyWork() = default;
     virtual void begin() {}
-    virtual void progress(qint64 done, qint64 total) { Q_UNUSED(done) Q_UNUSED(total) }
+    virtual void progress(qint64 done, qint64 total)
+    {
+        Q_UNUSED(done)
+        Q_UNUSED(total)
+    }
     virtual void end() {}
 };
 
@@ -19,7 +23,11 @@ public:
 class BusyScope {
 public:
     explicit BusyScope(BusyWork& work) : work_(work) { work_.begin(); }
-    ~BusyScope() { if (!ended_) work_.end(); }
+    ~BusyScope()
+    {
+        if (!ended_)
+            work_.end();
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
     // Ends early, before the closing message.

@@ -98,8 +98,8 @@ void Connection::registerNameRules()
 void Connection::create(const QString& path)
 {
     close();
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
@@ -170,8 +170,8 @@ qint64 Connection::lastInsertRowId() const
 
 bool Connection::hasTable(const QString& name)
 {
-    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
-                  {name}).toInt() > 0;
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {name}).toInt()
+           > 0;
 }
 
 // ---- Statement --------------------------------------------------------------
@@ -202,28 +202,28 @@ Statement& Statement::bind(const QVariantList& values)
             rc = sqlite3_bind_null(st_, i + 1);
         } else {
             switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(st_, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(st_, i + 1, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_text64(st_, i + 1, b.constData(), sqlite3_uint64(b.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            default: {
-                const QByteArray b = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(st_, i + 1, b.constData(), sqlite3_uint64(b.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(st_, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(st_, i + 1, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_text64(st_, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT,
+                                             SQLITE_UTF8);
+                    break;
+                }
+                default: {
+                    const QByteArray b = v.toString().toUtf8();
+                    rc = sqlite3_bind_text64(st_, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT,
+                                             SQLITE_UTF8);
+                    break;
+                }
             }
         }
         if (rc != SQLITE_OK)
@@ -254,14 +254,17 @@ int Statement::run(const QVariantList& values)
 QVariant Statement::value(int column) const
 {
     switch (sqlite3_column_type(st_, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st_, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st_, column));
-    case SQLITE_NULL: return QVariant();
-    default: {
-        // Texts come back as their stored bytes; toString() reads them as UTF-8.
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
-        return QVariant(QByteArray(p, sqlite3_column_bytes(st_, column)));
-    }
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st_, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st_, column));
+        case SQLITE_NULL:
+            return QVariant();
+        default: {
+            // Texts come back as their stored bytes; toString() reads them as UTF-8.
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+            return QVariant(QByteArray(p, sqlite3_column_bytes(st_, column)));
+        }
     }
 }
 

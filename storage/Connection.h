@@ -13,10 +13,7 @@ namespace qlr {
 // A database error. The text is the engine's message, for logs and tests;
 // users are shown DescribeFailure() of it instead (storage/Failures.h).
 struct DbError : std::runtime_error {
-    explicit DbError(const std::string& message, int engineCode = 0)
-        : std::runtime_error(message), code(engineCode)
-    {
-    }
+    explicit DbError(const std::string& message, int engineCode = 0) : std::runtime_error(message), code(engineCode) {}
     // The engine's extended result code; 0 for errors of our own.
     int code;
 };

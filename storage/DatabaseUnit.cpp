@@ -106,8 +106,7 @@ JournalOpening TDataModule1::OpenDatabase(const JournalQuestions& ask)
     if (lockState == JournalLock::State::Held)
         return refuseHeldJournal(holder);
     // A lock file that no live program holds: a crash left it behind.
-    if (lockState == JournalLock::State::Leftover
-        && !(ask.openDespiteLeftoverLock && ask.openDespiteLeftoverLock()))
+    if (lockState == JournalLock::State::Leftover && !(ask.openDespiteLeftoverLock && ask.openDespiteLeftoverLock()))
         return JournalOpening(End::Declined);
     if (JournalOpening opened = openConnectionChecked(); !opened)
         return opened;
@@ -208,7 +207,8 @@ int TDataModule1::CountSavedItems()
     if (!isReady())
         return -1;
     try {
-        return connection_.scalar(QStringLiteral("SELECT (SELECT count(*) FROM Entry) + (SELECT count(*) FROM OtherDocs)"))
+        return connection_
+            .scalar(QStringLiteral("SELECT (SELECT count(*) FROM Entry) + (SELECT count(*) FROM OtherDocs)"))
             .toInt();
     } catch (const DbError& e) {
         // Shown as -1 where the count is shown; the reason goes to the log.
@@ -296,12 +296,13 @@ void TDataModule1::upgradeToStrongForm()
         ReEncipherJournal(connection_, TextKey(keys_.current), TextKey(keys_.current, next->key.get()), &next->record,
                           quiet);
         strongKey_ = std::move(next->key);
-        note = QStringLiteral("Your password now protects the journal with a stronger cipher. The journal as it "
-                              "was is backed up in ")
-             + backup + QStringLiteral(".");
+        note = QStringLiteral(
+                   "Your password now protects the journal with a stronger cipher. The journal as it "
+                   "was is backed up in ")
+               + backup + QStringLiteral(".");
     } catch (const std::exception& e) {
-        note = QStringLiteral("The journal could not be given the stronger password protection: ")
-             + DescribeFailure(e) + QStringLiteral(" It is tried again at the next start.");
+        note = QStringLiteral("The journal could not be given the stronger password protection: ") + DescribeFailure(e)
+               + QStringLiteral(" It is tried again at the next start.");
     }
     if (statusNote_)
         statusNote_(note);
@@ -325,7 +326,8 @@ std::vector<UndecipherableText> TDataModule1::UndecipherableTexts(const QString&
     while (documents.step())
         if (!DecipherEntry(documents.value(2).toByteArray(), key,
                            TextIdentity::Document(documents.value(0).toString(), documents.value(1).toString())))
-            found.push_back({UndecipherableText::Kind::Document, {},
+            found.push_back({UndecipherableText::Kind::Document,
+                             {},
                              {documents.value(0).toString(), documents.value(1).toString()}});
     return found;
 }

@@ -36,8 +36,8 @@ struct CipherKeys {
 struct UndecipherableText {
     enum class Kind { Entry, Document };
     Kind kind = Kind::Entry;
-    QString dateKey;        // an entry's day
-    DocumentKey document;   // a document's name and category
+    QString dateKey;       // an entry's day
+    DocumentKey document;  // a document's name and category
     friend bool operator==(const UndecipherableText&, const UndecipherableText&) = default;
 };
 
@@ -180,8 +180,8 @@ public:
     // phrase puts every text in the strong form under a new salt; the default
     // one returns them to the standard form. Throws DbError or CipherError; the
     // rows and the keys in force are then as they were.
-    int ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase,
-                      const QString& defaultPassPhrase, BusyWork* work = nullptr);
+    int ReEncryptAll(const QString& oldPassPhrase, const QString& newPassPhrase, const QString& defaultPassPhrase,
+                     BusyWork* work = nullptr);
 
     // The connection under the services, for storage's own work and the
     // tests; windows use the services above.

@@ -5,12 +5,11 @@
 namespace qlr {
 namespace {
 
-const std::array<const char*, 12> kMonths = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+const std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
 
-const std::array<const char*, 7> kWeekdays = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const std::array<const char*, 7> kWeekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                              "Thursday", "Friday", "Saturday"};
 
 // " 1" .. " 9" with a leading blank, then "10" .. "31".
 QString dayText(int day)
@@ -27,8 +26,7 @@ QString MonthName(int month)
 
 QString WeekdayName(int dayOfWeek)
 {
-    return (dayOfWeek >= 1 && dayOfWeek <= 7) ? QString::fromLatin1(kWeekdays[dayOfWeek % 7])
-                                              : QString();
+    return (dayOfWeek >= 1 && dayOfWeek <= 7) ? QString::fromLatin1(kWeekdays[dayOfWeek % 7]) : QString();
 }
 
 QString DateToKey(const QDate& date)
@@ -36,7 +34,7 @@ QString DateToKey(const QDate& date)
     if (!date.isValid())
         return {};
     return QString::number(date.year()) + QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'))
-         + QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+           + QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
 QDate KeyToDate(const QString& key)
@@ -57,8 +55,8 @@ QString KeyToDayTitle(const QString& key)
     const QDate d = KeyToDate(key);
     if (!d.isValid())
         return {};
-    return MonthName(d.month()) + QLatin1Char(' ') + dayText(d.day()) + QStringLiteral(", ")
-         + QString::number(d.year()) + QStringLiteral(" - ") + WeekdayName(d.dayOfWeek());
+    return MonthName(d.month()) + QLatin1Char(' ') + dayText(d.day()) + QStringLiteral(", ") + QString::number(d.year())
+           + QStringLiteral(" - ") + WeekdayName(d.dayOfWeek());
 }
 
 QString KeyToWeekdayTitle(const QString& key)
@@ -66,8 +64,8 @@ QString KeyToWeekdayTitle(const QString& key)
     const QDate d = KeyToDate(key);
     if (!d.isValid())
         return {};
-    return WeekdayName(d.dayOfWeek()) + QStringLiteral(" - ") + MonthName(d.month())
-         + QLatin1Char(' ') + dayText(d.day()) + QStringLiteral(", ") + QString::number(d.year());
+    return WeekdayName(d.dayOfWeek()) + QStringLiteral(" - ") + MonthName(d.month()) + QLatin1Char(' ')
+           + dayText(d.day()) + QStringLiteral(", ") + QString::number(d.year());
 }
 
 QString KeyToLongDate(const QString& key)
@@ -76,7 +74,7 @@ QString KeyToLongDate(const QString& key)
     if (!d.isValid())
         return {};
     return MonthName(d.month()) + QLatin1Char(' ') + dayText(d.day()) + QStringLiteral(", ")
-         + QString::number(d.year());
+           + QString::number(d.year());
 }
 
 QString StoredDateTimeText(const QDateTime& at)

@@ -18,11 +18,17 @@ QString KeyToWeekdayTitle(const QString& key);
 QString KeyToLongDate(const QString& key);
 
 // The month key (YYYYMM) and the two-digit day of a date key.
-inline QString MonthKeyOf(const QString& key) { return key.left(6); }
-inline QString DayDigitsOf(const QString& key) { return key.mid(6, 2); }
+inline QString MonthKeyOf(const QString& key)
+{
+    return key.left(6);
+}
+inline QString DayDigitsOf(const QString& key)
+{
+    return key.mid(6, 2);
+}
 
 // The English names the date titles use whatever the locale.
-QString MonthName(int month);      // 1..12
+QString MonthName(int month);        // 1..12
 QString WeekdayName(int dayOfWeek);  // Qt numbering: 1 = Monday .. 7 = Sunday
 
 // The form ModifiedDateTime is stored in.

@@ -43,8 +43,7 @@ std::optional<DayEntry> DayEntryStore::Load(const QString& dateKey)
 bool DayEntryStore::Ensure(const QString& dateKey)
 {
     auto hasRow = [&] {
-        return db_.scalar(QStringLiteral("SELECT count(*) FROM Entry WHERE sYYYYMMDD = ?"), {keyValue(dateKey)})
-                   .toInt()
+        return db_.scalar(QStringLiteral("SELECT count(*) FROM Entry WHERE sYYYYMMDD = ?"), {keyValue(dateKey)}).toInt()
                > 0;
     };
     // A day that has its row is opened without a write, so a read-only
@@ -71,8 +70,7 @@ bool DayEntryStore::Save(const QString& dateKey, const QByteArray& stored, const
 bool DayEntryStore::Delete(const QString& dateKey)
 {
     Transaction tx(db_);
-    const bool hadRow =
-        db_.exec(QStringLiteral("DELETE FROM Entry WHERE sYYYYMMDD = ?"), {keyValue(dateKey)}) > 0;
+    const bool hadRow = db_.exec(QStringLiteral("DELETE FROM Entry WHERE sYYYYMMDD = ?"), {keyValue(dateKey)}) > 0;
     RemoveDayFromMonthLookup(dateKey);
     tx.commit();
     return hadRow;
@@ -81,8 +79,9 @@ bool DayEntryStore::Delete(const QString& dateKey)
 QString DayEntryStore::MonthDays(const QString& monthKey)
 {
     // The first row of the month counts, as the calendar reads it.
-    return db_.scalar(QStringLiteral("SELECT Days FROM MonthLookup WHERE YearMonth = ? ORDER BY rowid LIMIT 1"),
-                      {keyValue(monthKey)})
+    return db_
+        .scalar(QStringLiteral("SELECT Days FROM MonthLookup WHERE YearMonth = ? ORDER BY rowid LIMIT 1"),
+                {keyValue(monthKey)})
         .toString();
 }
 
@@ -95,8 +94,7 @@ void DayEntryStore::AddDayToMonthLookup(const QString& dateKey)
 {
     const QString month = MonthKeyOf(dateKey);
     const QVariant row = db_.scalar(
-        QStringLiteral("SELECT rowid FROM MonthLookup WHERE YearMonth = ? ORDER BY rowid LIMIT 1"),
-        {keyValue(month)});
+        QStringLiteral("SELECT rowid FROM MonthLookup WHERE YearMonth = ? ORDER BY rowid LIMIT 1"), {keyValue(month)});
     if (row.isNull()) {
         db_.exec(QStringLiteral("INSERT INTO MonthLookup (YearMonth, Days) VALUES (?, ?)"),
                  {keyValue(month), AddDayToList(QString(), DayDigitsOf(dateKey))});

@@ -15,9 +15,9 @@ class Connection;
 
 // One day's row as stored.
 struct DayEntry {
-    QString dateKey;     // YYYYMMDD
-    QByteArray stored;   // the stored form (cipher text, rich text or empty)
-    QString modified;    // ModifiedDateTime as stored; empty when never saved
+    QString dateKey;    // YYYYMMDD
+    QByteArray stored;  // the stored form (cipher text, rich text or empty)
+    QString modified;   // ModifiedDateTime as stored; empty when never saved
 };
 
 // The day list of a month (";05;17;") with the two-digit day appended, unless

@@ -40,9 +40,9 @@ std::optional<DocumentKey> ParseDocumentListLine(const QString& line)
 
 std::optional<DocumentRow> DocumentStore::Load(const DocumentKey& key)
 {
-    const auto rows = db_.query(
-        QStringLiteral("SELECT Entry, ModifiedDateTime FROM OtherDocs WHERE Name = ? AND Category = ?"),
-        {key.name, key.category});
+    const auto rows =
+        db_.query(QStringLiteral("SELECT Entry, ModifiedDateTime FROM OtherDocs WHERE Name = ? AND Category = ?"),
+                  {key.name, key.category});
     if (rows.empty())
         return std::nullopt;
     return DocumentRow{key.name, key.category, rows.front()[0].toByteArray(), rows.front()[1].toString()};
@@ -77,13 +77,12 @@ bool DocumentStore::Save(const DocumentKey& key, const QByteArray& stored, const
 
 bool DocumentStore::Delete(const DocumentKey& key)
 {
-    return db_.exec(QStringLiteral("DELETE FROM OtherDocs WHERE Name = ? AND Category = ?"),
-                    {key.name, key.category})
+    return db_.exec(QStringLiteral("DELETE FROM OtherDocs WHERE Name = ? AND Category = ?"), {key.name, key.category})
            > 0;
 }
 
 DocumentStore::RenameResult DocumentStore::Rename(const DocumentKey& from, const DocumentKey& to,
-                                                 const SecretKey* strongKey)
+                                                  const SecretKey* strongKey)
 {
     Transaction tx(db_);
     if (!Exists(from))
@@ -128,8 +127,8 @@ std::vector<DocumentKey> DocumentStore::List(const QString& filter)
 QStringList DocumentStore::Categories()
 {
     QStringList list;
-    const auto rows = db_.query(
-        QStringLiteral("SELECT DISTINCT Category FROM OtherDocs ORDER BY Category") + kNameCollation);
+    const auto rows =
+        db_.query(QStringLiteral("SELECT DISTINCT Category FROM OtherDocs ORDER BY Category") + kNameCollation);
     for (const Row& r : rows)
         list.append(r[0].toString());
     return list;

@@ -26,8 +26,8 @@ struct DocumentKey {
 struct DocumentRow {
     QString name;
     QString category;
-    QByteArray stored;   // the stored form (cipher text, rich text or empty)
-    QString modified;    // ModifiedDateTime as stored; empty when never saved
+    QByteArray stored;  // the stored form (cipher text, rich text or empty)
+    QString modified;   // ModifiedDateTime as stored; empty when never saved
 };
 
 // A line of the document choices ("Notes  (Category: Work)") and back.

@@ -26,7 +26,6 @@ inline constexpr int kMaxStoredLength = 300000;
 // deciphering is the only sign that the key was right.
 inline const QByteArray kEntryMarker = "qlr";
 
-
 // Rich text -> stored form. nullopt when the text cannot be stored: over
 // kMaxStoredLength characters, or too long to encipher and not rich text (it
 // could not be told from cipher text when read back). The caller reports it.

@@ -15,8 +15,7 @@ bool IsReadOnlyFailure(const std::exception& e)
         return false;
     // Writing needs a journal file beside QLR.db, so a folder that refuses
     // new files reads as a read-only journal too.
-    return (db->code & 0xff) == SQLITE_READONLY || (db->code & 0xff) == SQLITE_PERM
-           || db->code == SQLITE_CANTOPEN;
+    return (db->code & 0xff) == SQLITE_READONLY || (db->code & 0xff) == SQLITE_PERM || db->code == SQLITE_CANTOPEN;
 }
 
 QString DescribeFailure(const std::exception_ptr& failure)
@@ -43,21 +42,21 @@ QString DescribeFailure(const std::exception& e)
         return QStringLiteral("The database file (") + kDatabaseName
                + QStringLiteral(") or its folder has read access only.");
     switch (db->code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("The journal database is busy: another program is writing to it.");
-    case SQLITE_FULL:
-        return QStringLiteral("The disk is full.");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("The journal database is damaged.");
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("The journal database could not be read or written.");
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("The journal database refused the change.");
-    default:
-        return QStringLiteral("The journal database could not carry out the change.");
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral("The journal database is busy: another program is writing to it.");
+        case SQLITE_FULL:
+            return QStringLiteral("The disk is full.");
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return QStringLiteral("The journal database is damaged.");
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+            return QStringLiteral("The journal database could not be read or written.");
+        case SQLITE_CONSTRAINT:
+            return QStringLiteral("The journal database refused the change.");
+        default:
+            return QStringLiteral("The journal database could not carry out the change.");
     }
 }
 

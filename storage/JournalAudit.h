@@ -19,10 +19,10 @@ inline constexpr qint64 kMaxProbedRows = 10'000'000;
 
 // One row of a table of stored texts.
 struct StoredRow {
-    Row keys;         // the key columns; empty when not even they could be read
+    Row keys;  // the key columns; empty when not even they could be read
     qint64 rowid = 0;
     QByteArray text;
-    QString error;    // why the row could not be read, in the engine's words
+    QString error;  // why the row could not be read, in the engine's words
 };
 
 class JournalAudit {

@@ -35,8 +35,8 @@ void ensureSodium()
 // The key check is bound to every other value of the record.
 TextIdentity keyCheckIdentity(const PassPhraseKeyRecord& r)
 {
-    return TextIdentity::Named(QByteArrayLiteral("key check ") + QByteArray::number(r.version) + ' '
-                               + r.salt.toBase64() + ' ' + QByteArray::number(r.limits.opsLimit) + ' '
+    return TextIdentity::Named(QByteArrayLiteral("key check ") + QByteArray::number(r.version) + ' ' + r.salt.toBase64()
+                               + ' ' + QByteArray::number(r.limits.opsLimit) + ' '
                                + QByteArray::number(r.limits.memLimit));
 }
 
@@ -145,14 +145,15 @@ int ReEncipherJournal(Connection& c, const TextKey& from, const TextKey& to, con
     int left = 0;
     for (const Table& t : tables) {
         const bool entries = t.name == QLatin1String("Entry");
-        const std::vector<Row> rows = c.query(QStringLiteral("SELECT rowid, ") + t.identity + QStringLiteral(" FROM ") + t.name);
+        const std::vector<Row> rows =
+            c.query(QStringLiteral("SELECT rowid, ") + t.identity + QStringLiteral(" FROM ") + t.name);
         Statement read(c, QStringLiteral("SELECT Entry FROM ") + t.name + QStringLiteral(" WHERE rowid = ?"));
         Statement write(c, QStringLiteral("UPDATE ") + t.name + QStringLiteral(" SET Entry = ? WHERE rowid = ?"));
         for (const Row& r : rows) {
             read.bind({r[0]});
             const QByteArray stored = read.step() ? read.value(0).toByteArray() : QByteArray();
-            const TextIdentity identity = entries ? TextIdentity::Day(r[1].toString())
-                                                  : TextIdentity::Document(r[1].toString(), r[2].toString());
+            const TextIdentity identity =
+                entries ? TextIdentity::Day(r[1].toString()) : TextIdentity::Document(r[1].toString(), r[2].toString());
             // A text the old key does not read would come out as noise: it keeps its bytes.
             const std::optional<QByteArray> plain = DecipherEntry(stored, from, identity);
             if (!plain) {

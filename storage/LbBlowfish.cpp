@@ -196,8 +196,9 @@ void TLbBlowfish::SetKey(const Key& key)
     const auto& pi = PiFractionWords();
     for (std::size_t i = 0; i < p.size(); ++i) {
         const std::size_t j = 4 * i;
-        p[i] = pi[i] ^ (std::uint32_t(key[j % 16]) << 24 | std::uint32_t(key[(j + 1) % 16]) << 16
-                        | std::uint32_t(key[(j + 2) % 16]) << 8 | key[(j + 3) % 16]);
+        p[i] = pi[i]
+               ^ (std::uint32_t(key[j % 16]) << 24 | std::uint32_t(key[(j + 1) % 16]) << 16
+                  | std::uint32_t(key[(j + 2) % 16]) << 8 | key[(j + 3) % 16]);
     }
     // Encipher a zero block with the array as it stands and write the result
     // back, pair by pair. The chain goes on through the S-boxes, but they
@@ -214,8 +215,8 @@ void TLbBlowfish::SetKey(const Key& key)
 
     std::uint32_t ml, mr;
     blockMask(p, ml, mr);
-    const std::uint8_t bytes[8] = {std::uint8_t(ml), std::uint8_t(ml >> 8), std::uint8_t(ml >> 16),
-                                   std::uint8_t(ml >> 24), std::uint8_t(mr), std::uint8_t(mr >> 8),
+    const std::uint8_t bytes[8] = {std::uint8_t(ml),       std::uint8_t(ml >> 8), std::uint8_t(ml >> 16),
+                                   std::uint8_t(ml >> 24), std::uint8_t(mr),      std::uint8_t(mr >> 8),
                                    std::uint8_t(mr >> 16), std::uint8_t(mr >> 24)};
     std::memcpy(&mask_, bytes, 8);
 }

@@ -20,10 +20,9 @@ constexpr std::array<std::uint32_t, 64> kPiFraction = {
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D); Windows maps those to and from
 // the same-numbered control characters, and so do we.
 constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 char cp1252Byte(char32_t c)
@@ -40,8 +39,7 @@ char cp1252Byte(char32_t c)
 
 inline std::uint32_t loadLe(const std::uint8_t* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
-         | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 inline void storeLe(std::uint8_t* p, std::uint32_t w)
@@ -61,36 +59,66 @@ struct Words4 {
 inline void mix(Words4& w)
 {
     auto& [aa, bb, cc, dd] = w;
-    aa += dd; dd += aa; aa ^= aa >> 7;
-    bb += aa; aa += bb; bb ^= bb << 13;
-    cc += bb; bb += cc; cc ^= cc >> 17;
-    dd += cc; cc += dd; dd ^= dd << 9;
-    aa += dd; dd += aa; aa ^= aa >> 3;
-    bb += aa; aa += bb; bb ^= bb << 7;
-    cc += bb; bb += cc; cc ^= dd >> 15;
-    dd += cc; cc += dd; dd ^= dd << 11;
+    aa += dd;
+    dd += aa;
+    aa ^= aa >> 7;
+    bb += aa;
+    aa += bb;
+    bb ^= bb << 13;
+    cc += bb;
+    bb += cc;
+    cc ^= cc >> 17;
+    dd += cc;
+    cc += dd;
+    dd ^= dd << 9;
+    aa += dd;
+    dd += aa;
+    aa ^= aa >> 3;
+    bb += aa;
+    aa += bb;
+    bb ^= bb << 7;
+    cc += bb;
+    bb += cc;
+    cc ^= dd >> 15;
+    dd += cc;
+    cc += dd;
+    dd ^= dd << 11;
 }
 
 // 128-bit block cipher over the digest, keyed by 16 bytes.
 class DigestCipher {
 public:
-    DigestCipher(const std::uint8_t* key16, int rounds)
-        : rounds_(rounds < 4 ? 4 : rounds > 16 ? 16 : rounds)
+    DigestCipher(const std::uint8_t* key16, int rounds) : rounds_(rounds < 4 ? 4 : rounds > 16 ? 16 : rounds)
     {
-        const std::uint32_t w0 = loadLe(key16), w1 = loadLe(key16 + 4), w2 = loadLe(key16 + 8),
-                            w3 = loadLe(key16 + 12);
+        const std::uint32_t w0 = loadLe(key16), w1 = loadLe(key16 + 4), w2 = loadLe(key16 + 8), w3 = loadLe(key16 + 12);
         std::size_t n = 0;
         for (const std::uint32_t s : {0x55555555u, 0xAAAAAAAAu, 0x33333333u, 0xCCCCCCCCu}) {
             std::uint32_t a = w0, b = s, c = w1, d = s, e = w2, f = s, g = w3, h = s;
             for (int i = 0; i < 8; ++i) {
-                a ^= b << 11; d += a; b += c;
-                b ^= c >> 2;  e += b; c += d;
-                c ^= d << 8;  f += c; d += e;
-                d ^= e >> 16; g += d; e += f;
-                e ^= f << 10; h += e; f += g;
-                f ^= g >> 4;  a += f; g += h;
-                g ^= h << 8;  b += g; h += a;
-                h ^= a >> 9;  c += h; a += b;
+                a ^= b << 11;
+                d += a;
+                b += c;
+                b ^= c >> 2;
+                e += b;
+                c += d;
+                c ^= d << 8;
+                f += c;
+                d += e;
+                d ^= e >> 16;
+                g += d;
+                e += f;
+                e ^= f << 10;
+                h += e;
+                f += g;
+                f ^= g >> 4;
+                a += f;
+                g += h;
+                g ^= h << 8;
+                b += g;
+                h += a;
+                h ^= a >> 9;
+                c += h;
+                a += b;
             }
             for (const std::uint32_t v : {a, b, c, d, e, f, g, h})
                 roundKeys_[n++] = v;

@@ -156,9 +156,9 @@ QByteArray StrongEncipher(const QByteArray& richText, const SecretKey& key, cons
     auto* nonce = reinterpret_cast<unsigned char*>(raw.data());
     randombytes_buf(nonce, kNonceBytes);
     unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceBytes, &written, bytesOf(richText),
-                                               richText.size(), bytesOf(identity.bytes()),
-                                               identity.bytes().size(), nullptr, nonce, key.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceBytes, &written, bytesOf(richText), richText.size(),
+                                               bytesOf(identity.bytes()), identity.bytes().size(), nullptr, nonce,
+                                               key.data());
     QByteArray stored(kStrongTextPrefix.size() + qsizetype((sealed + 2) / 3 * 4), Qt::Uninitialized);
     std::copy(kStrongTextPrefix.begin(), kStrongTextPrefix.end(), stored.begin());
     encodeBase64(reinterpret_cast<const std::uint8_t*>(raw.constData()), sealed,

@@ -66,8 +66,7 @@ QByteArray StrongEncipher(const QByteArray& richText, const SecretKey& key, cons
 // The text, or nullopt when the stored form fails authentication under this
 // key and identity (another key, another row, a changed byte) or is not of the
 // strong form at all.
-std::optional<QByteArray> StrongDecipher(const QByteArray& stored, const SecretKey& key,
-                                         const TextIdentity& identity);
+std::optional<QByteArray> StrongDecipher(const QByteArray& stored, const SecretKey& key, const TextIdentity& identity);
 
 // What stored texts are read and written with: the standard form's key, and
 // while the user's pass phrase protects the journal, its strong key too.

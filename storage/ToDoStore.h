@@ -33,8 +33,7 @@ public:
     // Appends an open item; returns its key.
     QString Add(const QString& targetDate, const QString& priority, const QString& description);
     // Writes the three values of the item; false when it is gone.
-    bool Update(const QString& key, const QString& targetDate, const QString& priority,
-                const QString& description);
+    bool Update(const QString& key, const QString& targetDate, const QString& priority, const QString& description);
     // False when there was no such item.
     bool Delete(const QString& key);
 

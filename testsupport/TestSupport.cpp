@@ -16,16 +16,14 @@ QString ScriptedFileDialogs::next()
     return script_.isEmpty() ? QString() : script_.takeFirst();
 }
 
-QString ScriptedFileDialogs::openFile(QWidget*, const QString& caption, const QString&,
-                                      const QString& filter)
+QString ScriptedFileDialogs::openFile(QWidget*, const QString& caption, const QString&, const QString& filter)
 {
     captions.append(caption);
     filters.append(filter);
     return next();
 }
 
-QString ScriptedFileDialogs::saveFile(QWidget*, const QString& caption, const QString&,
-                                      const QString& filter)
+QString ScriptedFileDialogs::saveFile(QWidget*, const QString& caption, const QString&, const QString& filter)
 {
     captions.append(caption);
     filters.append(filter);

@@ -154,8 +154,7 @@ Options parseOptions(const QStringList& args, const QStringList& allowed)
         else if (a == QLatin1String("--format")) {
             o.format = v;
             o.formatGiven = true;
-        }
-        else if (a == QLatin1String("--from"))
+        } else if (a == QLatin1String("--from"))
             o.from = v;
         else if (a == QLatin1String("--dir"))
             o.dir = v;
@@ -195,8 +194,9 @@ std::unique_ptr<ToolKeys> keysOf(Connection& c, const ToolIo& io)
             if (!p.isEmpty())
                 keys->strong = OpenPassPhraseKey(p, *keys->record);
             if (!keys->strong)
-                keys->problem = QStringLiteral("the journal is protected by a password, and QLR_PASSPHRASE does not "
-                                               "hold it");
+                keys->problem = QStringLiteral(
+                    "the journal is protected by a password, and QLR_PASSPHRASE does not "
+                    "hold it");
         }
     } catch (const CipherError& e) {
         keys->problem = QString::fromUtf8(e.what());
@@ -210,16 +210,18 @@ std::unique_ptr<ToolKeys> keysOf(Connection& c, const ToolIo& io)
 QString formOf(Connection& c, const ToolKeys& keys)
 {
     if (keys.record)
-        return QStringLiteral("strong (XChaCha20-Poly1305 under a key derived from the password by Argon2id, "
-                              "%1 passes over %2 MiB)")
+        return QStringLiteral(
+                   "strong (XChaCha20-Poly1305 under a key derived from the password by Argon2id, "
+                   "%1 passes over %2 MiB)")
             .arg(keys.record->limits.opsLimit)
             .arg(double(keys.record->limits.memLimit) / (1024 * 1024));
     TLbBlowfish byDefault;
     byDefault.SetPassPhrase(kDefaultPassPhrase);
     if (KeyOpensStoredTexts(c, byDefault))
         return QStringLiteral("standard, no password");
-    return QStringLiteral("standard under a password (the older form; the program gives it the strong form "
-                          "when it next opens it)");
+    return QStringLiteral(
+        "standard under a password (the older form; the program gives it the strong form "
+        "when it next opens it)");
 }
 
 // A stored row's identity, to which a text of the strong form is bound.
@@ -242,8 +244,9 @@ QString passPhraseProblem(const ToolIo& io)
     if (unusable.isEmpty())
         return {};
     return QStringLiteral("QLR_PASSPHRASE holds characters a pass phrase cannot hold (") + unusable
-         + QStringLiteral("); only Windows-1252 characters can be used. A journal keyed when such "
-                          "characters were typed opens with a \"?\" for each of them.");
+           + QStringLiteral(
+               "); only Windows-1252 characters can be used. A journal keyed when such "
+               "characters were typed opens with a \"?\" for each of them.");
 }
 
 int usageError(ToolIo& io, const QString& message, const char* help)
@@ -265,8 +268,9 @@ int encipher(ToolIo& io)
         return fail(io, QStringLiteral("the text is longer than %1 characters").arg(kMaxStoredLength));
     const std::optional<QByteArray> stored = EncipherText(io.in, keyFor(io));
     if (!stored)
-        return fail(io, QStringLiteral("texts over %1 characters are stored as plain rich text and must begin \"{\\rtf\"")
-                            .arg(kMaxEncipheredLength));
+        return fail(io,
+                    QStringLiteral("texts over %1 characters are stored as plain rich text and must begin \"{\\rtf\"")
+                        .arg(kMaxEncipheredLength));
     io.out = *stored;
     return 0;
 }
@@ -309,8 +313,8 @@ bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& mi
     }
     // The engine would only say "not a database"; the user needs to know what it is.
     if (IsJetDatabaseFile(path)) {
-        io.err += "qlrtool: " + WindowsEditionJournalText(path).replace(CRLF + CRLF, QStringLiteral("\n")).toUtf8()
-                + "\n";
+        io.err +=
+            "qlrtool: " + WindowsEditionJournalText(path).replace(CRLF + CRLF, QStringLiteral("\n")).toUtf8() + "\n";
         return false;
     }
     const bool interrupted = QFileInfo::exists(path + QStringLiteral("-journal"));
@@ -321,9 +325,10 @@ bool openJournal(Connection& c, const QString& path, ToolIo& io, QStringList& mi
     } catch (const DbError& e) {
         io.err += "qlrtool: " + path.toUtf8() + ": " + e.what() + "\n";
         if (interrupted)
-            io.err += "qlrtool: a write to the journal was interrupted and must be rolled back first; "
-                      "open it once in Quillary, or run this again with write access to the journal "
-                      "and its folder\n";
+            io.err +=
+                "qlrtool: a write to the journal was interrupted and must be rolled back first; "
+                "open it once in Quillary, or run this again with write access to the journal "
+                "and its folder\n";
         return false;
     }
     return true;
@@ -424,12 +429,15 @@ int check(const Options& o, ToolIo& io)
             missingDays.sort();
             extra.sort();
             for (const QString& d : missingDays)
-                problems.append(QStringLiteral("day ") + m + d + QStringLiteral(": has an entry but is not in its month's day list"));
+                problems.append(QStringLiteral("day ") + m + d
+                                + QStringLiteral(": has an entry but is not in its month's day list"));
             for (const QString& d : extra)
-                problems.append(QStringLiteral("day ") + m + d + QStringLiteral(": is in its month's day list but has no entry"));
+                problems.append(QStringLiteral("day ") + m + d
+                                + QStringLiteral(": is in its month's day list but has no entry"));
         }
         io.out += QStringLiteral("entries: %1, documents: %2\n").arg(entries.size()).arg(docs.size()).toUtf8();
-        io.out += QStringLiteral("enciphered: %1, plain: %2, empty: %3\n").arg(enciphered).arg(plain).arg(empty).toUtf8();
+        io.out +=
+            QStringLiteral("enciphered: %1, plain: %2, empty: %3\n").arg(enciphered).arg(plain).arg(empty).toUtf8();
     } catch (const DbError& e) {
         problems.append(QString::fromUtf8(e.what()));
     }
@@ -469,7 +477,7 @@ QString exportRequest(const Options& o, ExportRequest& r)
     // like a date, it still does.
     static const QRegularExpression dateShape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     const bool olderForm = !o.to.isEmpty() && o.from.isEmpty() && o.dir.isEmpty() && o.single.isEmpty()
-                        && !dateShape.match(o.to).hasMatch();
+                           && !dateShape.match(o.to).hasMatch();
     r.dir = olderForm ? o.to : o.dir;
     r.single = o.single;
     const QString toDate = olderForm ? QString() : o.to;
@@ -492,7 +500,7 @@ QString exportRequest(const Options& o, ExportRequest& r)
         if (!f)
             return (extension.isEmpty() ? QStringLiteral("%1 has no extension").arg(r.single)
                                         : QStringLiteral("unknown extension .%1 of %2").arg(extension, r.single))
-                 + QStringLiteral(": name a .rtf, .txt, .html or .pdf file, or give --format");
+                   + QStringLiteral(": name a .rtf, .txt, .html or .pdf file, or give --format");
         r.format = ExportFormatExtension(*f);
     }
     if (!QStringList{QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("html"), QStringLiteral("pdf")}
@@ -582,7 +590,8 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
         if (IsEncipheredText(r.text) && !r.text.isEmpty() && !DecipherEntry(r.text, key, identity))
             return problem(what + QStringLiteral(": does not decipher under the pass phrase"));
         QString error;
-        if (!WriteNewFileBelow(root, folders, name + QLatin1Char('.') + o.format, render(rich, o.format, title), &error))
+        if (!WriteNewFileBelow(root, folders, name + QLatin1Char('.') + o.format, render(rich, o.format, title),
+                               &error))
             return problem(QStringLiteral("cannot write ") + relative + QStringLiteral(": ") + error);
         ++written;
     };
@@ -595,8 +604,9 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
                 continue;
             const QString k = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : r.keys[0].toString();
             const QDate d = KeyToDate(k);
-            writeOne({QStringLiteral("entries")}, d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SafeFileName(k),
-                     entryName(r), d.isValid() ? KeyToDayTitle(k) : k, r, entryIdentity(r.keys));
+            writeOne({QStringLiteral("entries")},
+                     d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : SafeFileName(k), entryName(r),
+                     d.isValid() ? KeyToDayTitle(k) : k, r, entryIdentity(r.keys));
         }
         // The order the document list shows: category, then name, case ignored.
         // Documents belong to no day: a range leaves them out.
@@ -604,7 +614,8 @@ int exportJournal(const ExportRequest& o, ToolIo& io)
             o.limited ? std::vector<StoredRow>() : audit.Documents(JournalAudit::DocumentOrder::AsListed);
         for (const StoredRow& r : docs) {
             const QString category = r.keys.isEmpty() ? QStringLiteral("_") : SafeFileName(r.keys[0].toString());
-            const QString name = r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());
+            const QString name =
+                r.keys.isEmpty() ? QStringLiteral("row %1").arg(r.rowid) : SafeFileName(r.keys[1].toString());
             writeOne({QStringLiteral("documents"), category}, name, documentName(r),
                      r.keys.isEmpty() ? name : r.keys[1].toString(), r, documentIdentity(r.keys));
         }
@@ -661,8 +672,10 @@ int search(const QStringList& args, ToolIo& io)
         } else if (a == QLatin1String("--whole-words")) {
             options.wholeWords = true;
         } else if (a.startsWith(QLatin1String("--")) || haveText) {
-            return usageError(io, haveText ? QStringLiteral("one search text only: quote it") : QStringLiteral("unknown option: ") + a,
-                              kSearchHelp);
+            return usageError(
+                io,
+                haveText ? QStringLiteral("one search text only: quote it") : QStringLiteral("unknown option: ") + a,
+                kSearchHelp);
         } else {
             options.text = a;
             haveText = true;
@@ -694,7 +707,7 @@ int search(const QStringList& args, ToolIo& io)
         const SearchHit& first = rows.front();
         for (const SearchHit& h : rows) {
             io.out += field(h.location) + '\t' + field(first.type) + '\t' + field(first.entry) + '\t'
-                + h.textOffset.toUtf8() + '\t' + field(h.excerpt) + '\n';
+                      + h.textOffset.toUtf8() + '\t' + field(h.excerpt) + '\n';
             ++hits;
         }
     };
@@ -777,8 +790,9 @@ int importLegacy(const Options& o, ToolIo& io)
             ImportLegacyFile(LegacyImportTarget{c, days, key}, QFileInfo(o.from).absoluteFilePath(), quiet);
         if (!n)
             return 1;  // the reason is on standard error already
-        io.out += QStringLiteral("entries imported: %1\ndocuments imported: %2\n"
-                                 "entries failed: %3 (%4 existed)\ndocuments failed: %5 (%6 existed)\n")
+        io.out += QStringLiteral(
+                      "entries imported: %1\ndocuments imported: %2\n"
+                      "entries failed: %3 (%4 existed)\ndocuments failed: %5 (%6 existed)\n")
                       .arg(n->entriesImported)
                       .arg(n->documentsImported)
                       .arg(n->entriesFailed)
@@ -838,7 +852,8 @@ int changePassword(const Options& o, ToolIo& io)
             }
         if (unreadable > 0)
             return fail(io, QStringLiteral("%1 text(s) do not decipher under QLR_PASSPHRASE (wrong pass phrase?); "
-                                           "nothing changed").arg(unreadable));
+                                           "nothing changed")
+                                .arg(unreadable));
         // No password is the default pass phrase and the standard form; a password, the strong form.
         const QString next = wanted.isEmpty() ? kDefaultPassPhrase : wanted;
         TLbBlowfish standard;
@@ -853,7 +868,8 @@ int changePassword(const Options& o, ToolIo& io)
                        : "password removed: every text is in the standard form\n";
         return 0;
     } catch (const std::runtime_error& e) {
-        return fail(io, o.db + QStringLiteral(": ") + QString::fromUtf8(e.what()) + QStringLiteral("; nothing changed"));
+        return fail(io,
+                    o.db + QStringLiteral(": ") + QString::fromUtf8(e.what()) + QStringLiteral("; nothing changed"));
     }
 }
 
@@ -883,7 +899,8 @@ int RunQlrTool(const QStringList& args, ToolIo& io)
             return 0;
         }
         if (args.size() > 1)
-            return usageError(io, QStringLiteral("%1 takes no arguments; the pass phrase comes from QLR_PASSPHRASE").arg(cmd), help);
+            return usageError(
+                io, QStringLiteral("%1 takes no arguments; the pass phrase comes from QLR_PASSPHRASE").arg(cmd), help);
         return cmd == QLatin1String("encipher") ? encipher(io) : decipher(io);
     }
     if (cmd == QLatin1String("check")) {
@@ -897,8 +914,9 @@ int RunQlrTool(const QStringList& args, ToolIo& io)
         return check(o, io);
     }
     if (cmd == QLatin1String("export")) {
-        const Options o = parseOptions(args, {QStringLiteral("--db"), QStringLiteral("--to"), QStringLiteral("--format"),
-                                              QStringLiteral("--from"), QStringLiteral("--dir"), QStringLiteral("--single")});
+        const Options o =
+            parseOptions(args, {QStringLiteral("--db"), QStringLiteral("--to"), QStringLiteral("--format"),
+                                QStringLiteral("--from"), QStringLiteral("--dir"), QStringLiteral("--single")});
         if (o.help) {
             io.out += kExportHelp;
             return 0;
@@ -919,7 +937,8 @@ int RunQlrTool(const QStringList& args, ToolIo& io)
             return 0;
         }
         if (!o.error.isEmpty() || o.db.isEmpty() || o.from.isEmpty())
-            return usageError(io, o.error.isEmpty() ? QStringLiteral("import needs --db PATH and --from FILE") : o.error,
+            return usageError(io,
+                              o.error.isEmpty() ? QStringLiteral("import needs --db PATH and --from FILE") : o.error,
                               kImportHelp);
         return importLegacy(o, io);
     }

@@ -8,9 +8,9 @@ namespace qlr {
 
 // The companion tool's streams and environment, so that tests can run it in-process.
 struct ToolIo {
-    QByteArray in;   // standard input
-    QByteArray out;  // standard output
-    QByteArray err;  // standard error
+    QByteArray in;          // standard input
+    QByteArray out;         // standard output
+    QByteArray err;         // standard error
     QByteArray passPhrase;  // QLR_PASSPHRASE as UTF-8; empty means the default
     // QLR_NEW_PASSPHRASE as UTF-8 ("passwd"): empty removes the password; nullopt when unset.
     std::optional<QByteArray> newPassPhrase;

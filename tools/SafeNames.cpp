@@ -17,8 +17,7 @@ QString SafeFileName(const QString& name)
     QString s;
     s.reserve(name.size());
     for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
-            || c == QChar::Null)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control || c == QChar::Null)
             s += QLatin1Char('_');
         else
             s += c;
@@ -55,8 +54,8 @@ QString reason(int err)
 
 }  // namespace
 
-bool WriteNewFileBelow(const QString& root, const QStringList& folders, const QString& name,
-                       const QByteArray& data, QString* error)
+bool WriteNewFileBelow(const QString& root, const QStringList& folders, const QString& name, const QByteArray& data,
+                       QString* error)
 {
     // The root is the user's own choice and may itself be a link; nothing below it may.
     int dir = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -16,7 +16,7 @@ bool IsInsideFolder(const QString& path, const QString& folder);
 // following a symbolic link anywhere below root: each folder and the file are opened
 // relative to the one above and never through a link. An existing file is never
 // overwritten. False with the reason in *error.
-bool WriteNewFileBelow(const QString& root, const QStringList& folders, const QString& name,
-                       const QByteArray& data, QString* error);
+bool WriteNewFileBelow(const QString& root, const QStringList& folders, const QString& name, const QByteArray& data,
+                       QString* error);
 
 }  // namespace qlr

@@ -19,14 +19,15 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: qlrsign keygen <secret-key-file> <public-key-file>\n"
-               "       qlrsign manifest <secret-key-file> <version> <update.dat> <QLR.pdf> [<manifest-file>]\n"
-               "       qlrsign sign <secret-key-file> <payload> [<signature-file>]\n"
-               "       qlrsign verify <public-key-file> <payload> [<signature-file>]\n"
-               "manifest writes the release's manifest (default: update.manifest beside update.dat)\n"
-               "and its signature; the program downloads nothing a signed manifest does not name.\n"
-               "The signature file defaults to the payload's name + \".sig\".\n",
-               stderr);
+    std::fputs(
+        "usage: qlrsign keygen <secret-key-file> <public-key-file>\n"
+        "       qlrsign manifest <secret-key-file> <version> <update.dat> <QLR.pdf> [<manifest-file>]\n"
+        "       qlrsign sign <secret-key-file> <payload> [<signature-file>]\n"
+        "       qlrsign verify <public-key-file> <payload> [<signature-file>]\n"
+        "manifest writes the release's manifest (default: update.manifest beside update.dat)\n"
+        "and its signature; the program downloads nothing a signed manifest does not name.\n"
+        "The signature file defaults to the payload's name + \".sig\".\n",
+        stderr);
     return 2;
 }
 
@@ -58,8 +59,7 @@ bool ReadKey(const QString& path, int size, QByteArray& key)
 bool WriteNew(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions)
 {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions) && f.write(data) == data.size() &&
-           f.flush();
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions) && f.write(data) == data.size() && f.flush();
 }
 
 }  // namespace
@@ -76,9 +76,9 @@ int main(int argc, char** argv)
         const qlr::SigningKeyPair pair = qlr::GenerateSigningKeyPair();
         if (!WriteNew(args[1], pair.secretKey.toBase64() + '\n', QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return Fail(args[1] + QStringLiteral(" could not be created (it must not exist yet)."));
-        if (!WriteNew(args[2], pair.publicKey.toBase64() + '\n',
-                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                          QFileDevice::ReadOther))
+        if (!WriteNew(
+                args[2], pair.publicKey.toBase64() + '\n',
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
             return Fail(args[2] + QStringLiteral(" could not be created (it must not exist yet)."));
         std::printf("%s\n", pair.publicKey.toBase64().constData());
         return 0;
@@ -89,7 +89,8 @@ int main(int argc, char** argv)
             return Fail(args[1] + QStringLiteral(" holds no secret key."));
         qlr::UpdateManifest manifest;
         manifest.version = args[2];
-        for (const auto& [path, entry] : {std::pair{args[3], &manifest.program}, std::pair{args[4], &manifest.userGuide}}) {
+        for (const auto& [path, entry] :
+             {std::pair{args[3], &manifest.program}, std::pair{args[4], &manifest.userGuide}}) {
             QFile f(path);
             std::optional<qlr::ManifestFile> described;
             if (!f.open(QIODevice::ReadOnly) || !(described = qlr::DescribeFile(f)))

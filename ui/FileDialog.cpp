@@ -7,13 +7,11 @@ namespace {
 
 class QtFileDialogSeam final : public FileDialogSeam {
 public:
-    QString openFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override
+    QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override
     {
         return QFileDialog::getOpenFileName(parent, caption, folder, filter);
     }
-    QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
-                     const QString& filter) override
+    QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override
     {
         return QFileDialog::getSaveFileName(parent, caption, folder, filter);
     }
@@ -24,14 +22,12 @@ FileDialogSeam* g_seam = nullptr;
 
 }  // namespace
 
-QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                        const QString& filter)
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
     return (g_seam ? g_seam : &g_qtSeam)->openFile(parent, caption, folder, filter);
 }
 
-QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                        const QString& filter)
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
     return (g_seam ? g_seam : &g_qtSeam)->saveFile(parent, caption, folder, filter);
 }

@@ -10,10 +10,8 @@ class FileDialogSeam {
 public:
     virtual ~FileDialogSeam() = default;
     // An empty result means the user cancelled.
-    virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder,
-                             const QString& filter) = 0;
-    virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
-                             const QString& filter) = 0;
+    virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
 };
 
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& folder = {},

@@ -11,10 +11,14 @@ namespace {
 QMessageBox::StandardButton toStandard(MsgAnswer a)
 {
     switch (a) {
-    case MsgAnswer::Ok: return QMessageBox::Ok;
-    case MsgAnswer::Cancel: return QMessageBox::Cancel;
-    case MsgAnswer::Yes: return QMessageBox::Yes;
-    case MsgAnswer::No: return QMessageBox::No;
+        case MsgAnswer::Ok:
+            return QMessageBox::Ok;
+        case MsgAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case MsgAnswer::Yes:
+            return QMessageBox::Yes;
+        case MsgAnswer::No:
+            return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
@@ -47,20 +51,36 @@ public:
         box.setWindowTitle(r.caption);
         box.setText(r.text);
         switch (r.icon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+            case MsgIcon::None:
+                box.setIcon(QMessageBox::NoIcon);
+                break;
+            case MsgIcon::Information:
+                box.setIcon(QMessageBox::Information);
+                break;
+            case MsgIcon::Warning:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case MsgIcon::Error:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case MsgIcon::Question:
+                box.setIcon(QMessageBox::Question);
+                break;
         }
         QMessageBox::StandardButtons buttons;
         switch (r.buttons) {
-        case MsgButtons::Ok: buttons = QMessageBox::Ok; break;
-        case MsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
-        case MsgButtons::YesNoCancel:
-            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-            break;
+            case MsgButtons::Ok:
+                buttons = QMessageBox::Ok;
+                break;
+            case MsgButtons::OkCancel:
+                buttons = QMessageBox::Ok | QMessageBox::Cancel;
+                break;
+            case MsgButtons::YesNo:
+                buttons = QMessageBox::Yes | QMessageBox::No;
+                break;
+            case MsgButtons::YesNoCancel:
+                buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+                break;
         }
         box.setStandardButtons(buttons);
         box.setDefaultButton(toStandard(r.defaultButton));
@@ -72,14 +92,18 @@ public:
             parent->window()->activateWindow();
         }
         switch (answer) {
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        case QMessageBox::Cancel: return MsgAnswer::Cancel;
-        default: break;
+            case QMessageBox::Yes:
+                return MsgAnswer::Yes;
+            case QMessageBox::No:
+                return MsgAnswer::No;
+            case QMessageBox::Cancel:
+                return MsgAnswer::Cancel;
+            default:
+                break;
         }
         // Closing the box with the window button counts as the gentlest answer.
         return r.buttons == MsgButtons::YesNo ? MsgAnswer::No
-             : r.buttons == MsgButtons::Ok    ? MsgAnswer::Ok
+               : r.buttons == MsgButtons::Ok  ? MsgAnswer::Ok
                                               : MsgAnswer::Cancel;
     }
 };
@@ -109,8 +133,7 @@ void ShowError(const QString& caption, const QString& text, QWidget* parent)
     ShowMessage({caption, text, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok}, parent);
 }
 
-MsgAnswer AskYesNo(const QString& caption, const QString& text, MsgAnswer defaultButton,
-                   QWidget* parent)
+MsgAnswer AskYesNo(const QString& caption, const QString& text, MsgAnswer defaultButton, QWidget* parent)
 {
     return ShowMessage({caption, text, MsgIcon::Question, MsgButtons::YesNo, defaultButton}, parent);
 }

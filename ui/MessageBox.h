@@ -31,8 +31,8 @@ MsgAnswer ShowMessage(const MessageRequest& request, QWidget* parent = nullptr);
 void ShowInfo(const QString& caption, const QString& text, QWidget* parent = nullptr);
 void ShowWarning(const QString& caption, const QString& text, QWidget* parent = nullptr);
 void ShowError(const QString& caption, const QString& text, QWidget* parent = nullptr);
-MsgAnswer AskYesNo(const QString& caption, const QString& text,
-                   MsgAnswer defaultButton = MsgAnswer::Yes, QWidget* parent = nullptr);
+MsgAnswer AskYesNo(const QString& caption, const QString& text, MsgAnswer defaultButton = MsgAnswer::Yes,
+                   QWidget* parent = nullptr);
 
 // Installs a seam for the whole process; nullptr restores QMessageBox.
 // Returns the seam it replaces, so that a scope can put it back.

@@ -33,8 +33,9 @@ UninstallScript::UninstallScript(QString folder, QString programName, int waitSe
 
 QString UninstallScript::text() const
 {
-    QString s = QStringLiteral("#!/bin/sh\n"
-                               "# Removes Quillary from its folder once the program has ended.\n");
+    QString s = QStringLiteral(
+        "#!/bin/sh\n"
+        "# Removes Quillary from its folder once the program has ended.\n");
     s += QStringLiteral("sleep %1\n").arg(waitSeconds_);
     const auto remove = [&s](const QString& target) { s += QStringLiteral("rm -f -- ") + target + QLatin1Char('\n'); };
     const auto pattern = [this](const char* mask) { return quotedPattern(folder_, QLatin1String(mask)); };

@@ -9,17 +9,16 @@ namespace qlr {
 
 QString TUninstall::ManyItemsText()
 {
-    return QStringLiteral("You've got quite a few entries saved.  All of these entries will be deleted. ") + CRLF
-         + CRLF + QStringLiteral("Are you sure you want to delete them?");
+    return QStringLiteral("You've got quite a few entries saved.  All of these entries will be deleted. ") + CRLF + CRLF
+           + QStringLiteral("Are you sure you want to delete them?");
 }
 
 QString TUninstall::ConfirmText(const QString& folder)
 {
     return QStringLiteral("The following files will be deleted/removed from ") + CRLF + folder + CRLF + CRLF
-         + QStringLiteral("- All Journal Entries (QLR.db)") + CRLF + QStringLiteral("- Any backed-up journal entries")
-         + CRLF + QStringLiteral("- All spell check configurations") + CRLF
-         + QStringLiteral("- Quillary user guide") + CRLF + CRLF
-         + QStringLiteral("Are you sure you want to uninstall this program?  ");
+           + QStringLiteral("- All Journal Entries (QLR.db)") + CRLF + QStringLiteral("- Any backed-up journal entries")
+           + CRLF + QStringLiteral("- All spell check configurations") + CRLF + QStringLiteral("- Quillary user guide")
+           + CRLF + CRLF + QStringLiteral("Are you sure you want to uninstall this program?  ");
 }
 
 bool TUninstall::StartDetached(const QString& script, const QString& workingFolder)
@@ -48,16 +47,17 @@ bool TUninstall::Execute(QWidget* parent)
     const QString script = services_.scriptPath;
     QString reason;
     if (!UninstallScript(folder, services_.programName, services_.waitSeconds).write(script, &reason)) {
-        ShowError(kCaption,
-                  QStringLiteral("The uninstall script could not be written:") + CRLF + CRLF + script + CRLF + CRLF
-                      + reason,
-                  parent);
+        ShowError(
+            kCaption,
+            QStringLiteral("The uninstall script could not be written:") + CRLF + CRLF + script + CRLF + CRLF + reason,
+            parent);
         return false;
     }
     services_.shortcuts.createOrRemove(kShortcutDesktop, true);
     services_.shortcuts.createOrRemove(kShortcutStartUp, true);
     if (!services_.startScript(script, QFileInfo(script).absolutePath())) {
-        ShowError(kCaption, QStringLiteral("The uninstall script could not be started:") + CRLF + CRLF + script, parent);
+        ShowError(kCaption, QStringLiteral("The uninstall script could not be started:") + CRLF + CRLF + script,
+                  parent);
         return false;
     }
     return true;

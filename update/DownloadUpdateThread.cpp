@@ -115,8 +115,7 @@ QString Fetch(QNetworkAccessManager& network, const DownloadJob& job, const QUrl
 
 }  // namespace
 
-TDownloadUpdateThread::TDownloadUpdateThread(DownloadJob job, QObject* parent)
-    : QThread(parent), job_(std::move(job))
+TDownloadUpdateThread::TDownloadUpdateThread(DownloadJob job, QObject* parent) : QThread(parent), job_(std::move(job))
 {
 }
 

@@ -19,8 +19,8 @@ UpdateEndpoints EndpointsFor(const UpdateServers& servers, bool testServer)
     if (testServer)
         base += QStringLiteral("/qlr");
     auto at = [&base](const char* path) { return QUrl(base + QLatin1String(path)); };
-    return {at("/download/update.version"), at("/download/update.dat"), at("/download/update.manifest"),
-            at("/download/update.manifest.sig"), at("/download/QLR.pdf"), at("/index.php?GoTo=updatelog")};
+    return {at("/download/update.version"),      at("/download/update.dat"), at("/download/update.manifest"),
+            at("/download/update.manifest.sig"), at("/download/QLR.pdf"),    at("/index.php?GoTo=updatelog")};
 }
 
 bool HasDevSwitch(const QStringList& arguments)

@@ -9,12 +9,12 @@ class IniFile;
 
 // Where the update files lie on the program's update server.
 struct UpdateEndpoints {
-    QUrl versionFile;  // "/download/update.version"
-    QUrl program;      // "/download/update.dat"
-    QUrl manifest;     // "/download/update.manifest": the release's version, sizes and SHA-256
+    QUrl versionFile;        // "/download/update.version"
+    QUrl program;            // "/download/update.dat"
+    QUrl manifest;           // "/download/update.manifest": the release's version, sizes and SHA-256
     QUrl manifestSignature;  // "/download/update.manifest.sig": the release signer's signature of it
-    QUrl userGuide;    // "/download/QLR.pdf"
-    QUrl changeLog;    // "/index.php?GoTo=updatelog", opened in the browser
+    QUrl userGuide;          // "/download/QLR.pdf"
+    QUrl changeLog;          // "/index.php?GoTo=updatelog", opened in the browser
 };
 
 // The real server and the test server on the local machine, from section

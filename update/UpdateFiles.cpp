@@ -40,11 +40,12 @@ QString UpdateScriptText(const UpdateFiles& files)
 {
     const QString program = ShellQuote(files.program());
     const QString executable = ShellQuote(files.executable());
-    return QStringLiteral("#!/bin/sh\n"
-                          "sleep 1\n"
-                          "mv -f -- %1 %2 && chmod +x -- %2\n"
-                          "sleep 1\n"
-                          "exec %2\n")
+    return QStringLiteral(
+               "#!/bin/sh\n"
+               "sleep 1\n"
+               "mv -f -- %1 %2 && chmod +x -- %2\n"
+               "sleep 1\n"
+               "exec %2\n")
         .arg(program, executable);
 }
 

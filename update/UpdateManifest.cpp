@@ -39,7 +39,7 @@ bool isDottedVersion(const QString& v)
 QByteArray ManifestText(const UpdateManifest& m)
 {
     return kHeader + '\n' + "version " + m.version.toLatin1() + '\n' + fileLine(kProgramName, m.program) + '\n'
-         + fileLine(kGuideName, m.userGuide) + '\n';
+           + fileLine(kGuideName, m.userGuide) + '\n';
 }
 
 std::optional<UpdateManifest> ParseManifest(const QByteArray& text)

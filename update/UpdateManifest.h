@@ -20,9 +20,9 @@ struct ManifestFile {
 };
 
 struct UpdateManifest {
-    QString version;        // dotted numbers
-    ManifestFile program;   // "update.dat"
-    ManifestFile userGuide; // "QLR.pdf"
+    QString version;         // dotted numbers
+    ManifestFile program;    // "update.dat"
+    ManifestFile userGuide;  // "QLR.pdf"
     friend bool operator==(const UpdateManifest&, const UpdateManifest&) = default;
 };
 

@@ -72,12 +72,12 @@ int WholeDaysBetween(const QDateTime& from, const QDateTime& to)
 int FrequencyLimitDays(int frequency)
 {
     switch (frequency) {
-    case FrequencyDaily:
-        return 1;
-    case FrequencyMonthly:
-        return 30;
-    default:
-        return 7;
+        case FrequencyDaily:
+            return 1;
+        case FrequencyMonthly:
+            return 30;
+        default:
+            return 7;
     }
 }
 

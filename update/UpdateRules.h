@@ -57,9 +57,9 @@ int WholeDaysBetween(const QDateTime& from, const QDateTime& to);
 int FrequencyLimitDays(int frequency);
 
 enum class AutoCheckPlan {
-    Skip,              // not due yet
-    Check,             // due
-    CheckUnreadable,   // the last check time does not read as a time: check
+    Skip,             // not due yet
+    Check,            // due
+    CheckUnreadable,  // the last check time does not read as a time: check
 };
 AutoCheckPlan PlanAutoCheck(int frequency, const QString& lastCheck, const QDateTime& now,
                             const QLocale& locale = QLocale());

@@ -28,8 +28,9 @@ const QString kCheckCaption = QStringLiteral("Check For Updates");
 
 QString UnreachableText()
 {
-    return QStringLiteral("Unable to check for updates.     ") + CRLF + CRLF +
-           QStringLiteral("(Perhaps you are not connected to the internet or your firewall is blocking the connection.)");
+    return QStringLiteral("Unable to check for updates.     ") + CRLF + CRLF
+           + QStringLiteral(
+               "(Perhaps you are not connected to the internet or your firewall is blocking the connection.)");
 }
 
 }  // namespace
@@ -54,8 +55,7 @@ TDownloadUpdatePanel::TDownloadUpdatePanel(QWidget* parent) : QFrame(parent)
 }
 
 ApplyOutcome ApplyPendingUpdate(const UpdateFiles& files, const SettingsData& settings,
-                                const UpdateEndpoints& endpoints, const std::function<void()>& backup,
-                                QWidget* parent)
+                                const UpdateEndpoints& endpoints, const std::function<void()>& backup, QWidget* parent)
 {
     ApplyHooks hooks;
     hooks.backupEntries = settings.backupEntries;
@@ -65,9 +65,8 @@ ApplyOutcome ApplyPendingUpdate(const UpdateFiles& files, const SettingsData& se
     const ApplyOutcome outcome = RunApplyStep(files, hooks);
     if (outcome == ApplyOutcome::ScriptFailed)
         ShowWarning(QStringLiteral("Apply Update"),
-                    QStringLiteral("The update could not be put in place and has been discarded.     ") + CRLF +
-                        CRLF + QStringLiteral("(") + files.script() +
-                        QStringLiteral(" could not be written or started.)"),
+                    QStringLiteral("The update could not be put in place and has been discarded.     ") + CRLF + CRLF
+                        + QStringLiteral("(") + files.script() + QStringLiteral(" could not be written or started.)"),
                     parent);
     return outcome;
 }
@@ -155,15 +154,15 @@ void TUpdater::AutoUpdateTimerTimer()
     if (!s.autoCheck)
         return;
     switch (PlanAutoCheck(s.frequency, s.lastUpdateDate, Now())) {
-    case AutoCheckPlan::Skip:
-        break;
-    case AutoCheckPlan::Check:
-        startCheck(CheckMode::SilentWithRetry);
-        break;
-    case AutoCheckPlan::CheckUnreadable:
-        // The one further attempt, whose error is shown.
-        startCheck(CheckMode::Silent);
-        break;
+        case AutoCheckPlan::Skip:
+            break;
+        case AutoCheckPlan::Check:
+            startCheck(CheckMode::SilentWithRetry);
+            break;
+        case AutoCheckPlan::CheckUnreadable:
+            // The one further attempt, whose error is shown.
+            startCheck(CheckMode::Silent);
+            break;
     }
 }
 
@@ -190,8 +189,8 @@ void TUpdater::startCheck(CheckMode mode)
         if (mode == CheckMode::Manual)
             ShowWarning(kCheckCaption,
                         QStringLiteral("Updates are fetched over a secure connection (https) only; the update "
-                                       "server's address is not used:") + CRLF + endpoints_.versionFile.toDisplayString()
-                            + QStringLiteral("     "),
+                                       "server's address is not used:")
+                            + CRLF + endpoints_.versionFile.toDisplayString() + QStringLiteral("     "),
                         window_);
         QTimer::singleShot(0, this, &TUpdater::checkFinished);
         return;
@@ -209,37 +208,36 @@ void TUpdater::checkResult(const CheckResult& result)
     const CheckMode mode = mode_;
     CheckForUpdatesAction->setEnabled(true);
     switch (result.kind) {
-    case CheckResult::Unreachable:
-        if (mode == CheckMode::SilentWithRetry)
-            startCheck(CheckMode::Silent);
-        else
-            ShowError(settings_.programTitle(), UnreachableText(), window_);
-        break;
-    case CheckResult::Unusable:
-        if (mode == CheckMode::Manual)
-            ShowWarning(kCheckCaption,
-                        QStringLiteral("Could not get update.version from QLR website to check for updates.     "),
-                        window_);
-        break;
-    case CheckResult::UpToDate:
-        if (mode == CheckMode::Manual)
-            ShowInfo(kCheckCaption, QStringLiteral("There are no new updates.     "), window_);
-        break;
-    case CheckResult::NewerVersion:
-    {
-        // A caption is one line, so the version's line ends are not shown.
-        const QString caption = QStringLiteral("Download Update ") + result.version.trimmed();
-        const QString text = QStringLiteral("An update for Quillary is available.     ") + CRLF + CRLF +
-                             QStringLiteral("Do you want to download the update?");
-        if (mode != CheckMode::Manual)
-            QuestionStrip->ask(caption, text, [this](bool yes) {
-                if (yes)
-                    startDownload();
-            });
-        else if (AskYesNo(caption, text, MsgAnswer::Yes, window_) == MsgAnswer::Yes)
-            startDownload();
-        break;
-    }
+        case CheckResult::Unreachable:
+            if (mode == CheckMode::SilentWithRetry)
+                startCheck(CheckMode::Silent);
+            else
+                ShowError(settings_.programTitle(), UnreachableText(), window_);
+            break;
+        case CheckResult::Unusable:
+            if (mode == CheckMode::Manual)
+                ShowWarning(kCheckCaption,
+                            QStringLiteral("Could not get update.version from QLR website to check for updates.     "),
+                            window_);
+            break;
+        case CheckResult::UpToDate:
+            if (mode == CheckMode::Manual)
+                ShowInfo(kCheckCaption, QStringLiteral("There are no new updates.     "), window_);
+            break;
+        case CheckResult::NewerVersion: {
+            // A caption is one line, so the version's line ends are not shown.
+            const QString caption = QStringLiteral("Download Update ") + result.version.trimmed();
+            const QString text = QStringLiteral("An update for Quillary is available.     ") + CRLF + CRLF
+                                 + QStringLiteral("Do you want to download the update?");
+            if (mode != CheckMode::Manual)
+                QuestionStrip->ask(caption, text, [this](bool yes) {
+                    if (yes)
+                        startDownload();
+                });
+            else if (AskYesNo(caption, text, MsgAnswer::Yes, window_) == MsgAnswer::Yes)
+                startDownload();
+            break;
+        }
     }
     emit checkFinished();
 }
@@ -310,8 +308,8 @@ void TUpdater::downloadFinished()
     CheckForUpdatesAction->setEnabled(true);
     // The download ends while the user does something else: asked in the strip.
     QuestionStrip->ask(QStringLiteral("Download Complete"),
-                       QStringLiteral("Quillary will be updated the next time the program is started.    ") + CRLF +
-                           CRLF + QStringLiteral("Do you want to restart the program now?"),
+                       QStringLiteral("Quillary will be updated the next time the program is started.    ") + CRLF
+                           + CRLF + QStringLiteral("Do you want to restart the program now?"),
                        [this](bool yes) {
                            if (yes)
                                ApplyUpdateThenShutdownTimer->start();
@@ -324,8 +322,8 @@ void TUpdater::downloadFailed(const QString& reason)
     CloseDownloadUpdatePanel();
     CheckForUpdatesAction->setEnabled(true);
     ShowWarning(QStringLiteral("Download Update"),
-                QStringLiteral("The update could not be downloaded and has been discarded.     ") + CRLF + CRLF +
-                    reason + QStringLiteral("     "),
+                QStringLiteral("The update could not be downloaded and has been discarded.     ") + CRLF + CRLF + reason
+                    + QStringLiteral("     "),
                 window_);
 }
 
@@ -334,18 +332,19 @@ bool TUpdater::ConfirmExit()
     if (!DownloadUpdatePanel->isVisible() && !downloading())
         return true;
     return AskYesNo(QStringLiteral("Exit Program"),
-                    QStringLiteral("The update has not finished downloading.      ") + CRLF +
-                        QStringLiteral("Closing the program now will abort the download.    ") + CRLF + CRLF +
-                        QStringLiteral("Are you sure you want to exit?"),
-                    MsgAnswer::No, window_) == MsgAnswer::Yes;
+                    QStringLiteral("The update has not finished downloading.      ") + CRLF
+                        + QStringLiteral("Closing the program now will abort the download.    ") + CRLF + CRLF
+                        + QStringLiteral("Are you sure you want to exit?"),
+                    MsgAnswer::No, window_)
+           == MsgAnswer::Yes;
 }
 
 void TUpdater::ApplyUpdateThenShutdownTimerTimer()
 {
     if (hooks_.closeAllTabs && !hooks_.closeAllTabs())
         return;  // a text stays open; the update is applied at the next start
-    if (ApplyPendingUpdate(files_, settings_.current(), endpoints_, hooks_.backupEntries, window_) !=
-        ApplyOutcome::Started)
+    if (ApplyPendingUpdate(files_, settings_.current(), endpoints_, hooks_.backupEntries, window_)
+        != ApplyOutcome::Started)
         return;
     // Out of sight while the program ends; its size and place stay as they
     // were, so the view state kept for the next start is the user's own.

@@ -12,8 +12,7 @@ public:
     void ungrab(const HotKeyCombo&) override {}
 };
 
-void registerChoice(HotKeyRegistry& registry, int id, int index, const QString& purpose,
-                    QWidget* parent)
+void registerChoice(HotKeyRegistry& registry, int id, int index, const QString& purpose, QWidget* parent)
 {
     if (index < 1 || index > 26)
         return;

@@ -75,7 +75,6 @@ private:
 // Withdraws both hot keys, then registers the minimise key and the show key
 // chosen in the options (index in the list blank, A..Z; below 1 or above 26:
 // none). A refused key is reported in a warning and stays unregistered.
-void ApplyHotKeys(HotKeyRegistry& registry, int minimizeIndex, int restoreIndex,
-                  QWidget* parent = nullptr);
+void ApplyHotKeys(HotKeyRegistry& registry, int minimizeIndex, int restoreIndex, QWidget* parent = nullptr);
 
 }  // namespace qlr

@@ -13,10 +13,8 @@ namespace {
 
 // Caps Lock and Num Lock must not stop a hot key, so each grab is made for
 // every combination of the two.
-constexpr std::uint16_t kLockMasks[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
-                                        XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-constexpr std::uint16_t kRelevantMasks = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1
-                                       | XCB_MOD_MASK_4;
+constexpr std::uint16_t kLockMasks[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr std::uint16_t kRelevantMasks = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
 std::uint16_t modifiersOf(const HotKeyCombo& combo)
 {
@@ -25,8 +23,7 @@ std::uint16_t modifiersOf(const HotKeyCombo& combo)
 
 }  // namespace
 
-XcbHotKeyBackend::XcbHotKeyBackend(xcb_connection_t* connection, std::uint32_t rootWindow,
-                                   bool filterApplicationEvents)
+XcbHotKeyBackend::XcbHotKeyBackend(xcb_connection_t* connection, std::uint32_t rootWindow, bool filterApplicationEvents)
     : connection_(connection), root_(rootWindow), filtering_(filterApplicationEvents)
 {
     if (filtering_)
@@ -48,8 +45,7 @@ std::vector<std::uint8_t> XcbHotKeyBackend::keycodesFor(char letter) const
     const int first = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
     xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
-        connection_, xcb_get_keyboard_mapping(connection_, xcb_keycode_t(first), std::uint8_t(count)),
-        nullptr);
+        connection_, xcb_get_keyboard_mapping(connection_, xcb_keycode_t(first), std::uint8_t(count)), nullptr);
     std::vector<std::uint8_t> codes;
     if (!reply)
         return codes;
@@ -86,8 +82,8 @@ bool XcbHotKeyBackend::grab(const HotKeyCombo& combo)
     std::vector<xcb_void_cookie_t> cookies;
     for (std::uint8_t code : codes)
         for (std::uint16_t lock : kLockMasks)
-            cookies.push_back(xcb_grab_key_checked(connection_, 1, root_, std::uint16_t(mods | lock),
-                                                   code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.push_back(xcb_grab_key_checked(connection_, 1, root_, std::uint16_t(mods | lock), code,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool ok = true;
     // Another client holding the combination answers with an access error.
     for (const xcb_void_cookie_t& cookie : cookies)

@@ -16,8 +16,7 @@ class XcbHotKeyBackend final : public HotKeyBackend, public QAbstractNativeEvent
 public:
     // With `filterApplicationEvents` the backend watches the application's
     // own connection; otherwise feed it events through nativeEventFilter.
-    XcbHotKeyBackend(xcb_connection_t* connection, std::uint32_t rootWindow,
-                     bool filterApplicationEvents);
+    XcbHotKeyBackend(xcb_connection_t* connection, std::uint32_t rootWindow, bool filterApplicationEvents);
     ~XcbHotKeyBackend() override;
 
     bool grab(const HotKeyCombo& combo) override;

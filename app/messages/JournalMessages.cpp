@@ -41,11 +41,13 @@ QString notAJournalText(const QString& db, const JournalOpening& r)
 QString WindowsEditionJournalText(const QString& path)
 {
     return path + QStringLiteral(" is a journal of the Windows edition of ") + kProgramTitle
-         + QStringLiteral(" (a Jet database). This program keeps its journal in another form and cannot open "
-                          "that file as its journal.")
-         + CRLF + CRLF + QStringLiteral("Its entries, documents and to-do items come into a journal of this program with ")
-         + kImportCommandPath
-         + QStringLiteral(", which reads its tables Entry and OtherDocs and, where the file has it, ToDo.");
+           + QStringLiteral(
+               " (a Jet database). This program keeps its journal in another form and cannot open "
+               "that file as its journal.")
+           + CRLF + CRLF
+           + QStringLiteral("Its entries, documents and to-do items come into a journal of this program with ")
+           + kImportCommandPath
+           + QStringLiteral(", which reads its tables Entry and OtherDocs and, where the file has it, ToDo.");
 }
 
 bool OpenJournal(TDataModule1& data)
@@ -71,39 +73,39 @@ bool OpenJournal(TDataModule1& data)
     const JournalOpening r = data.OpenDatabase(ask);
     using End = JournalOpening::End;
     switch (r.end) {
-    case End::Opened:
-        return true;
-    case End::Declined:
-    case End::HandedOver:
-        break;
-    case End::NotFound:
-        ShowError(kLaunchCaption, db + QStringLiteral(" database not found.     "));
-        break;
-    case End::Held:
-        ShowMessage({kInUseCaption,
-                     db + QStringLiteral(" is open in Quillary already")
-                         + (r.holder > 0 ? QStringLiteral(" (process %1).").arg(r.holder) : QStringLiteral("."))
-                         + CRLF + CRLF
-                         + QStringLiteral("Switch to that window to go on writing; a second window on the same "
-                                          "journal could overwrite what the first one saves."),
-                     MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok});
-        break;
-    case End::NotAJournal:
-        ShowError(kLaunchCaption, notAJournalText(db, r));
-        break;
-    case End::NoPasswordPrompt:
-        ShowError(kLaunchCaption,
-                  db + QStringLiteral(" is protected by a password, and no password prompt is available."));
-        break;
-    case End::NotSetAside:
-        ShowError(kWindowsJournalCaption,
-                  db + QStringLiteral(" could not be renamed to ") + r.aside + QStringLiteral("."));
-        break;
-    case End::NoNewJournal:
-        ShowError(kWindowsJournalCaption, QStringLiteral("A new journal could not be made in ")
-                                              + data.paths().folder + QStringLiteral(".") + CRLF + CRLF
-                                              + DescribeFailure(r.failure));
-        break;
+        case End::Opened:
+            return true;
+        case End::Declined:
+        case End::HandedOver:
+            break;
+        case End::NotFound:
+            ShowError(kLaunchCaption, db + QStringLiteral(" database not found.     "));
+            break;
+        case End::Held:
+            ShowMessage({kInUseCaption,
+                         db + QStringLiteral(" is open in Quillary already")
+                             + (r.holder > 0 ? QStringLiteral(" (process %1).").arg(r.holder) : QStringLiteral("."))
+                             + CRLF + CRLF
+                             + QStringLiteral("Switch to that window to go on writing; a second window on the same "
+                                              "journal could overwrite what the first one saves."),
+                         MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok});
+            break;
+        case End::NotAJournal:
+            ShowError(kLaunchCaption, notAJournalText(db, r));
+            break;
+        case End::NoPasswordPrompt:
+            ShowError(kLaunchCaption,
+                      db + QStringLiteral(" is protected by a password, and no password prompt is available."));
+            break;
+        case End::NotSetAside:
+            ShowError(kWindowsJournalCaption,
+                      db + QStringLiteral(" could not be renamed to ") + r.aside + QStringLiteral("."));
+            break;
+        case End::NoNewJournal:
+            ShowError(kWindowsJournalCaption, QStringLiteral("A new journal could not be made in ")
+                                                  + data.paths().folder + QStringLiteral(".") + CRLF + CRLF
+                                                  + DescribeFailure(r.failure));
+            break;
     }
     return false;
 }
@@ -113,8 +115,8 @@ bool CheckReadOnly(TDataModule1& data)
     const bool readOnly = data.IsReadOnly();
     if (readOnly)
         ShowWarning(QStringLiteral("Database Write Error"),
-                    QStringLiteral("The database file (") + kDatabaseName
-                        + QStringLiteral(") has read access only!   ") + CRLF + CRLF
+                    QStringLiteral("The database file (") + kDatabaseName + QStringLiteral(") has read access only!   ")
+                        + CRLF + CRLF
                         + QStringLiteral("You will not be able to make any changes or create new entries."));
     return readOnly;
 }
@@ -168,15 +170,15 @@ QString compactFailureText(const CompactResult& r)
     using Failure = CompactResult::Failure;
     const QString system = QString::fromLocal8Bit(std::strerror(r.osError));
     switch (r.failure) {
-    case Failure::WorkFile:
-        return QStringLiteral("cannot write ") + r.file + QStringLiteral(": ") + system;
-    case Failure::Replace:
-        return QStringLiteral("cannot replace ") + r.file + QStringLiteral(": ") + system;
-    case Failure::None:
-    case Failure::ReadOnly:
-    case Failure::Copy:
-    case Failure::Reopen:
-        break;
+        case Failure::WorkFile:
+            return QStringLiteral("cannot write ") + r.file + QStringLiteral(": ") + system;
+        case Failure::Replace:
+            return QStringLiteral("cannot replace ") + r.file + QStringLiteral(": ") + system;
+        case Failure::None:
+        case Failure::ReadOnly:
+        case Failure::Copy:
+        case Failure::Reopen:
+            break;
     }
     return DescribeFailure(r.error);
 }
@@ -190,8 +192,8 @@ QString CompactCompleteText(qint64 oldSize, qint64 newSize, const QLocale& local
     // A file whose size could not be read has no decrease to speak of.
     const double percent = oldSize > 0 ? roundHalfEven((1.0 - double(newSize) / double(oldSize)) * 1000.0) / 10.0 : 0.0;
     return QStringLiteral("Compacted ") + shortest(oldMb, locale) + QStringLiteral(" MB") + QStringLiteral(" to ")
-         + shortest(newMb, locale) + QStringLiteral(" MB") + QStringLiteral(" - decreased by ")
-         + shortest(percent, locale) + QStringLiteral("%") + QStringLiteral(".      ");
+           + shortest(newMb, locale) + QStringLiteral(" MB") + QStringLiteral(" - decreased by ")
+           + shortest(percent, locale) + QStringLiteral("%") + QStringLiteral(".      ");
 }
 
 CompactResult CompactDatabaseCommand(TDataModule1& data, BusyWork& work)
@@ -205,9 +207,9 @@ CompactResult CompactDatabaseCommand(TDataModule1& data, BusyWork& work)
     if (r.ok())
         ShowInfo(QStringLiteral("Compact Complete"), CompactCompleteText(r.oldSize, r.newSize));
     else
-        ShowError(QStringLiteral("Compact Database Error"),
-                  QStringLiteral("Could not compact ") + path + QStringLiteral(".") + CRLF + CRLF
-                      + compactFailureText(r));
+        ShowError(
+            QStringLiteral("Compact Database Error"),
+            QStringLiteral("Could not compact ") + path + QStringLiteral(".") + CRLF + CRLF + compactFailureText(r));
     return r;
 }
 
@@ -217,13 +219,13 @@ QString ImportStatisticsText(const LegacyImportCounts& n)
 {
     const QString blanks(17, QLatin1Char(' '));
     return QStringLiteral("Number of Calendar Entries Imported: ") + QString::number(n.entriesImported) + CRLF
-         + QStringLiteral("Number of Other Documents Imported: ") + QString::number(n.documentsImported) + blanks
-         + CRLF + CRLF + QStringLiteral("Number of Calendar Entries Failed: ") + QString::number(n.entriesFailed)
-         + CRLF + QStringLiteral("Number of Other Documents Failed: ") + QString::number(n.documentsFailed) + blanks
-         + (n.toDoTable ? CRLF + CRLF + QStringLiteral("Number of To-Do Items Imported: ")
-                              + QString::number(n.toDosImported) + CRLF
-                              + QStringLiteral("Number of To-Do Items Failed: ") + QString::number(n.toDosFailed)
-                        : QString());
+           + QStringLiteral("Number of Other Documents Imported: ") + QString::number(n.documentsImported) + blanks
+           + CRLF + CRLF + QStringLiteral("Number of Calendar Entries Failed: ") + QString::number(n.entriesFailed)
+           + CRLF + QStringLiteral("Number of Other Documents Failed: ") + QString::number(n.documentsFailed) + blanks
+           + (n.toDoTable
+                  ? CRLF + CRLF + QStringLiteral("Number of To-Do Items Imported: ") + QString::number(n.toDosImported)
+                        + CRLF + QStringLiteral("Number of To-Do Items Failed: ") + QString::number(n.toDosFailed)
+                  : QString());
 }
 
 MessageRequest ImportNoticeMessage(const ImportNotice& n)
@@ -235,19 +237,19 @@ MessageRequest ImportNoticeMessage(const ImportNotice& n)
     const QString notImported = QStringLiteral(".     ") + CRLF + QStringLiteral("Document was not imported.");
     using Kind = ImportNotice::Kind;
     switch (n.kind) {
-    case Kind::DocumentExists:
-        return {existsCaption,
-                existsText + QStringLiteral("Name: ") + n.row + CRLF + QStringLiteral("Category: ") + n.category,
-                MsgIcon::Information};
-    case Kind::EntryExists:
-        return {existsCaption, existsText + QStringLiteral("Entry: ") + KeyToLongDate(n.row), MsgIcon::Information};
-    case Kind::DocumentFailed:
-        return {failedCaption, QStringLiteral("Error importing this document: ") + n.row + notImported, MsgIcon::None};
-    case Kind::EntryFailed:
-        break;
+        case Kind::DocumentExists:
+            return {existsCaption,
+                    existsText + QStringLiteral("Name: ") + n.row + CRLF + QStringLiteral("Category: ") + n.category,
+                    MsgIcon::Information};
+        case Kind::EntryExists:
+            return {existsCaption, existsText + QStringLiteral("Entry: ") + KeyToLongDate(n.row), MsgIcon::Information};
+        case Kind::DocumentFailed:
+            return {failedCaption, QStringLiteral("Error importing this document: ") + n.row + notImported,
+                    MsgIcon::None};
+        case Kind::EntryFailed:
+            break;
     }
-    return {failedCaption, QStringLiteral("Error importing this journal entry: ") + n.row + notImported,
-            MsgIcon::None};
+    return {failedCaption, QStringLiteral("Error importing this journal entry: ") + n.row + notImported, MsgIcon::None};
 }
 
 namespace {
@@ -282,8 +284,7 @@ std::optional<LegacyImportCounts> ImportLegacyFile(TDataModule1& data, const QSt
     return ImportLegacyFile(ImportTargetOf(data), path, work);
 }
 
-std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal,
-                                                      BusyWork& work)
+std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal, BusyWork& work)
 {
     return importOrSay(work, [&](const ImportNotices& tell) {
         return ImportLegacyJournalRows(ImportTargetOf(data), journal, work, tell);

@@ -71,7 +71,6 @@ std::optional<LegacyImportCounts> ImportLegacyFile(const LegacyImportTarget& tar
                                                    BusyWork& work);
 std::optional<LegacyImportCounts> ImportLegacyFile(TDataModule1& data, const QString& path, BusyWork& work);
 // The same for rows already read.
-std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal,
-                                                      BusyWork& work);
+std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const LegacyJournal& journal, BusyWork& work);
 
 }  // namespace qlr

@@ -40,8 +40,7 @@ std::string titleOf(Display* d, Window w)
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success
-        && data) {
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success && data) {
         title.assign(reinterpret_cast<char*>(data), n);
         XFree(data);
     }
@@ -55,7 +54,10 @@ std::string titleOf(Display* d, Window w)
     return title;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go while watched
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}  // windows come and go while watched
 
 // Milliseconds from fork to the mapping of the window titled `title`, or -1.
 double timeOneStart(Display* d, const std::string& program, const std::string& title)

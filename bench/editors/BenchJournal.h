@@ -21,8 +21,9 @@ namespace qlr::bench {
 // italic and coloured words, as a long journal entry holds.
 inline QByteArray LongRtf(int length)
 {
-    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}"
-                     "{\\colortbl ;\\red0\\green0\\blue128;\\red128\\green0\\blue0;}\\f0\\fs20 ";
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}"
+        "{\\colortbl ;\\red0\\green0\\blue128;\\red128\\green0\\blue0;}\\f0\\fs20 ";
     const QByteArray paragraph =
         "Walked along the river this morning before anyone else was up. The light came "
         "{\\b slowly} over the hills and the water was {\\i perfectly} still; a heron stood "

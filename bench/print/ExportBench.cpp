@@ -74,8 +74,8 @@ void BM_WriteFile(benchmark::State& state)
         state.counters["pages"] = pages;
 }
 BENCHMARK(BM_WriteFile)
-    ->ArgsProduct({{1, 12}, {int(ExportFormat::Pdf), int(ExportFormat::Html), int(ExportFormat::Rtf),
-                             int(ExportFormat::Text)}})
+    ->ArgsProduct({{1, 12},
+                   {int(ExportFormat::Pdf), int(ExportFormat::Html), int(ExportFormat::Rtf), int(ExportFormat::Text)}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

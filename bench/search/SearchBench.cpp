@@ -52,9 +52,10 @@ struct BenchJournal {
         QDir().mkpath(plainDir);
         TDataModule1::CreateJournalFile(db);
         key.SetPassPhrase(kDefaultPassPhrase);
-        const QStringList words = QString("the morning light river walked along garden letter wrote evening quiet "
-                                          "friend dinner rain window coffee market train station mountain "
-                                          "weather book reading children school music long short bright cold")
+        const QStringList words = QString(
+                                      "the morning light river walked along garden letter wrote evening quiet "
+                                      "friend dinner rain window coffee market train station mountain "
+                                      "weather book reading children school music long short bright cold")
                                       .split(' ');
         QRandomGenerator rng(2024);
         Connection c;
@@ -163,7 +164,8 @@ void BM_GrepPlainTexts(benchmark::State& state)
 {
     BenchJournal& j = Journal();
     // Files holding both terms, as the search asks: one grep per term.
-    const QByteArray cmd = "grep -rliF zephyr '" + j.plainDir.toUtf8() + "' | xargs -d '\\n' grep -liF quokka > /dev/null";
+    const QByteArray cmd =
+        "grep -rliF zephyr '" + j.plainDir.toUtf8() + "' | xargs -d '\\n' grep -liF quokka > /dev/null";
     for (auto _ : state) {
         const int rc = std::system(cmd.constData());
         benchmark::DoNotOptimize(rc);

@@ -50,11 +50,12 @@ std::unique_ptr<TSpeller> makeSpeller()
 // thirty misspelt, as a long journal entry reads.
 QString longEntry()
 {
-    static const QStringList words = QString(
-        "the day was long and we walked home through the park after dinner while the rain "
-        "kept falling on the old roofs of the town and nobody wanted to talk about work "
-        "tomorrow morning I will write again about what happened at the office today")
-                                         .split(' ');
+    static const QStringList words =
+        QString(
+            "the day was long and we walked home through the park after dinner while the rain "
+            "kept falling on the old roofs of the town and nobody wanted to talk about work "
+            "tomorrow morning I will write again about what happened at the office today")
+            .split(' ');
     static const QStringList wrong = {"teh", "becuase", "recieve", "tommorow", "seperate", "wierd"};
     QString text;
     int n = 0;

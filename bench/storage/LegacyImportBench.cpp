@@ -20,7 +20,8 @@ const qlr::LegacyJournal& twentyYears()
         for (int i = 0; i < 7305; ++i, d = d.addDays(1)) {
             QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Tahoma;}}\r\n\\pard ";
             for (int line = 0; line < 60; ++line)
-                rtf += "Line " + QByteArray::number(line) + " of day " + QByteArray::number(i) + ", written late.\\par\r\n";
+                rtf += "Line " + QByteArray::number(line) + " of day " + QByteArray::number(i)
+                       + ", written late.\\par\r\n";
             rtf += "}\r\n";
             j.entries.push_back({qlr::DateToKey(d), legacy.EncryptString(rtf), {}});
         }

@@ -86,8 +86,8 @@ QIcon HighlightIcon(const QColor& c)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(60, 60, 60), 1));
     p.setBrush(QColor(230, 230, 230));
-    p.drawPolygon(QPolygonF({QPointF(5, 1), QPointF(11, 1), QPointF(11, 7), QPointF(9, 10),
-                             QPointF(7, 10), QPointF(5, 7)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(5, 1), QPointF(11, 1), QPointF(11, 7), QPointF(9, 10), QPointF(7, 10), QPointF(5, 7)}));
     p.fillRect(QRect(1, 11, 14, 5), c);
     p.setPen(QColor(90, 90, 90));
     p.setBrush(Qt::NoBrush);
@@ -157,49 +157,38 @@ TEditActions::TEditActions(EditorProvider editor, const Settings* settings, QWid
     : QObject(window), editor_(std::move(editor)), settings_(settings), window_(window)
 {
     UndoAction = make("UndoAction", QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")));
-    RedoAction = make("RedoAction", QStringLiteral("Redo"),
-                      QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    RedoAction = make("RedoAction", QStringLiteral("Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     CutAction = make("CutAction", QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X")));
     CopyAction = make("CopyAction", QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")));
-    PasteAction = make("PasteAction", QStringLiteral("&Paste"),
-                       QKeySequence(QStringLiteral("Ctrl+V")));
-    SelectAllAction = make("SelectAllAction", QStringLiteral("Select &All"),
-                           QKeySequence(QStringLiteral("Ctrl+A")));
+    PasteAction = make("PasteAction", QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")));
+    SelectAllAction = make("SelectAllAction", QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")));
     PasteSimpleTextAction = make("PasteSimpleTextAction", QStringLiteral("Paste as Simple Text"));
-    InsertTimeAction = make("InsertTimeAction", QStringLiteral("Time Stamp"),
-                            QKeySequence(QStringLiteral("Ctrl+Y")));
-    InsertAnotherEntryAction = make("InsertAnotherEntryAction",
-                                    QStringLiteral("Another Entry/Time Stamp"),
+    InsertTimeAction = make("InsertTimeAction", QStringLiteral("Time Stamp"), QKeySequence(QStringLiteral("Ctrl+Y")));
+    InsertAnotherEntryAction = make("InsertAnotherEntryAction", QStringLiteral("Another Entry/Time Stamp"),
                                     QKeySequence(QStringLiteral("Ctrl+Shift+Y")));
     BoldAction = make("BoldAction", QStringLiteral("&Bold"), QKeySequence(QStringLiteral("Ctrl+B")));
-    ItalicAction = make("ItalicAction", QStringLiteral("&Italic"),
-                        QKeySequence(QStringLiteral("Ctrl+I")));
-    UnderlineAction = make("UnderlineAction", QStringLiteral("&Underline"),
-                           QKeySequence(QStringLiteral("Ctrl+U")));
-    StrikeOutAction = make("StrikeOutAction", QStringLiteral("&Strike Out"),
-                           QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+    ItalicAction = make("ItalicAction", QStringLiteral("&Italic"), QKeySequence(QStringLiteral("Ctrl+I")));
+    UnderlineAction = make("UnderlineAction", QStringLiteral("&Underline"), QKeySequence(QStringLiteral("Ctrl+U")));
+    StrikeOutAction =
+        make("StrikeOutAction", QStringLiteral("&Strike Out"), QKeySequence(QStringLiteral("Ctrl+Alt+O")));
     BulletsAction = make("BulletsAction", QStringLiteral("Bullets"));
     AlignLeftAction = make("AlignLeftAction", QStringLiteral("Align &Left"));
     CenterAction = make("CenterAction", QStringLiteral("&Center"));
     AlignRightAction = make("AlignRightAction", QStringLiteral("Align &Right"));
-    ShiftLeftAction = make("ShiftLeftAction", QStringLiteral("Shift Left"),
-                           QKeySequence(QStringLiteral("Ctrl+H")),
+    ShiftLeftAction = make("ShiftLeftAction", QStringLiteral("Shift Left"), QKeySequence(QStringLiteral("Ctrl+H")),
                            QStringLiteral("Shift Paragraph Left"));
-    ShiftRightAction = make("ShiftRightAction", QStringLiteral("Shift Right"),
-                            QKeySequence(QStringLiteral("Ctrl+J")),
+    ShiftRightAction = make("ShiftRightAction", QStringLiteral("Shift Right"), QKeySequence(QStringLiteral("Ctrl+J")),
                             QStringLiteral("Shift Paragraph Right"));
     FontAction = make("FontAction", QStringLiteral("Font"), {}, QStringLiteral("Change Font"));
     DefaultFontAction = make("DefaultFontAction", QStringLiteral("Default Font 1"));
     DefaultFont2Action = make("DefaultFont2Action", QStringLiteral("Default Font 2"));
     DefaultFont3Action = make("DefaultFont3Action", QStringLiteral("Default Font 3"));
     buildColourActions();
-    FindAction = make("FindAction", QStringLiteral("Find"), QKeySequence(QStringLiteral("Ctrl+F")),
-                      QStringLiteral("Find Text"));
-    FindAgainAction = make("FindAgainAction", QStringLiteral("Find Again"),
-                           QKeySequence(QStringLiteral("F3")));
+    FindAction =
+        make("FindAction", QStringLiteral("Find"), QKeySequence(QStringLiteral("Ctrl+F")), QStringLiteral("Find Text"));
+    FindAgainAction = make("FindAgainAction", QStringLiteral("Find Again"), QKeySequence(QStringLiteral("F3")));
     for (int i = 0; i < kEmoticonCount; ++i) {
-        QAction* a = make(qPrintable(QStringLiteral("Emoticon%1Action").arg(i + 1)),
-                          EmoticonName(i));
+        QAction* a = make(qPrintable(QStringLiteral("Emoticon%1Action").arg(i + 1)), EmoticonName(i));
         a->setIcon(QIcon(QPixmap::fromImage(EmoticonImage(i))));
         connect(a, &QAction::triggered, this,
                 [this, a, i] { onEditor(a, [i](QTextEdit* e) { InsertEmoticon(e, i); }); });
@@ -214,8 +203,10 @@ TEditActions::TEditActions(EditorProvider editor, const Settings* settings, QWid
     SelectAllAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-select-all")));
     BoldAction->setIcon(Themed("format-text-bold", GlyphIcon(QStringLiteral("B"), true, false, false, false)));
     ItalicAction->setIcon(Themed("format-text-italic", GlyphIcon(QStringLiteral("I"), false, true, false, false)));
-    UnderlineAction->setIcon(Themed("format-text-underline", GlyphIcon(QStringLiteral("U"), false, false, true, false)));
-    StrikeOutAction->setIcon(Themed("format-text-strikethrough", GlyphIcon(QStringLiteral("S"), false, false, false, true)));
+    UnderlineAction->setIcon(
+        Themed("format-text-underline", GlyphIcon(QStringLiteral("U"), false, false, true, false)));
+    StrikeOutAction->setIcon(
+        Themed("format-text-strikethrough", GlyphIcon(QStringLiteral("S"), false, false, false, true)));
     BulletsAction->setIcon(Themed("format-list-unordered", LinesIcon(Qt::AlignLeft, 0, true)));
     AlignLeftAction->setIcon(Themed("format-justify-left", LinesIcon(Qt::AlignLeft)));
     CenterAction->setIcon(Themed("format-justify-center", LinesIcon(Qt::AlignHCenter)));
@@ -278,20 +269,18 @@ TEditActions::TEditActions(EditorProvider editor, const Settings* settings, QWid
     // The editor's own undo and clipboard keys do the same as these commands.
     for (QAction* a : governed_)
         if (!a->shortcut().isEmpty()
-            && !QList<QAction*>{UndoAction, RedoAction, CutAction, CopyAction, PasteAction,
-                                SelectAllAction}.contains(a))
+            && !QList<QAction*>{UndoAction, RedoAction, CutAction, CopyAction, PasteAction, SelectAllAction}.contains(
+                a))
             routed_ << a;
     updateDefaultFontHints();
     if (settings_)
-        connect(settings_, &Settings::defaultFontsChanged, this,
-                &TEditActions::updateDefaultFontHints);
+        connect(settings_, &Settings::defaultFontsChanged, this, &TEditActions::updateDefaultFontHints);
     updateEnabled();
 }
 
 TEditActions::~TEditActions() = default;
 
-QAction* TEditActions::make(const char* name, const QString& caption, const QKeySequence& key,
-                            const QString& hint)
+QAction* TEditActions::make(const char* name, const QString& caption, const QKeySequence& key, const QString& hint)
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(QString::fromLatin1(name));
@@ -355,8 +344,8 @@ void TEditActions::buildColourActions()
     connect(OtherColorAction, &QAction::triggered, this, [this] {
         onEditor(OtherColorAction, [this](QTextEdit* e) {
             const QTextCharFormat f = SelectionCharFormat(e);
-            const QColor initial = f.hasProperty(QTextFormat::ForegroundBrush)
-                ? f.foreground().color() : QColor(Qt::black);
+            const QColor initial =
+                f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor(Qt::black);
             if (const auto c = ChooseColour(window_, initial))
                 SetTextColour(e, FromQColor(*c));
         });
@@ -368,8 +357,8 @@ void TEditActions::buildColourActions()
     connect(OtherHighlightAction, &QAction::triggered, this, [this] {
         onEditor(OtherHighlightAction, [this](QTextEdit* e) {
             const QTextCharFormat f = SelectionCharFormat(e);
-            const QColor initial = f.hasProperty(QTextFormat::BackgroundBrush)
-                ? f.background().color() : QColor(Qt::white);
+            const QColor initial =
+                f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color() : QColor(Qt::white);
             if (const auto c = ChooseColour(window_, initial))
                 SetHighlight(e, FromQColor(*c));
         });
@@ -408,8 +397,7 @@ void TEditActions::onEditor(QAction* action, const std::function<void(QTextEdit*
 QWidget* TEditActions::clipboardTarget(QTextEdit* edit) const
 {
     QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus)
-        || qobject_cast<QPlainTextEdit*>(focus))
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
         return focus;
     return edit;
 }
@@ -429,8 +417,7 @@ void TEditActions::updateDefaultFontHints()
 {
     const std::array<QAction*, 3> actions{DefaultFontAction, DefaultFont2Action, DefaultFont3Action};
     for (int n = 1; n <= 3; ++n) {
-        const QString hint =
-            (settings_ ? settings_->defaultFont(n) : BuiltInDefaultFont(n)).hint();
+        const QString hint = (settings_ ? settings_->defaultFont(n) : BuiltInDefaultFont(n)).hint();
         actions[std::size_t(n - 1)]->setToolTip(hint);
         actions[std::size_t(n - 1)]->setStatusTip(hint);
     }
@@ -562,12 +549,29 @@ void TEditActions::fillEditMenu(QMenu* edit)
 
 QList<QAction*> TEditActions::allActions() const
 {
-    QList<QAction*> all{UndoAction, RedoAction, CutAction, CopyAction, PasteAction,
-                        SelectAllAction, PasteSimpleTextAction, InsertTimeAction,
-                        InsertAnotherEntryAction, BoldAction, ItalicAction, UnderlineAction,
-                        StrikeOutAction, BulletsAction, AlignLeftAction, CenterAction,
-                        AlignRightAction, ShiftLeftAction, ShiftRightAction, FontAction,
-                        DefaultFontAction, DefaultFont2Action, DefaultFont3Action};
+    QList<QAction*> all{UndoAction,
+                        RedoAction,
+                        CutAction,
+                        CopyAction,
+                        PasteAction,
+                        SelectAllAction,
+                        PasteSimpleTextAction,
+                        InsertTimeAction,
+                        InsertAnotherEntryAction,
+                        BoldAction,
+                        ItalicAction,
+                        UnderlineAction,
+                        StrikeOutAction,
+                        BulletsAction,
+                        AlignLeftAction,
+                        CenterAction,
+                        AlignRightAction,
+                        ShiftLeftAction,
+                        ShiftRightAction,
+                        FontAction,
+                        DefaultFontAction,
+                        DefaultFont2Action,
+                        DefaultFont3Action};
     for (QAction* a : ColorActions)
         all << a;
     all << OtherColorAction << NonHighlightAction;

@@ -105,8 +105,7 @@ public:
     QAction* lastHighlightAction() const { return lastHighlight_; }
 
 private:
-    QAction* make(const char* name, const QString& caption, const QKeySequence& key = {},
-                  const QString& hint = {});
+    QAction* make(const char* name, const QString& caption, const QKeySequence& key = {}, const QString& hint = {});
     void buildColourActions();
     void updateDefaultFontHints();
     void updateChecks(QTextEdit* edit);

@@ -15,8 +15,7 @@ namespace {
 // Every picture is drawn on a 100 x 100 grid.
 const QColor kInk(70, 40, 0);
 
-void Face(QPainter& p, const QColor& light = QColor(255, 236, 110),
-          const QColor& dark = QColor(240, 170, 20))
+void Face(QPainter& p, const QColor& light = QColor(255, 236, 110), const QColor& dark = QColor(240, 170, 20))
 {
     QRadialGradient g(QPointF(38, 34), 70);
     g.setColorAt(0, light);
@@ -48,8 +47,14 @@ QPainterPath Curve(QPointF a, QPointF control, QPointF b)
     return path;
 }
 
-void Smile(QPainter& p) { Stroke(p, Curve({28, 62}, {50, 84}, {72, 62})); }
-void Frown(QPainter& p) { Stroke(p, Curve({30, 76}, {50, 58}, {70, 76})); }
+void Smile(QPainter& p)
+{
+    Stroke(p, Curve({28, 62}, {50, 84}, {72, 62}));
+}
+void Frown(QPainter& p)
+{
+    Stroke(p, Curve({30, 76}, {50, 58}, {70, 76}));
+}
 
 void OpenMouth(QPainter& p, bool tongue = false)
 {
@@ -130,9 +135,20 @@ struct Picture {
 };
 
 const std::array<Picture, kEmoticonCount> kPictures{{
-    {"Smile", [](QPainter& p) { Face(p); Eyes(p); Smile(p); }},
-    {"Grin", [](QPainter& p) { Face(p); Eyes(p); OpenMouth(p); }},
-    {"Wink", [](QPainter& p) {
+    {"Smile",
+     [](QPainter& p) {
+         Face(p);
+         Eyes(p);
+         Smile(p);
+     }},
+    {"Grin",
+     [](QPainter& p) {
+         Face(p);
+         Eyes(p);
+         OpenMouth(p);
+     }},
+    {"Wink",
+     [](QPainter& p) {
          Face(p);
          p.setPen(Qt::NoPen);
          p.setBrush(kInk);
@@ -140,9 +156,17 @@ const std::array<Picture, kEmoticonCount> kPictures{{
          Stroke(p, Curve({56, 38}, {65, 30}, {74, 38}), 5);
          Smile(p);
      }},
-    {"Sad", [](QPainter& p) { Face(p); Eyes(p); Frown(p); }},
-    {"Crying", [](QPainter& p) {
-         Face(p); Eyes(p); Frown(p);
+    {"Sad",
+     [](QPainter& p) {
+         Face(p);
+         Eyes(p);
+         Frown(p);
+     }},
+    {"Crying",
+     [](QPainter& p) {
+         Face(p);
+         Eyes(p);
+         Frown(p);
          p.setPen(Qt::NoPen);
          p.setBrush(QColor(80, 170, 255));
          QPainterPath tear(QPointF(30, 48));
@@ -150,7 +174,8 @@ const std::array<Picture, kEmoticonCount> kPictures{{
          tear.cubicTo(36, 70, 38, 62, 30, 48);
          p.drawPath(tear);
      }},
-    {"Angry", [](QPainter& p) {
+    {"Angry",
+     [](QPainter& p) {
          Face(p, QColor(255, 150, 110), QColor(220, 50, 30));
          Eyes(p);
          QPainterPath brows(QPointF(24, 22));
@@ -160,14 +185,22 @@ const std::array<Picture, kEmoticonCount> kPictures{{
          Stroke(p, brows, 5);
          Frown(p);
      }},
-    {"Surprised", [](QPainter& p) {
-         Face(p); Eyes(p);
+    {"Surprised",
+     [](QPainter& p) {
+         Face(p);
+         Eyes(p);
          p.setPen(QPen(kInk, 4));
          p.setBrush(QColor(140, 30, 20));
          p.drawEllipse(QRectF(40, 58, 20, 24));
      }},
-    {"Tongue", [](QPainter& p) { Face(p); Eyes(p); OpenMouth(p, true); }},
-    {"Cool", [](QPainter& p) {
+    {"Tongue",
+     [](QPainter& p) {
+         Face(p);
+         Eyes(p);
+         OpenMouth(p, true);
+     }},
+    {"Cool",
+     [](QPainter& p) {
          Face(p);
          p.setPen(QPen(QColor(20, 20, 20), 4));
          p.setBrush(QColor(30, 30, 40));
@@ -178,28 +211,41 @@ const std::array<Picture, kEmoticonCount> kPictures{{
          p.drawLine(QPointF(80, 34), QPointF(91, 30));
          Smile(p);
      }},
-    {"Kiss", [](QPainter& p) {
-         Face(p); ClosedEyes(p, false);
+    {"Kiss",
+     [](QPainter& p) {
+         Face(p);
+         ClosedEyes(p, false);
          p.setPen(QPen(QColor(170, 20, 40), 4));
          p.setBrush(QColor(230, 40, 70));
          p.drawEllipse(QRectF(40, 62, 20, 16));
      }},
-    {"Laugh", [](QPainter& p) { Face(p); ClosedEyes(p, true); OpenMouth(p); }},
-    {"Confused", [](QPainter& p) {
-         Face(p); Eyes(p);
+    {"Laugh",
+     [](QPainter& p) {
+         Face(p);
+         ClosedEyes(p, true);
+         OpenMouth(p);
+     }},
+    {"Confused",
+     [](QPainter& p) {
+         Face(p);
+         Eyes(p);
          QPainterPath m(QPointF(28, 70));
          m.quadTo(39, 60, 50, 70);
          m.quadTo(61, 80, 72, 70);
          Stroke(p, m);
      }},
-    {"Neutral", [](QPainter& p) {
-         Face(p); Eyes(p);
+    {"Neutral",
+     [](QPainter& p) {
+         Face(p);
+         Eyes(p);
          QPainterPath m(QPointF(32, 68));
          m.lineTo(68, 68);
          Stroke(p, m);
      }},
-    {"Sleepy", [](QPainter& p) {
-         Face(p); ClosedEyes(p, false);
+    {"Sleepy",
+     [](QPainter& p) {
+         Face(p);
+         ClosedEyes(p, false);
          p.setPen(QPen(kInk, 4));
          p.setBrush(QColor(140, 30, 20));
          p.drawEllipse(QRectF(44, 64, 12, 12));
@@ -211,15 +257,23 @@ const std::array<Picture, kEmoticonCount> kPictures{{
          p.setBrush(Qt::NoBrush);
          p.drawPath(z);
      }},
-    {"Blush", [](QPainter& p) { Face(p); Eyes(p); Cheeks(p); Smile(p); }},
+    {"Blush",
+     [](QPainter& p) {
+         Face(p);
+         Eyes(p);
+         Cheeks(p);
+         Smile(p);
+     }},
     {"Heart", [](QPainter& p) { Heart(p, QColor(230, 30, 60), false); }},
     {"Broken Heart", [](QPainter& p) { Heart(p, QColor(200, 30, 60), true); }},
-    {"Star", [](QPainter& p) {
+    {"Star",
+     [](QPainter& p) {
          p.setPen(QPen(QColor(190, 130, 0), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
          p.setBrush(QColor(255, 210, 40));
          p.drawPolygon(Star({50, 54}, 46, 20, 5));
      }},
-    {"Sun", [](QPainter& p) {
+    {"Sun",
+     [](QPainter& p) {
          p.setPen(Qt::NoPen);
          p.setBrush(QColor(255, 160, 20));
          p.drawPolygon(Star({50, 50}, 48, 30, 12));
@@ -227,7 +281,8 @@ const std::array<Picture, kEmoticonCount> kPictures{{
          p.setBrush(QColor(255, 220, 60));
          p.drawEllipse(QRectF(24, 24, 52, 52));
      }},
-    {"Moon", [](QPainter& p) {
+    {"Moon",
+     [](QPainter& p) {
          QPainterPath disc;
          disc.addEllipse(QRectF(10, 8, 80, 80));
          QPainterPath bite;
@@ -236,7 +291,8 @@ const std::array<Picture, kEmoticonCount> kPictures{{
          p.setBrush(QColor(250, 235, 130));
          p.drawPath(disc.subtracted(bite));
      }},
-    {"Coffee", [](QPainter& p) {
+    {"Coffee",
+     [](QPainter& p) {
          p.setPen(QPen(QColor(90, 50, 20), 4));
          p.setBrush(Qt::NoBrush);
          p.drawEllipse(QRectF(62, 44, 26, 24));
@@ -258,7 +314,8 @@ const std::array<Picture, kEmoticonCount> kPictures{{
          p.setBrush(Qt::NoBrush);
          p.drawPath(steam);
      }},
-    {"Flower", [](QPainter& p) {
+    {"Flower",
+     [](QPainter& p) {
          p.setPen(QPen(QColor(200, 60, 140), 3));
          p.setBrush(QColor(250, 130, 200));
          for (int i = 0; i < 6; ++i) {
@@ -306,8 +363,7 @@ void InsertEmoticon(QTextEdit* edit, int index)
 {
     if (!edit || index < 0 || index >= kEmoticonCount)
         return;
-    InsertPicture(edit, EmoticonImage(index), EmoticonResourceName(index), kEmoticonSize,
-                  kEmoticonSize);
+    InsertPicture(edit, EmoticonImage(index), EmoticonResourceName(index), kEmoticonSize, kEmoticonSize);
 }
 
 }  // namespace qlr

@@ -26,7 +26,10 @@ namespace {
 constexpr ColourValue kWindowTextColour = 0xFF000008u;
 constexpr ColourValue kWindowColour = 0xFF000005u;
 
-bool IsEmptyColour(ColourValue v) { return v == kColourNone || v == kColourDefault; }
+bool IsEmptyColour(ColourValue v)
+{
+    return v == kColourNone || v == kColourDefault;
+}
 
 // The runs of one character format inside [start, end), collected before any
 // of them is changed, as changing a run splits and merges fragments.
@@ -131,11 +134,20 @@ void ToggleStyle(QTextEdit* edit, int bit)
     const bool on = !(SelectionStyle(edit) & bit);
     QTextCharFormat f;
     switch (bit) {
-    case StyleBold: f.setFontWeight(on ? QFont::Bold : QFont::Normal); break;
-    case StyleItalic: f.setFontItalic(on); break;
-    case StyleUnderline: f.setFontUnderline(on); break;
-    case StyleStrikeOut: f.setFontStrikeOut(on); break;
-    default: return;
+        case StyleBold:
+            f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+            break;
+        case StyleItalic:
+            f.setFontItalic(on);
+            break;
+        case StyleUnderline:
+            f.setFontUnderline(on);
+            break;
+        case StyleStrikeOut:
+            f.setFontStrikeOut(on);
+            break;
+        default:
+            return;
     }
     MergeChar(edit, f);
 }
@@ -211,8 +223,7 @@ FontSetting SelectionFont(const QTextEdit* edit)
     s.italic = style & StyleItalic;
     s.underline = style & StyleUnderline;
     s.strikeout = style & StyleStrikeOut;
-    s.colour = f.hasProperty(QTextFormat::ForegroundBrush) ? FromQColor(f.foreground().color())
-                                                          : kWindowTextColour;
+    s.colour = f.hasProperty(QTextFormat::ForegroundBrush) ? FromQColor(f.foreground().color()) : kWindowTextColour;
     return s;
 }
 
@@ -285,8 +296,7 @@ void AppendEntryTimeStamp(QTextEdit* edit)
     edit->ensureCursorVisible();
 }
 
-void InsertPicture(QTextEdit* edit, const QImage& image, const QString& name, double shownWidth,
-                   double shownHeight)
+void InsertPicture(QTextEdit* edit, const QImage& image, const QString& name, double shownWidth, double shownHeight)
 {
     QTextDocument* doc = edit->document();
     const QUrl url(name);

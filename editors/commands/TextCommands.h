@@ -32,8 +32,14 @@ inline constexpr double kShiftPoints = 12.0;
 inline constexpr double kBulletIndentPoints = 10.0;
 
 // The document's unit is the pixel at 96 dpi.
-constexpr double PointsToPx(double points) { return points * 96.0 / 72.0; }
-constexpr double PxToPoints(double px) { return px * 72.0 / 96.0; }
+constexpr double PointsToPx(double points)
+{
+    return points * 96.0 / 72.0;
+}
+constexpr double PxToPoints(double px)
+{
+    return px * 72.0 / 96.0;
+}
 
 // The format the control reports for the selection: that of its first
 // character, or the format for text typed next when nothing is selected.
@@ -78,7 +84,7 @@ void AppendEntryTimeStamp(QTextEdit* edit);
 
 // Inserts the picture at the caret, registered with the document under
 // `name`, shown at `shownSize` pixels (the image's own size when empty).
-void InsertPicture(QTextEdit* edit, const QImage& image, const QString& name,
-                   double shownWidth = 0, double shownHeight = 0);
+void InsertPicture(QTextEdit* edit, const QImage& image, const QString& name, double shownWidth = 0,
+                   double shownHeight = 0);
 
 }  // namespace qlr

@@ -22,17 +22,17 @@ QString PlainTextOfRtf(const QByteArray& rtf);
 // Format properties the reader leaves on the document so that the writer can give back
 // what it cannot express in Qt's own formats.
 enum RtfProperty : int {
-  // QTextImageFormat: the picture's original RTF group (a QByteArray), written back verbatim.
-  KeptGroupProperty = QTextFormat::UserProperty + 0x5210,
-  // QTextImageFormat: the picture's original PNG or JPEG bytes, written back unchanged.
-  PictureDataProperty,
-  // QTextImageFormat: "png" or "jpeg" for PictureDataProperty.
-  PictureKindProperty,
-  // QTextListFormat: first number of a numbered list (Qt 6.4 has no start value).
-  ListStartProperty,
-  // QTextCharFormat: the font size in points the text gave, where the document shows a
-  // smaller one to stay within what can be laid out; written back instead of the shown size.
-  OriginalFontSizeProperty,
+    // QTextImageFormat: the picture's original RTF group (a QByteArray), written back verbatim.
+    KeptGroupProperty = QTextFormat::UserProperty + 0x5210,
+    // QTextImageFormat: the picture's original PNG or JPEG bytes, written back unchanged.
+    PictureDataProperty,
+    // QTextImageFormat: "png" or "jpeg" for PictureDataProperty.
+    PictureKindProperty,
+    // QTextListFormat: first number of a numbered list (Qt 6.4 has no start value).
+    ListStartProperty,
+    // QTextCharFormat: the font size in points the text gave, where the document shows a
+    // smaller one to stay within what can be laid out; written back instead of the shown size.
+    OriginalFontSizeProperty,
 };
 
 // The resource scheme of the pictures the reader registers with doc->addResource.

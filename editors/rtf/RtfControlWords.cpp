@@ -9,8 +9,8 @@ namespace qlr::rtf {
 namespace {
 
 struct Entry {
-  std::string_view name;
-  ControlWord cw;
+    std::string_view name;
+    ControlWord cw;
 };
 
 using K = WordKind;
@@ -213,41 +213,49 @@ const Entry kEntries[] = {
 
 // Open addressing over FNV-1a: the lookup runs for every control word of every text.
 class WordTable {
- public:
-  WordTable() {
-    slots_.fill(nullptr);
-    for (const Entry& e : kEntries) {
-      size_t i = Hash(e.name) & kMask;
-      while (slots_[i]) i = (i + 1) & kMask;
-      slots_[i] = &e;
+public:
+    WordTable()
+    {
+        slots_.fill(nullptr);
+        for (const Entry& e : kEntries) {
+            size_t i = Hash(e.name) & kMask;
+            while (slots_[i])
+                i = (i + 1) & kMask;
+            slots_[i] = &e;
+        }
     }
-  }
-  ControlWord find(std::string_view name) const {
-    for (size_t i = Hash(name) & kMask;; i = (i + 1) & kMask) {
-      const Entry* e = slots_[i];
-      if (!e) return {};
-      if (e->name == name) return e->cw;
+    ControlWord find(std::string_view name) const
+    {
+        for (size_t i = Hash(name) & kMask;; i = (i + 1) & kMask) {
+            const Entry* e = slots_[i];
+            if (!e)
+                return {};
+            if (e->name == name)
+                return e->cw;
+        }
     }
-  }
 
- private:
-  static constexpr size_t kSize = 1024;
-  static constexpr size_t kMask = kSize - 1;
-  static size_t Hash(std::string_view s) {
-    uint32_t h = 2166136261u;
-    for (const char c : s) h = (h ^ uint8_t(c)) * 16777619u;
-    return h;
-  }
-  std::array<const Entry*, kSize> slots_;
+private:
+    static constexpr size_t kSize = 1024;
+    static constexpr size_t kMask = kSize - 1;
+    static size_t Hash(std::string_view s)
+    {
+        uint32_t h = 2166136261u;
+        for (const char c : s)
+            h = (h ^ uint8_t(c)) * 16777619u;
+        return h;
+    }
+    std::array<const Entry*, kSize> slots_;
 };
 
 static_assert(std::size(kEntries) < 512, "keep the word table at most half full");
 
 }  // namespace
 
-ControlWord LookUpControlWord(std::string_view name) {
-  static const WordTable table;
-  return table.find(name);
+ControlWord LookUpControlWord(std::string_view name)
+{
+    static const WordTable table;
+    return table.find(name);
 }
 
 }  // namespace qlr::rtf

@@ -7,23 +7,23 @@ namespace qlr::rtf {
 
 // What a \pict group says about its picture.
 struct PictureSource {
-  enum class Kind { None, Png, Jpeg, Dib, WBitmap, WMetafile, Emf, Other };
-  Kind kind = Kind::None;
-  int picW = 0, picH = 0;          // pixels for bitmaps, 0.01 mm for metafiles
-  int goalW = 0, goalH = 0;        // twips
-  int scaleX = 100, scaleY = 100;  // per cent
-  int wbmBitsPixel = 1, wbmWidthBytes = 0;
-  QByteArray data;
+    enum class Kind { None, Png, Jpeg, Dib, WBitmap, WMetafile, Emf, Other };
+    Kind kind = Kind::None;
+    int picW = 0, picH = 0;          // pixels for bitmaps, 0.01 mm for metafiles
+    int goalW = 0, goalH = 0;        // twips
+    int scaleX = 100, scaleY = 100;  // per cent
+    int wbmBitsPixel = 1, wbmWidthBytes = 0;
+    QByteArray data;
 };
 
 // A picture ready for the document: its image, the size it is shown at, and the bytes to
 // write back when they are PNG or JPEG.
 struct DecodedPicture {
-  QImage image;
-  bool rendered = false;  // false: image is a placeholder
-  double widthPx = 0, heightPx = 0;
-  QByteArray data;  // original PNG or JPEG bytes
-  QByteArray kind;  // "png", "jpeg" or empty
+    QImage image;
+    bool rendered = false;  // false: image is a placeholder
+    double widthPx = 0, heightPx = 0;
+    QByteArray data;  // original PNG or JPEG bytes
+    QByteArray kind;  // "png", "jpeg" or empty
 };
 
 // The largest width or height a picture is shown at, in pixels at 96 dpi: 22 inches, more

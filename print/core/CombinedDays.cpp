@@ -23,10 +23,14 @@ namespace qlr {
 QString ExportFormatName(ExportFormat format)
 {
     switch (format) {
-    case ExportFormat::Pdf: return QStringLiteral("PDF");
-    case ExportFormat::Html: return QStringLiteral("HTML");
-    case ExportFormat::Rtf: return QStringLiteral("RTF");
-    case ExportFormat::Text: break;
+        case ExportFormat::Pdf:
+            return QStringLiteral("PDF");
+        case ExportFormat::Html:
+            return QStringLiteral("HTML");
+        case ExportFormat::Rtf:
+            return QStringLiteral("RTF");
+        case ExportFormat::Text:
+            break;
     }
     return QStringLiteral("Plain Text");
 }
@@ -34,10 +38,14 @@ QString ExportFormatName(ExportFormat format)
 QString ExportFormatExtension(ExportFormat format)
 {
     switch (format) {
-    case ExportFormat::Pdf: return QStringLiteral("pdf");
-    case ExportFormat::Html: return QStringLiteral("html");
-    case ExportFormat::Rtf: return QStringLiteral("rtf");
-    case ExportFormat::Text: break;
+        case ExportFormat::Pdf:
+            return QStringLiteral("pdf");
+        case ExportFormat::Html:
+            return QStringLiteral("html");
+        case ExportFormat::Rtf:
+            return QStringLiteral("rtf");
+        case ExportFormat::Text:
+            break;
     }
     return QStringLiteral("txt");
 }
@@ -88,8 +96,8 @@ bool TCombinedDays::AddDay(const QString& dateKey, const QByteArray& richText)
     for (QTextBlock b = day.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat())
-                pictures.push_back({it.fragment().position(), it.fragment().length(),
-                                    it.fragment().charFormat().toImageFormat()});
+                pictures.push_back(
+                    {it.fragment().position(), it.fragment().length(), it.fragment().charFormat().toImageFormat()});
     for (Picture& p : pictures) {
         const QString name = QStringLiteral("%1:%2").arg(QLatin1String(rtf::kPictureScheme)).arg(++pictures_);
         doc_->addResource(QTextDocument::ImageResource, QUrl(name),
@@ -133,14 +141,17 @@ QString TCombinedDays::Title() const
 QByteArray TCombinedDays::Encoded(ExportFormat format) const
 {
     switch (format) {
-    case ExportFormat::Html: return ExportHtml(*doc_, Title());
-    case ExportFormat::Rtf: return rtf::WriteRtf(doc_.get());
-    case ExportFormat::Text: {
-        QString text = doc_->toPlainText();
-        text.remove(QChar::ObjectReplacementCharacter);  // a picture has no text
-        return text.toUtf8() + '\n';
-    }
-    case ExportFormat::Pdf: break;
+        case ExportFormat::Html:
+            return ExportHtml(*doc_, Title());
+        case ExportFormat::Rtf:
+            return rtf::WriteRtf(doc_.get());
+        case ExportFormat::Text: {
+            QString text = doc_->toPlainText();
+            text.remove(QChar::ObjectReplacementCharacter);  // a picture has no text
+            return text.toUtf8() + '\n';
+        }
+        case ExportFormat::Pdf:
+            break;
     }
     return {};
 }
@@ -176,9 +187,8 @@ QString TCombinedDays::WriteFile(ExportFormat format, const QString& path,
     return {};
 }
 
-bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TextKey& key,
-                   const std::vector<QString>& keys, QString* failedKey,
-                   const std::function<bool(int done, int total)>& progress)
+bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TextKey& key, const std::vector<QString>& keys,
+                   QString* failedKey, const std::function<bool(int done, int total)>& progress)
 {
     const int total = int(keys.size());
     for (int i = 0; i < total; ++i) {

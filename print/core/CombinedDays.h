@@ -71,8 +71,7 @@ private:
 // far stay added) and the result is false. Throws DbError or CipherError, with
 // *failedKey naming the day that was being read; a text that does not decipher
 // under `key` is a CipherError too.
-bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TextKey& key,
-                   const std::vector<QString>& keys, QString* failedKey,
-                   const std::function<bool(int done, int total)>& progress = {});
+bool AddStoredDays(TCombinedDays& combined, TSearchReader& reader, const TextKey& key, const std::vector<QString>& keys,
+                   QString* failedKey, const std::function<bool(int done, int total)>& progress = {});
 
 }  // namespace qlr

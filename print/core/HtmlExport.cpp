@@ -55,10 +55,10 @@ QStringList SplitOutside(const QString& s, QChar sep)
 bool IsGenericFamily(const QString& lower)
 {
     static const QStringList generic = {
-        QStringLiteral("serif"),        QStringLiteral("sans-serif"),    QStringLiteral("monospace"),
-        QStringLiteral("cursive"),      QStringLiteral("fantasy"),       QStringLiteral("system-ui"),
-        QStringLiteral("ui-serif"),     QStringLiteral("ui-sans-serif"), QStringLiteral("ui-monospace"),
-        QStringLiteral("ui-rounded"),   QStringLiteral("math"),          QStringLiteral("emoji"),
+        QStringLiteral("serif"),      QStringLiteral("sans-serif"),    QStringLiteral("monospace"),
+        QStringLiteral("cursive"),    QStringLiteral("fantasy"),       QStringLiteral("system-ui"),
+        QStringLiteral("ui-serif"),   QStringLiteral("ui-sans-serif"), QStringLiteral("ui-monospace"),
+        QStringLiteral("ui-rounded"), QStringLiteral("math"),          QStringLiteral("emoji"),
         QStringLiteral("fangsong")};
     return generic.contains(lower);
 }
@@ -178,7 +178,7 @@ struct Attribute {
     QByteArray raw;    // the value as written, entities and all
     char quote = '"';  // 0: written without quotes
     bool hasValue = false;
-    QString text;      // the value to write instead, when `changed`
+    QString text;  // the value to write instead, when `changed`
     bool changed = false;
 
     QString value() const { return changed ? text : DecodeEntities(raw); }
@@ -442,8 +442,8 @@ QString WithGenericFamily(const QString& families)
     QString first;
     for (const QString& item : SplitOutside(families, u',')) {
         QString name = item.trimmed();
-        const bool quoted = name.size() >= 2 && (name.front() == u'\'' || name.front() == u'"')
-                            && name.back() == name.front();
+        const bool quoted =
+            name.size() >= 2 && (name.front() == u'\'' || name.front() == u'"') && name.back() == name.front();
         if (quoted)
             name = name.mid(1, name.size() - 2);
         if (name.isEmpty())

@@ -16,7 +16,10 @@ namespace qlr {
 
 namespace {
 
-bool isSeparator(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
+bool isSeparator(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 32;
+}
 bool isAsciiLetter(QChar c)
 {
     const char16_t u = c.unicode();
@@ -93,10 +96,14 @@ QDate SearchCutOffDate(const QDate& today, SearchRange range)
 {
     // QDate::addMonths keeps the day and clamps it to the target month.
     switch (range) {
-    case SearchRange::Days30: return today.addMonths(-1);
-    case SearchRange::Days90: return today.addMonths(-3);
-    case SearchRange::Year: return today.addMonths(-12);
-    case SearchRange::All: break;
+        case SearchRange::Days30:
+            return today.addMonths(-1);
+        case SearchRange::Days90:
+            return today.addMonths(-3);
+        case SearchRange::Year:
+            return today.addMonths(-12);
+        case SearchRange::All:
+            break;
     }
     return {};
 }
@@ -163,11 +170,11 @@ size_t SearchHitBytes(const SearchHit& h)
 }
 
 TRecordSearch::TRecordSearch(const SearchOptions& options, const QDate& today, SearchLimits limits)
-    : terms_(SearchTermList(options.text, options.caseSensitive))
-    , caseSensitive_(options.caseSensitive)
-    , wholeWords_(options.wholeWords)
-    , today_(today)
-    , limits_(limits)
+    : terms_(SearchTermList(options.text, options.caseSensitive)),
+      caseSensitive_(options.caseSensitive),
+      wholeWords_(options.wholeWords),
+      today_(today),
+      limits_(limits)
 {
 }
 
@@ -260,11 +267,7 @@ int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, SearchHitK
 
 TJournalSearch::TJournalSearch(TSearchReader& reader, TextKey key, SearchOptions options, QDate today,
                                SearchLimits limits)
-    : reader_(reader)
-    , key_(key)
-    , options_(std::move(options))
-    , today_(today)
-    , state_(options_, today_, limits)
+    : reader_(reader), key_(key), options_(std::move(options)), today_(today), state_(options_, today_, limits)
 {
 }
 
@@ -272,8 +275,8 @@ void TJournalSearch::searchRecord(const QByteArray& stored, SearchHitKind kind, 
                                   const QString& category, QTextDocument& doc, std::vector<SearchHit>& all,
                                   const Sink& sink)
 {
-    const QByteArray rich = DecipherText(stored, key_, kind == SearchHitKind::Entry ? TextIdentity::Day(key)
-                                                                                    : TextIdentity::Document(key, category));
+    const QByteArray rich = DecipherText(
+        stored, key_, kind == SearchHitKind::Entry ? TextIdentity::Day(key) : TextIdentity::Document(key, category));
     if (shortcut_ && !state_.MayHoldEveryTerm(rtf::PlainTextOfRtf(rich)))
         return;
     if (rich.isEmpty())

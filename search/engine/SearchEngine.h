@@ -67,16 +67,16 @@ enum class SearchHitKind { Entry, Document };
 // One row of the results grid; every field as text but the kind.
 struct SearchHit {
     SearchHitKind kind = SearchHitKind::Entry;  // every row
-    QString location;  // date key or document name
-    QString start;     // 1-based position of the match in the excerpt
-    QString length;    // length of the term
-    QString color;     // "1" or "0"
-    QString ordinal;   // first row of a record only
-    QString type;      // "Calendar Entry" or the category; first row only
-    QString entry;     // long date or document name; first row only
-    QString daysAgo;   // entries, first row only
-    QString excerpt;   // up to 100 characters of the line
-    QString textOffset;  // 0-based offset of the match in the record's text
+    QString location;                           // date key or document name
+    QString start;                              // 1-based position of the match in the excerpt
+    QString length;                             // length of the term
+    QString color;                              // "1" or "0"
+    QString ordinal;                            // first row of a record only
+    QString type;                               // "Calendar Entry" or the category; first row only
+    QString entry;                              // long date or document name; first row only
+    QString daysAgo;                            // entries, first row only
+    QString excerpt;                            // up to 100 characters of the line
+    QString textOffset;                         // 0-based offset of the match in the record's text
 };
 
 inline constexpr char kCalendarEntryType[] = "Calendar Entry";
@@ -138,15 +138,14 @@ private:
 class TJournalSearch {
 public:
     struct Sink {
-        std::function<void(int records)> started;      // progress maximum
-        std::function<void()> recordVisited;           // progress + 1
+        std::function<void(int records)> started;         // progress maximum
+        std::function<void()> recordVisited;              // progress + 1
         std::function<void(int number)> documentVisited;  // 1-based number in the table
         // Rows of one record, the hits listed so far and the record count.
         std::function<void(const std::vector<SearchHit>& rows, int hits, int records)> hitsFound;
     };
 
-    TJournalSearch(TSearchReader& reader, TextKey key, SearchOptions options, QDate today,
-                   SearchLimits limits = {});
+    TJournalSearch(TSearchReader& reader, TextKey key, SearchOptions options, QDate today, SearchLimits limits = {});
     // Lay out only records whose plain text holds every term (on by default).
     void setPlainTextShortcut(bool on) { shortcut_ = on; }
     const QStringList& terms() const { return state_.terms(); }

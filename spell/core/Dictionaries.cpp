@@ -27,8 +27,8 @@ QList<DictionaryFile> FindDictionaries(const QStringList& folders)
             const QFileInfo dic(dir.filePath(name + QStringLiteral(".dic")));
             if (!dic.isFile() || !dic.isReadable())
                 continue;
-            const bool known = std::any_of(found.begin(), found.end(),
-                                           [&](const DictionaryFile& d) { return d.name == name; });
+            const bool known =
+                std::any_of(found.begin(), found.end(), [&](const DictionaryFile& d) { return d.name == name; });
             if (!known)
                 found.append({name, aff.absoluteFilePath(), dic.absoluteFilePath()});
         }

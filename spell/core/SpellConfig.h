@@ -9,7 +9,7 @@ namespace qlr {
 inline const QString kSpellConfigName = QStringLiteral("Spell.cfg");
 
 struct SpellConfig {
-    QString language;      // a dictionary name such as "en_US"; empty: the default
+    QString language;       // a dictionary name such as "en_US"; empty: the default
     QStringList userWords;  // in the order they were added, no duplicates
     bool operator==(const SpellConfig&) const = default;
 };

@@ -18,7 +18,7 @@ bool isWordLetter(QChar c)
 bool isAddressLike(QStringView chunk)
 {
     return chunk.contains(u"://") || chunk.contains(u'@') || chunk.startsWith(u"www.", Qt::CaseInsensitive)
-        || chunk.contains(u'/') || chunk.contains(u'\\');
+           || chunk.contains(u'/') || chunk.contains(u'\\');
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ std::vector<WordSpan> SpellWords(QStringView text)
                            || (isApostrophe(text[end]) && end + 1 < chunkEnd && isWordLetter(text[end + 1]))))
                     ++end;
                 const bool joinedToDigit = (j > i && (text[j - 1].isDigit() || text[j - 1] == u'_'))
-                    || (end < chunkEnd && (text[end].isDigit() || text[end] == u'_'));
+                                           || (end < chunkEnd && (text[end].isDigit() || text[end] == u'_'));
                 if (!joinedToDigit)
                     words.push_back({j, end - j});
                 j = end;

@@ -72,9 +72,9 @@ const DictionaryFile* TSpeller::chosen() const
 bool TSpeller::load(const QString& language)
 {
     const DictionaryFile* d = find(language);
-    install(language, d ? std::make_unique<Hunspell>(QFile::encodeName(d->aff).constData(),
-                                                     QFile::encodeName(d->dic).constData())
-                        : nullptr);
+    install(language,
+            d ? std::make_unique<Hunspell>(QFile::encodeName(d->aff).constData(), QFile::encodeName(d->dic).constData())
+              : nullptr);
     return d != nullptr;
 }
 

@@ -41,9 +41,10 @@ protected:
         db.close();
         QFile ini(paths.settings());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[OnStartup]\nShowSplash=0\nShowToday=0\nShowDocuments=1\n[Updates]\nFrequency=1\n"
-                  "[DocumentsOnStartup]\n0=Notes  (Category: Home)\n1=Gone  (Category: Work)\n"
-                  "2=Plan  (Category: Work)\n");
+        ini.write(
+            "[OnStartup]\nShowSplash=0\nShowToday=0\nShowDocuments=1\n[Updates]\nFrequency=1\n"
+            "[DocumentsOnStartup]\n0=Notes  (Category: Home)\n1=Gone  (Category: Work)\n"
+            "2=Plan  (Category: Work)\n");
     }
     test::ScriptedMessages messages;
 };
@@ -98,7 +99,8 @@ TEST_F(DocumentJourneyTest, RefreshDocumentsFromEitherTitleStripRereadsTheTable)
     ASSERT_EQ(s.documents().documentList()->strips().size(), 2u);
     s.data().connection().exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
                                {QString("Later"), QString("Zoo"), QByteArray("{\\rtf1 text}")});
-    for (QWidget* strip : {static_cast<QWidget*>(w.layout().DocumentTitle), static_cast<QWidget*>(w.layout().ToDoTitle)}) {
+    for (QWidget* strip :
+         {static_cast<QWidget*>(w.layout().DocumentTitle), static_cast<QWidget*>(w.layout().ToDoTitle)}) {
         ASSERT_EQ(strip->contextMenuPolicy(), Qt::ActionsContextMenu);
         ASSERT_TRUE(strip->actions().contains(w.appActions()[AppAction::RefreshDocsAction]));
     }

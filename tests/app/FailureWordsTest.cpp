@@ -181,9 +181,10 @@ TEST_F(FailureWordsTest, EachFailingCommandNamesWhatFailedNeverTheEngine)
              form().commandUpdates().UpdateCommands();
              drop("Entry")();
          },
-         [&] { form().appActions()[AppAction::NextJournalEntryAction]->trigger(); }, "Journal", "The journal's entries could not be read.   "},
-        {"To-do list, its table gone", drop("ToDo"), [&] { program->toDo().toDoFrame()->RefreshToDoList(); }, "To Do List",
-         "The to do list could not be read from the journal.   "},
+         [&] { form().appActions()[AppAction::NextJournalEntryAction]->trigger(); }, "Journal",
+         "The journal's entries could not be read.   "},
+        {"To-do list, its table gone", drop("ToDo"), [&] { program->toDo().toDoFrame()->RefreshToDoList(); },
+         "To Do List", "The to do list could not be read from the journal.   "},
         {"Start, a file that is no journal",
          [&] {
              TearDown();

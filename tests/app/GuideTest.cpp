@@ -113,8 +113,8 @@ TEST(GuidePdf, TheBuildMakesAGuideOfSeveralPages)
     const QString text = QString::fromLatin1(bytes);
     const qsizetype pages = text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])")));
     // The guide opens with its contents and gives each area a page of its own.
-    const qsizetype areas = GuideSource().count(QRegularExpression(QStringLiteral("^# "),
-                                                                   QRegularExpression::MultilineOption));
+    const qsizetype areas =
+        GuideSource().count(QRegularExpression(QStringLiteral("^# "), QRegularExpression::MultilineOption));
     EXPECT_GT(pages, 1);
     EXPECT_GE(pages, areas);
 }

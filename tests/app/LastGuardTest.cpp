@@ -53,7 +53,6 @@ TEST(LastGuardTest, AFailureThatReachesTheEventDispatchIsShownAndTheProgramRunsO
         ASSERT_EQ(messages.count(), 1);
         EXPECT_EQ(messages.last().caption, "Quillary");
         EXPECT_EQ(messages.last().icon, MsgIcon::Error);
-        EXPECT_EQ(messages.last().text,
-                  QStringLiteral("The last command could not be completed.   \r\n\r\n") + c.says);
+        EXPECT_EQ(messages.last().text, QStringLiteral("The last command could not be completed.   \r\n\r\n") + c.says);
     }
 }

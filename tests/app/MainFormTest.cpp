@@ -59,7 +59,8 @@ TEST_F(MainFormTest, MissingJournalEndsBeforeAnyWindowShows)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Could Not Launch Quillary");
     EXPECT_FALSE(s.mainForm().isVisible());
-    EXPECT_FALSE(s.mainForm().appActions()[AppAction::OptionsAction]->isEnabled());  // no command runs without the journal
+    EXPECT_FALSE(
+        s.mainForm().appActions()[AppAction::OptionsAction]->isEnabled());  // no command runs without the journal
     s.mainForm().close();
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), settingsBefore);

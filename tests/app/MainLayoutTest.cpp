@@ -89,10 +89,8 @@ TEST_F(LayoutTest, ViewCommandsToggleAndTheirChecksFollow)
         QWidget* panel;
     };
     const Case cases[] = {
-        {layout.ViewCalendarAction, layout.LeftPanel},
-        {layout.ViewDocumentsAction, layout.RightPanel},
-        {layout.ViewToDoListAction, layout.ToDoPanel},
-        {layout.ViewSearchResultsAction, layout.SearchResultsPanel},
+        {layout.ViewCalendarAction, layout.LeftPanel},  {layout.ViewDocumentsAction, layout.RightPanel},
+        {layout.ViewToDoListAction, layout.ToDoPanel},  {layout.ViewSearchResultsAction, layout.SearchResultsPanel},
         {layout.ViewToolbarAction, layout.MainToolbar},
     };
     for (const Case& c : cases) {
@@ -229,28 +227,42 @@ TEST(Sounds, WavesThatAreNotPlainPcmAreRefused)
     const auto wave = [](quint16 format, quint16 bits, quint32 dataSize, QByteArray data) {
         QByteArray b = "RIFF" + QByteArray(4, 0) + "WAVEfmt " + QByteArray::fromHex("10000000");
         b += QByteArray::fromRawData(reinterpret_cast<const char*>(&format), 2);
-        b += QByteArray::fromHex("0100" "22560000" "44ac0000" "0200");
+        b += QByteArray::fromHex(
+            "0100"
+            "22560000"
+            "44ac0000"
+            "0200");
         b += QByteArray::fromRawData(reinterpret_cast<const char*>(&bits), 2);
         b += "data" + QByteArray::fromRawData(reinterpret_cast<const char*>(&dataSize), 4) + data;
         return b;
     };
     EXPECT_TRUE(ReadWave(wave(1, 16, 4, "abcd")));
     EXPECT_EQ(ReadWave(wave(1, 16, 5, "abcde"))->samples, "abcd");  // no half frame
-    EXPECT_FALSE(ReadWave(wave(3, 32, 4, "abcd")));    // floating point
-    EXPECT_FALSE(ReadWave(wave(1, 24, 3, "abc")));     // 24-bit
-    EXPECT_FALSE(ReadWave(wave(1, 16, 400, "abcd")));  // data beyond the end
+    EXPECT_FALSE(ReadWave(wave(3, 32, 4, "abcd")));                 // floating point
+    EXPECT_FALSE(ReadWave(wave(1, 24, 3, "abc")));                  // 24-bit
+    EXPECT_FALSE(ReadWave(wave(1, 16, 400, "abcd")));               // data beyond the end
     EXPECT_FALSE(ReadWave("RIFF"));
     EXPECT_FALSE(ReadWave(QByteArray(64, 'x')));
 }
 
 TEST(Sounds, VolumeScalesSamplesAroundSilence)
 {
-    WaveSound s16{1, 22050, 16, QByteArray::fromHex("e803" "18fc" "0000")};  // 1000, -1000, 0
+    WaveSound s16{1, 22050, 16,
+                  QByteArray::fromHex("e803"
+                                      "18fc"
+                                      "0000")};  // 1000, -1000, 0
     ScaleVolume(s16, 0.5);
-    EXPECT_EQ(s16.samples, QByteArray::fromHex("f401" "0cfe" "0000"));        // 500, -500, 0
-    WaveSound s8{1, 8000, 8, QByteArray::fromHex("80" "ff" "00")};
+    EXPECT_EQ(s16.samples, QByteArray::fromHex("f401"
+                                               "0cfe"
+                                               "0000"));  // 500, -500, 0
+    WaveSound s8{1, 8000, 8,
+                 QByteArray::fromHex("80"
+                                     "ff"
+                                     "00")};
     ScaleVolume(s8, 0.5);
-    EXPECT_EQ(s8.samples, QByteArray::fromHex("80" "bf" "40"));
+    EXPECT_EQ(s8.samples, QByteArray::fromHex("80"
+                                              "bf"
+                                              "40"));
 }
 
 TEST(CommandEnabling, NothingRunsUntilReleased)

@@ -77,11 +77,13 @@ TEST_F(OnThisDayJourneyTest, CommandListsEarlierYearsAndAClickOpensThatDay)
     EXPECT_EQ(panel.SearchResultsLabel2->text(), "On This Day  [January 5]  (2 entries found)");
     EXPECT_EQ(program->status().statusText(0), "On This Day: 2 entries from earlier years.");
     ASSERT_EQ(grid->hitCount(), 2);
-    const QStringList expected[] = {{"1", "Calendar Entry", "Saturday - January  5, 2008", "366", "Skating on the pond."},
-                                    {"2", "Calendar Entry", "Thursday - January  5, 2006", "1096", "Snow day."}};
+    const QStringList expected[] = {
+        {"1", "Calendar Entry", "Saturday - January  5, 2008", "366", "Skating on the pond."},
+        {"2", "Calendar Entry", "Thursday - January  5, 2006", "1096", "Snow day."}};
     for (int row = 0; row < 2; ++row) {
-        const QStringList cells = {grid->cell(row, TSearchStringGrid::Ordinal), grid->cell(row, TSearchStringGrid::Type),
-                                   grid->cell(row, TSearchStringGrid::Entry), grid->cell(row, TSearchStringGrid::DaysAgo),
+        const QStringList cells = {grid->cell(row, TSearchStringGrid::Ordinal),
+                                   grid->cell(row, TSearchStringGrid::Type), grid->cell(row, TSearchStringGrid::Entry),
+                                   grid->cell(row, TSearchStringGrid::DaysAgo),
                                    grid->cell(row, TSearchStringGrid::Excerpt)};
         EXPECT_EQ(cells, expected[row]);
     }

@@ -41,7 +41,7 @@ namespace {
 QByteArray Rtf(const QStringList& paragraphs)
 {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 " + paragraphs.join("\\par\n").toLatin1()
-         + "\\par\n}";
+           + "\\par\n}";
 }
 
 class SearchJourneyTest : public test::AppFolderFixture {
@@ -165,7 +165,8 @@ TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
         EXPECT_EQ(activeText(s)->textCursor().selectedText(), "sea");
     }
     EXPECT_EQ(form.windowTitle(), "Quillary: January  1, 2009 - Thursday");
-    EXPECT_EQ(activeText(s)->textCursor().selectionStart(), QString("New year by the sea\nand more sea\nsea again\nthe sea\nlast ").size());
+    EXPECT_EQ(activeText(s)->textCursor().selectionStart(),
+              QString("New year by the sea\nand more sea\nsea again\nthe sea\nlast ").size());
 
     // The empty last row opens nothing; Enter hands the keyboard to the editor.
     QTest::keyClick(grid, Qt::Key_Down);

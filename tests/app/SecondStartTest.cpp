@@ -37,7 +37,8 @@ public:
     }
     ~RunningProgram()
     {
-        QMetaObject::invokeMethod(channel_, [this] { delete channel_; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            channel_, [this] { delete channel_; }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }

@@ -118,7 +118,8 @@ TEST_F(SpellingTest, TheLiveCommandsCheckMarkIsKeptInTheSettings)
         EXPECT_FALSE(s.editing().spellCommands()->live().isEnabled());
         s.mainForm().close();
     }
-    EXPECT_TRUE(ini().contains("[Spelling]\r\nLiveSpell=0") || ini().contains("[Spelling]\nLiveSpell=0")) << ini().toStdString();
+    EXPECT_TRUE(ini().contains("[Spelling]\r\nLiveSpell=0") || ini().contains("[Spelling]\nLiveSpell=0"))
+        << ini().toStdString();
     Startup again(paths);
     ASSERT_TRUE(again.Run());
     EXPECT_FALSE(again.editing().spellCommands()->LiveSpellAction->isChecked());

@@ -225,8 +225,9 @@ TEST_F(WindowTest, LongNamesAndSearchTextsNeverWidenTheWindowPastTheScreen)
 
 TEST_F(WindowTest, SizesOutOfRangeInTheSettingsAreBroughtWithinTheScreen)
 {
-    addSettings("[View]\nToDoPanel=1\nToDoPanelHeight=2147483647\n"
-                "[MainFormState]\nWidth=-2147483648\nHeight=2147483647\nLeft=-2147483648\nTop=2147483647\n");
+    addSettings(
+        "[View]\nToDoPanel=1\nToDoPanelHeight=2147483647\n"
+        "[MainFormState]\nWidth=-2147483648\nHeight=2147483647\nLeft=-2147483648\nTop=2147483647\n");
     start();
     const QRect room = form().screen()->availableGeometry();
     EXPECT_TRUE(room.contains(form().geometry().topLeft()));

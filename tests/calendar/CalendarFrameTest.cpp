@@ -109,8 +109,8 @@ TEST_F(CalendarFrameTest, MarksTheDaysOfTheDayList)
     // The marker sits one pixel up and left of its number, behind it.
     QLabel* marker = label(0, QStringLiteral("DayShape1"));
     EXPECT_EQ(marker->geometry(), QRect(day(0, 11)->pos() - QPoint(1, 1), QSize(24, 24)));
-    EXPECT_EQ(day(0, 11)->geometry(), QRect(CalendarGrid::CellOrigin(QDate(2009, 1, 1), 11) + QPoint(1, -2),
-                                            QSize(22, 22)));
+    EXPECT_EQ(day(0, 11)->geometry(),
+              QRect(CalendarGrid::CellOrigin(QDate(2009, 1, 1), 11) + QPoint(1, -2), QSize(22, 22)));
     EXPECT_EQ(day(0, 11)->property("hint").toString(), QStringLiteral("20090111"));
     EXPECT_EQ(day(0, 11)->text(), QStringLiteral("11"));
 
@@ -123,8 +123,8 @@ TEST_F(CalendarFrameTest, MarksTheDaysOfTheDayList)
     // the list appears at the next build.
     data->AddDayToMonthLookup(QStringLiteral("20090120"));
     frame->RefreshCalendar();
-    EXPECT_EQ(markerKeys(0), (QStringList{QStringLiteral("20090101"), QStringLiteral("20090111"),
-                                          QStringLiteral("20090120")}));
+    EXPECT_EQ(markerKeys(0),
+              (QStringList{QStringLiteral("20090101"), QStringLiteral("20090111"), QStringLiteral("20090120")}));
 
     frame->NextMonthAction->trigger();
     EXPECT_EQ(markerKeys(0), QStringList{QStringLiteral("20090210")});
@@ -212,8 +212,8 @@ TEST_F(CalendarFrameTest, StepActionsMoveByCalendarMonths)
     EXPECT_EQ(frame->DisplayedMonth(), QDate(2008, 12, 28));
     EXPECT_EQ(title(0), QStringLiteral("December 2008"));
     EXPECT_EQ(title(1), QStringLiteral("January 2009"));
-    EXPECT_EQ(announced, (QList<QDate>{QDate(2009, 1, 31), QDate(2009, 2, 28), QDate(2009, 1, 28),
-                                       QDate(2008, 12, 28)}));
+    EXPECT_EQ(announced,
+              (QList<QDate>{QDate(2009, 1, 31), QDate(2009, 2, 28), QDate(2009, 1, 28), QDate(2008, 12, 28)}));
 }
 
 TEST_F(CalendarFrameTest, HeldStepButtonRepeatsUntilReleasedThenStepsOnceMore)
@@ -334,8 +334,8 @@ TEST_F(CalendarFrameTest, ColoursComeFromTheSettings)
     d.setColour(ColourKey::CalendarDayOfWeekFont, RgbValue(4, 5, 6));
     settings->apply(d);
 
-    for (QWidget* w : {static_cast<QWidget*>(frame.get()), frame->CalendarPanel, frame->MonthPanel(0),
-                       frame->MonthPanel(1)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(frame.get()), frame->CalendarPanel, frame->MonthPanel(0), frame->MonthPanel(1)})
         EXPECT_EQ(w->palette().color(QPalette::Window), QColor(10, 20, 30)) << w->objectName().toStdString();
     EXPECT_EQ(day(1, 9)->palette().color(QPalette::WindowText), QColor(200, 0, 0));
     EXPECT_EQ(label(1, QStringLiteral("MonthLabel"))->palette().color(QPalette::WindowText), QColor(1, 2, 3));
@@ -356,7 +356,7 @@ TEST_F(CalendarFrameTest, DayListKeepsItsFormThroughOpeningAndDeleting)
     struct Case {
         const char* start;  // the stored list; nullptr: the month has no row yet
         const char* steps;
-        const char* list;   // as LookupMonthDays returns it afterwards
+        const char* list;  // as LookupMonthDays returns it afterwards
     };
     const Case cases[] = {
         {nullptr, "+05", ";05;"},
@@ -381,7 +381,8 @@ TEST_F(CalendarFrameTest, DayListKeepsItsFormThroughOpeningAndDeleting)
         if (c.start) {
             setDays(QStringLiteral("200901"), QString::fromLatin1(c.start));
             for (const QString& d : QString::fromLatin1(c.start).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD) VALUES (?)"), {(QStringLiteral("200901") + d).toLongLong()});
+                db.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD) VALUES (?)"),
+                        {(QStringLiteral("200901") + d).toLongLong()});
         }
         for (const QString& step : QString::fromLatin1(c.steps).split(QLatin1Char(' '))) {
             const QString key = QStringLiteral("200901") + step.mid(1);
@@ -393,7 +394,8 @@ TEST_F(CalendarFrameTest, DayListKeepsItsFormThroughOpeningAndDeleting)
         const QString list = frame->LookupMonthDays(QStringLiteral("200901"));
         EXPECT_EQ(list, QString::fromLatin1(c.list));
         for (int d = 1; d <= 31; ++d)
-            EXPECT_EQ(CalendarGrid::DayListHas(list, d), data->DayEntries().Load(DateToKey(QDate(2009, 1, d))).has_value())
+            EXPECT_EQ(CalendarGrid::DayListHas(list, d),
+                      data->DayEntries().Load(DateToKey(QDate(2009, 1, d))).has_value())
                 << "day " << d;
     }
 }
@@ -412,11 +414,10 @@ TEST_F(CalendarFrameTest, ClosedDayListsGiveNoMarkers)
 
 TEST(CalendarPicturesTest, AreTwentyFourSquareOnATransparentGround)
 {
-    const std::pair<const char*, QImage> pictures[] = {
-        {"entry", CalendarEntryPicture().toImage()},
-        {"highlight", CalendarHighlightPicture().toImage()},
-        {"previous", CalendarStepPicture(true).toImage()},
-        {"next", CalendarStepPicture(false).toImage()}};
+    const std::pair<const char*, QImage> pictures[] = {{"entry", CalendarEntryPicture().toImage()},
+                                                       {"highlight", CalendarHighlightPicture().toImage()},
+                                                       {"previous", CalendarStepPicture(true).toImage()},
+                                                       {"next", CalendarStepPicture(false).toImage()}};
     for (const auto& [name, image] : pictures) {
         EXPECT_EQ(image.size(), QSize(24, 24)) << name;
         EXPECT_TRUE(image.hasAlphaChannel()) << name;

@@ -20,18 +20,16 @@ TEST_P(MonthShapeTest, BlankCellsAndRows)
     EXPECT_EQ(CalendarGrid::Rows(c.month), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Months, MonthShapeTest,
-    ::testing::Values(
-        // February of a non-leap year starting on Sunday: no blanks, four rows.
-        MonthShape{QDate(2009, 2, 14), 0, 4},
-        // Starts on Sunday, 31 days.
-        MonthShape{QDate(2009, 3, 1), 0, 5},
-        // 31 days starting on Saturday: six rows.
-        MonthShape{QDate(2009, 8, 31), 6, 6},
-        MonthShape{QDate(2009, 1, 1), 4, 5},
-        // Leap February starting on Sunday needs a fifth row for the 29th.
-        MonthShape{QDate(2004, 2, 1), 0, 5}));
+INSTANTIATE_TEST_SUITE_P(Months, MonthShapeTest,
+                         ::testing::Values(
+                             // February of a non-leap year starting on Sunday: no blanks, four rows.
+                             MonthShape{QDate(2009, 2, 14), 0, 4},
+                             // Starts on Sunday, 31 days.
+                             MonthShape{QDate(2009, 3, 1), 0, 5},
+                             // 31 days starting on Saturday: six rows.
+                             MonthShape{QDate(2009, 8, 31), 6, 6}, MonthShape{QDate(2009, 1, 1), 4, 5},
+                             // Leap February starting on Sunday needs a fifth row for the 29th.
+                             MonthShape{QDate(2004, 2, 1), 0, 5}));
 
 TEST(CalendarGridTest, CellOriginsFollowTheGrid)
 {
@@ -56,8 +54,7 @@ TEST(CalendarGridTest, CellOriginsFollowTheGrid)
 
 TEST(CalendarGridTest, MonthsShownByHeight)
 {
-    const std::pair<int, int> cases[] = {{0, 1},   {415, 1}, {416, 2}, {633, 2}, {634, 3},
-                                         {851, 3}, {852, 4}, {2000, 4}};
+    const std::pair<int, int> cases[] = {{0, 1}, {415, 1}, {416, 2}, {633, 2}, {634, 3}, {851, 3}, {852, 4}, {2000, 4}};
     for (const auto& [height, months] : cases)
         EXPECT_EQ(CalendarGrid::MonthsShown(height), months) << "height " << height;
 }

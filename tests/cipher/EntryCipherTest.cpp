@@ -87,8 +87,18 @@ TEST(EntryCipher, RoundTripsExactly)
     for (int i = 0; i < 256; ++i)
         allBytes.append(char(i));
     const QByteArray texts[] = {
-        "", "a", "1234", "12345", "123456", "1234567", "12345678", "123456789",
-        "{\\rtf1 Hello}", allBytes, QByteArray("\0\0\0", 3), QByteArray(80000, '\xFF'),
+        "",
+        "a",
+        "1234",
+        "12345",
+        "123456",
+        "1234567",
+        "12345678",
+        "123456789",
+        "{\\rtf1 Hello}",
+        allBytes,
+        QByteArray("\0\0\0", 3),
+        QByteArray(80000, '\xFF'),
         QByteArray("qlrqlr"),
     };
     for (const QString& phrase : {kDefaultPassPhrase, QStringLiteral("Grüße – €uro")}) {
@@ -154,8 +164,7 @@ TEST(EntryCipher, CountAboveSevenIsNeverDecipherable)
     // must not be clamped nor the final block dropped into a yes.
     const TLbBlowfish key;
     for (const std::uint8_t count : {8, 15, 255}) {
-        std::uint8_t blocks[16] = {'A', 'B', 'C', 'D', 'E', 'q', 'l', 'r',
-                                   'x', 'y', 'z', 'w', 'q', 'l', 'r', count};
+        std::uint8_t blocks[16] = {'A', 'B', 'C', 'D', 'E', 'q', 'l', 'r', 'x', 'y', 'z', 'w', 'q', 'l', 'r', count};
         key.EncryptBlock(blocks);
         key.EncryptBlock(blocks + 8);
         const QByteArray stored = QByteArray(reinterpret_cast<const char*>(blocks), 16).toBase64();

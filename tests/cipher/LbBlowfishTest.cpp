@@ -22,7 +22,9 @@ TLbBlowfish cipherFor(const QByteArray& phraseBytes)
     return cipher;
 }
 
-const QByteArray kOtherPhrase = "Gr\xFC\xDF" "e \x96 \x80uro";
+const QByteArray kOtherPhrase =
+    "Gr\xFC\xDF"
+    "e \x96 \x80uro";
 
 QByteArray maskOf(const TLbBlowfish& cipher)
 {
@@ -128,19 +130,19 @@ TEST(LbBlowfish, MalformedTextsRaiseTheirErrors)
         std::string error;
     };
     const Case cases[] = {
-        {"", badFormat},                    // no block at all
-        {"jlfjWqiL", badFormat},            // six bytes: less than a block
-        {"jlfjWqiLGqg", badFormat},         // stops inside a group
+        {"", badFormat},                              // no block at all
+        {"jlfjWqiL", badFormat},                      // six bytes: less than a block
+        {"jlfjWqiLGqg", badFormat},                   // stops inside a group
         {"zgmibp36dtn/O5FaqIsaqw==jlfj", badFormat},  // 19 bytes: not whole blocks
-        {"{\\rtf1 x}", badChar},            // outside "+" to "z"
+        {"{\\rtf1 x}", badChar},                      // outside "+" to "z"
         {"jlfjWqiLGq~=", badChar},
         {"jlfjWqiLGq\x80=", badChar},
-        {"jlfjWq-LGqg=", badChar},          // within "+" to "z" but not Base64
+        {"jlfjWq-LGqg=", badChar},  // within "+" to "z" but not Base64
         {"jlfjWq_LGqg=", badChar},
         {"jlfjWq@LGqg=", badChar},
-        {"jlfj=qiLGqg=", badChar},          // "=" may only end a group
+        {"jlfj=qiLGqg=", badChar},  // "=" may only end a group
         {"jlfjWqiLG=g=", badChar},
-        {"jlfjWqiLGqg{", badChar},          // checked before the length
+        {"jlfjWqiLGqg{", badChar},  // checked before the length
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf(cipher, c.text), c.error) << c.text.toStdString();
@@ -151,8 +153,7 @@ TEST(LbBlowfish, PaddedGroupMayBeFollowedByMoreGroups)
     // 2 + 3 + 3 = 8 bytes: the mask block with count 0 decodes to nothing.
     const TLbBlowfish cipher;
     const QByteArray whole = QByteArray::fromHex("ff3b915aa88b1aab");
-    const QByteArray split = whole.left(2).toBase64() + whole.mid(2, 3).toBase64()
-                           + whole.mid(5).toBase64();
+    const QByteArray split = whole.left(2).toBase64() + whole.mid(2, 3).toBase64() + whole.mid(5).toBase64();
     ASSERT_EQ(split, "/zs=kVqoixqr");
     bool countValid = false;
     EXPECT_EQ(cipher.DecryptString(split, countValid), QByteArray());
@@ -163,8 +164,7 @@ TEST(LbBlowfish, CountAboveSevenTakesNothingFromFinalBlock)
 {
     const TLbBlowfish cipher;
     for (const std::uint8_t count : {8, 9, 200, 255}) {
-        std::uint8_t blocks[16] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
-                                   'q', 'l', 'r', 'x', 'y', 'z', 'w', count};
+        std::uint8_t blocks[16] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'q', 'l', 'r', 'x', 'y', 'z', 'w', count};
         cipher.EncryptBlock(blocks);
         cipher.EncryptBlock(blocks + 8);
         const QByteArray text = QByteArray(reinterpret_cast<const char*>(blocks), 16).toBase64();

@@ -39,7 +39,9 @@ TEST(PassPhraseBytes, Windows1252WithQuestionMarkOutside)
     const Case cases[] = {
         {QStringLiteral("[bxPanelFrame]"), "[bxPanelFrame]"},
         {QString(), QByteArray()},
-        {QString::fromUtf8("Grüße – €uro"), "Gr\xFC\xDF" "e \x96 \x80uro"},
+        {QString::fromUtf8("Grüße – €uro"),
+         "Gr\xFC\xDF"
+         "e \x96 \x80uro"},
         {QString::fromUtf8("é\u00A0ÿ"), "\xE9\xA0\xFF"},
         {QString::fromUtf8("Ÿœ™‰"), "\x9F\x9C\x99\x89"},
         // Bytes the code page leaves undefined go to and from the
@@ -47,7 +49,7 @@ TEST(PassPhraseBytes, Windows1252WithQuestionMarkOutside)
         {QString(QChar(0x81)) + QChar(0x9D), "\x81\x9D"},
         {QString(QChar(0x80)) + QChar(0x9F), "??"},
         {QString::fromUtf8("Ā日本"), "???"},
-        {QString::fromUtf8("a😀b"), "a?b"},  // one character, one "?"
+        {QString::fromUtf8("a😀b"), "a?b"},      // one character, one "?"
         {QString(QChar(0xD800)) + u'x', "?x"},  // a lone surrogate
         {QString(QChar(0)) + u'x', QByteArray("\0x", 2)},
     };
@@ -70,7 +72,9 @@ TEST(DerivePassPhraseKey, KnownAnswers)
         {"abcdefg", "e99bdb4a2032de3fa08ac0ba5df46af4"},
         {"abcdefgh", "0cb74ff73a8f99b21dee99f6c97540da"},
         {"abcdefghi", "49439445b5d46601c98cd1ff8d30c833"},
-        {"Gr\xFC\xDF" "e \x96 \x80uro", "5210e78454e4fff1adebb259aa3ccb04"},
+        {"Gr\xFC\xDF"
+         "e \x96 \x80uro",
+         "5210e78454e4fff1adebb259aa3ccb04"},
         {QByteArray(300, 'x'), "c706176670245693dd9beb2f2e33b77d"},
     };
     for (const Case& c : cases)

@@ -64,7 +64,12 @@ QMenu* Submenu(const QMenu* menu, const QString& title)
 TEST(EditActions, CaptionsKeysAndHints)
 {
     Window w;
-    struct Case { const char* name; const char* caption; const char* key; const char* hint; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* key;
+        const char* hint;
+    } cases[] = {
         {"UndoAction", "Undo", "Ctrl+Z", ""},
         {"RedoAction", "Redo", "Ctrl+Shift+Z", ""},
         {"CutAction", "Cu&t", "Ctrl+X", ""},
@@ -108,11 +113,10 @@ TEST(EditActions, CaptionsKeysAndHints)
 TEST(EditActions, ColourActionsApplyTheirColoursAsTextAndHighlight)
 {
     Window w;
-    const char* names[] = {"Black", "Navy", "Blue", "Teal", "Aqua", "Maroon",
-                           "Red", "Green", "Lime", "Yellow", "Purple", "Gray"};
-    const QColor rgb[] = {{0, 0, 0}, {0, 0, 128}, {0, 0, 255}, {0, 128, 128},
-                          {0, 255, 255}, {128, 0, 0}, {255, 0, 0}, {0, 128, 0},
-                          {0, 255, 0}, {255, 255, 0}, {128, 0, 128}, {128, 128, 128}};
+    const char* names[] = {"Black", "Navy",  "Blue", "Teal",   "Aqua",   "Maroon",
+                           "Red",   "Green", "Lime", "Yellow", "Purple", "Gray"};
+    const QColor rgb[] = {{0, 0, 0},   {0, 0, 128}, {0, 0, 255}, {0, 128, 128}, {0, 255, 255}, {128, 0, 0},
+                          {255, 0, 0}, {0, 128, 0}, {0, 255, 0}, {255, 255, 0}, {128, 0, 128}, {128, 128, 128}};
     w.edit->setPlainText(QStringLiteral("text"));
     for (int i = 0; i < kColourCount; ++i) {
         QAction* text = w.actions.ColorActions[std::size_t(i)];
@@ -242,9 +246,8 @@ TEST(EditActions, SplitButtonsRepeatTheLastColourAndNoneLeavesABlackHighlight)
                         w.actions.StrikeOutAction, w.actions.BulletsAction});
         bar.addWidget(w.actions.createFontColorButton(&bar));
         bar.addWidget(w.actions.createHighlightButton(&bar));
-        bar.addActions({w.actions.AlignLeftAction, w.actions.CenterAction,
-                        w.actions.AlignRightAction, w.actions.ShiftLeftAction,
-                        w.actions.ShiftRightAction, w.actions.FontAction});
+        bar.addActions({w.actions.AlignLeftAction, w.actions.CenterAction, w.actions.AlignRightAction,
+                        w.actions.ShiftLeftAction, w.actions.ShiftRightAction, w.actions.FontAction});
         bar.adjustSize();
         bar.grab().save(QStringLiteral("/tmp/format-toolbar.png"));
         QMenu* popup = w.actions.createEditorPopup(&w.window);
@@ -340,15 +343,13 @@ TEST(EditActions, MenusHoldTheCommandsInOrder)
     auto* searchFor = new QAction(QStringLiteral("Search For..."), &w.window);
     QMenu* popup = w.actions.createEditorPopup(&w.window, searchFor);
     EXPECT_EQ(popup->objectName(), QStringLiteral("EditorPopup"));
-    EXPECT_EQ(Captions(popup),
-              (QStringList{"Undo", "Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-",
-                           "Insert", "-", "Format", "-", "Search", "Search For..."}));
-    EXPECT_EQ(Captions(Submenu(popup, "Insert")),
-              (QStringList{"Time Stamp", "Another Entry/Time Stamp"}));
-    const QStringList format{"&Bold", "&Italic", "&Underline", "&Strike Out", "-", "Bullets", "-",
-                             "Default Font 1", "Default Font 2", "Default Font 3", "Font",
-                             "Font Color", "Highlight", "-", "Align &Left", "&Center",
-                             "Align &Right", "-", "Shift Left", "Shift Right"};
+    EXPECT_EQ(Captions(popup), (QStringList{"Undo", "Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-",
+                                            "Insert", "-", "Format", "-", "Search", "Search For..."}));
+    EXPECT_EQ(Captions(Submenu(popup, "Insert")), (QStringList{"Time Stamp", "Another Entry/Time Stamp"}));
+    const QStringList format{
+        "&Bold",          "&Italic",        "&Underline",     "&Strike Out", "-",          "Bullets",    "-",
+        "Default Font 1", "Default Font 2", "Default Font 3", "Font",        "Font Color", "Highlight",  "-",
+        "Align &Left",    "&Center",        "Align &Right",   "-",           "Shift Left", "Shift Right"};
     EXPECT_EQ(Captions(Submenu(popup, "Format")), format);
     QMenu* search = Submenu(popup, "Search");
     EXPECT_FALSE(search->menuAction()->isVisible());
@@ -356,15 +357,14 @@ TEST(EditActions, MenusHoldTheCommandsInOrder)
 
     QMenu edit;
     w.actions.fillEditMenu(&edit);
-    EXPECT_EQ(Captions(&edit),
-              (QStringList{"Undo", "Redo", "-", "Cu&t", "&Copy", "&Paste", "Paste as Simple Text",
-                           "Select &All", "-", "Insert", "Format"}));
+    EXPECT_EQ(Captions(&edit), (QStringList{"Undo", "Redo", "-", "Cu&t", "&Copy", "&Paste", "Paste as Simple Text",
+                                            "Select &All", "-", "Insert", "Format"}));
     EXPECT_EQ(Captions(Submenu(&edit, "Format")), format);
 
     // The colour submenus carry the pop-up menus' actions in the same order.
     EXPECT_EQ(Captions(w.actions.ColorPopupMenu),
-              (QStringList{"Black", "Navy", "Blue", "Teal", "Aqua", "Maroon", "Red", "Green",
-                           "Lime", "Yellow", "Purple", "Gray", "-", "Other Color"}));
+              (QStringList{"Black", "Navy", "Blue", "Teal", "Aqua", "Maroon", "Red", "Green", "Lime", "Yellow",
+                           "Purple", "Gray", "-", "Other Color"}));
     EXPECT_EQ(Captions(w.actions.HighlightPopupMenu).first(), QStringLiteral("None"));
     EXPECT_EQ(Captions(w.actions.HighlightPopupMenu).last(), QStringLiteral("Other"));
     EXPECT_EQ(Captions(w.actions.HighlightPopupMenu).size(), 15);
@@ -392,8 +392,7 @@ TEST(EditActions, KeysReachTheCommandsFromTheEditor)
     EXPECT_DOUBLE_EQ(w.edit->textCursor().blockFormat().textIndent(), PointsToPx(-12));
     QTest::keySequence(w.edit, QKeySequence(QStringLiteral("Ctrl+B")));
     QTest::keyClicks(w.edit, QStringLiteral("x"));
-    EXPECT_EQ(StyleOf(FormatAt(w.edit->document(), w.edit->textCursor().position() - 1)),
-              StyleBold);
+    EXPECT_EQ(StyleOf(FormatAt(w.edit->document(), w.edit->textCursor().position() - 1)), StyleBold);
 }
 
 TEST(EditActions, PasteAsSimpleTextAndEmoticonsActOnTheEditor)

@@ -45,8 +45,7 @@ TEST(Emoticons, TwentyTwoDistinctNamedPictures)
         ASSERT_FALSE(image.isNull()) << i;
         EXPECT_EQ(image.size(), QSize(2 * kEmoticonSize, 2 * kEmoticonSize));
         names.insert(EmoticonName(i));
-        pixels.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()),
-                                 int(image.sizeInBytes())));
+        pixels.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
         // Drawn, not empty: at least a fifth of every picture is opaque.
         int opaque = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -76,24 +75,22 @@ TEST(Emoticons, InsertedAtTheCaretAsAnEmbeddedPicture)
     edit.setPlainText(QStringLiteral("ab"));
     Select(edit, 1, 0);
     InsertEmoticon(&edit, 4);
-    EXPECT_EQ(edit.toPlainText(), QStringLiteral("a") + QChar(QChar::ObjectReplacementCharacter)
-                                      + QStringLiteral("b"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("a") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("b"));
     EXPECT_EQ(edit.textCursor().position(), 2);
     const QList<QTextImageFormat> pics = Pictures(edit.document());
     ASSERT_EQ(pics.size(), 1);
     EXPECT_EQ(pics[0].name(), EmoticonResourceName(4));
     EXPECT_DOUBLE_EQ(pics[0].width(), kEmoticonSize);
     EXPECT_DOUBLE_EQ(pics[0].height(), kEmoticonSize);
-    EXPECT_EQ(ResourceImage(edit.document(), pics[0]),
-              EmoticonImage(4).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(ResourceImage(edit.document(), pics[0]), EmoticonImage(4).convertToFormat(QImage::Format_ARGB32));
 }
 
 // A day formatted with every command keeps its formats through the RTF codec.
 TEST(RtfRoundTrip, EveryFormatAndPictureSurvivesSaveAndLoad)
 {
     QTextEdit edit;
-    edit.setPlainText(QStringLiteral(
-        "bold italic under strike\nbullet one\ncentred\nright\nshifted\nfont red high\nface "));
+    edit.setPlainText(
+        QStringLiteral("bold italic under strike\nbullet one\ncentred\nright\nshifted\nfont red high\nface "));
     QTextDocument* doc = edit.document();
     const auto at = [&](int block, int offset) { return doc->findBlockByNumber(block).position() + offset; };
 
@@ -167,8 +164,7 @@ TEST(RtfRoundTrip, EveryFormatAndPictureSurvivesSaveAndLoad)
     for (int i = 0; i < 2; ++i) {
         EXPECT_NEAR(pics[i].width(), kEmoticonSize, 0.5);
         EXPECT_NEAR(pics[i].height(), kEmoticonSize, 0.5);
-        EXPECT_EQ(ResourceImage(&back, pics[i]),
-                  EmoticonImage(i == 0 ? 0 : 21).convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(ResourceImage(&back, pics[i]), EmoticonImage(i == 0 ? 0 : 21).convertToFormat(QImage::Format_ARGB32));
     }
 }
 

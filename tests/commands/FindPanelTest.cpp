@@ -21,8 +21,7 @@ struct Bar {
     QWidget window;
     QTextEdit* edit = new QTextEdit(&window);
     bool open = true;
-    TFindPanel* panel = new TFindPanel([this]() -> QTextEdit* { return open ? edit : nullptr; },
-                                       &window);
+    TFindPanel* panel = new TFindPanel([this]() -> QTextEdit* { return open ? edit : nullptr; }, &window);
     QStringList sounds;
 
     explicit Bar(const QString& text)
@@ -188,15 +187,19 @@ TEST(FindPanel, TheBarWorksOnWhicheverEditorIsActive)
 
 TEST(FindPanel, KeyCodesFollowTheVirtualKeyNumbers)
 {
-    struct Case { Qt::Key key; Qt::KeyboardModifiers mods; int code; } cases[] = {
-        {Qt::Key_0, Qt::NoModifier, 48},     {Qt::Key_9, Qt::NoModifier, 57},
-        {Qt::Key_A, Qt::NoModifier, 65},     {Qt::Key_Z, Qt::ShiftModifier, 90},
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int code;
+    } cases[] = {
+        {Qt::Key_0, Qt::NoModifier, 48},      {Qt::Key_9, Qt::NoModifier, 57},
+        {Qt::Key_A, Qt::NoModifier, 65},      {Qt::Key_Z, Qt::ShiftModifier, 90},
         {Qt::Key_5, Qt::KeypadModifier, 101}, {Qt::Key_Slash, Qt::KeypadModifier, 111},
-        {Qt::Key_F1, Qt::NoModifier, 112},   {Qt::Key_F11, Qt::NoModifier, 122},
-        {Qt::Key_F12, Qt::NoModifier, 123},  {Qt::Key_F3, Qt::NoModifier, 114},
+        {Qt::Key_F1, Qt::NoModifier, 112},    {Qt::Key_F11, Qt::NoModifier, 122},
+        {Qt::Key_F12, Qt::NoModifier, 123},   {Qt::Key_F3, Qt::NoModifier, 114},
         {Qt::Key_Escape, Qt::NoModifier, 27}, {Qt::Key_Backspace, Qt::NoModifier, 8},
         {Qt::Key_Delete, Qt::NoModifier, 46}, {Qt::Key_Left, Qt::NoModifier, 37},
-        {Qt::Key_Space, Qt::NoModifier, 32}, {Qt::Key_Exclam, Qt::ShiftModifier, 49},
+        {Qt::Key_Space, Qt::NoModifier, 32},  {Qt::Key_Exclam, Qt::ShiftModifier, 49},
         {Qt::Key_Minus, Qt::NoModifier, 189},
     };
     for (const Case& k : cases) {

@@ -67,8 +67,7 @@ TEST(RichEditCommands, CommandKeysWinOverTheControlsOwnBindings)
     w.keys("Ctrl+I");
     w.keys("Ctrl+U");
     w.keys("Ctrl+Alt+O");
-    EXPECT_EQ(StyleOf(FormatAt(w.edit->document(), 0)),
-              StyleBold | StyleItalic | StyleUnderline | StyleStrikeOut);
+    EXPECT_EQ(StyleOf(FormatAt(w.edit->document(), 0)), StyleBold | StyleItalic | StyleUnderline | StyleStrikeOut);
     EXPECT_TRUE(w.actions.BoldAction->isChecked());
     w.keys("Ctrl+J");
     EXPECT_DOUBLE_EQ(w.edit->textCursor().blockFormat().textIndent(), PointsToPx(12));

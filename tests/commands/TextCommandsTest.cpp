@@ -35,7 +35,9 @@ void MixedText(QTextEdit& edit)
 
 TEST(StyleToggle, EachBitSwitchesOnThenOff)
 {
-    struct Case { int bit; } cases[] = {{StyleBold}, {StyleItalic}, {StyleUnderline}, {StyleStrikeOut}};
+    struct Case {
+        int bit;
+    } cases[] = {{StyleBold}, {StyleItalic}, {StyleUnderline}, {StyleStrikeOut}};
     for (const Case& k : cases) {
         QTextEdit edit;
         edit.setPlainText(QStringLiteral("word"));
@@ -154,18 +156,15 @@ TEST(Shift, MovesEachParagraphsFirstIndentByTwelvePoints)
 
     Select(edit, 5, 0);
     ShiftFirstIndent(&edit, -kShiftPoints);  // no indent: -12 points
-    EXPECT_DOUBLE_EQ(edit.document()->findBlockByNumber(1).blockFormat().textIndent(),
-                     PointsToPx(-12));
+    EXPECT_DOUBLE_EQ(edit.document()->findBlockByNumber(1).blockFormat().textIndent(), PointsToPx(-12));
 
     Select(edit, 0, 6);
     ShiftFirstIndent(&edit, kShiftPoints);
-    EXPECT_DOUBLE_EQ(edit.document()->findBlockByNumber(0).blockFormat().textIndent(),
-                     PointsToPx(36));
+    EXPECT_DOUBLE_EQ(edit.document()->findBlockByNumber(0).blockFormat().textIndent(), PointsToPx(36));
     EXPECT_DOUBLE_EQ(edit.document()->findBlockByNumber(1).blockFormat().textIndent(), 0);
     EXPECT_DOUBLE_EQ(edit.document()->findBlockByNumber(2).blockFormat().textIndent(), 0);
     edit.undo();
-    EXPECT_DOUBLE_EQ(edit.document()->findBlockByNumber(0).blockFormat().textIndent(),
-                     PointsToPx(24));
+    EXPECT_DOUBLE_EQ(edit.document()->findBlockByNumber(0).blockFormat().textIndent(), PointsToPx(24));
 }
 
 TEST(Fonts, ApplyingAFontSetsStyleNameSizeAndColour)
@@ -207,11 +206,9 @@ TEST(Colours, SpecialValuesSelectAutomaticColourAndNoHighlight)
         bool textSet;  // true: an explicit colour remains
         bool highlightSet;
     } cases[] = {
-        {RgbValue(255, 0, 0), true, true},
-        {kColourNone, false, false},
-        {kColourDefault, false, false},
-        {0xFF000008u, false, true},  // window text: automatic text, a real highlight
-        {0xFF000005u, true, false},  // window: a real text colour, no highlight
+        {RgbValue(255, 0, 0), true, true}, {kColourNone, false, false},
+        {kColourDefault, false, false},    {0xFF000008u, false, true},  // window text: automatic text, a real highlight
+        {0xFF000005u, true, false},                                     // window: a real text colour, no highlight
     };
     for (const Case& k : cases) {
         QTextEdit edit;
@@ -330,7 +327,9 @@ TEST(TimeStamps, AppendAddsAnEmptyLineAndATimeLineWithTheCaretAtTheEnd)
 {
     FixedClock clock(QDateTime(QDate(2009, 12, 31), QTime(15, 4, 5)));
     ScopedClock scoped(clock);
-    struct Case { QString before, after; } cases[] = {
+    struct Case {
+        QString before, after;
+    } cases[] = {
         {QStringLiteral("Dear diary"), QStringLiteral("Dear diary\n\n3:04:05 PM")},
         {QString(), QStringLiteral("\n3:04:05 PM")},
     };

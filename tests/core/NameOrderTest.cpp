@@ -13,8 +13,8 @@ TEST(NameOrder, CaseIsIgnoredBeyondAToZAndAccentedNamesSortAmongTheirLetters)
 {
     QStringList names{"Zebra", "été", "apple", "Éclair", "Été plans", "ÖL", "eagle", "Banana", "ol", "Été"};
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return CompareNames(a, b) < 0; });
-    EXPECT_EQ(names, QStringList({"apple", "Banana", "eagle", "Éclair", "Été", "été", "Été plans", "ol", "ÖL",
-                                  "Zebra"}));
+    EXPECT_EQ(names,
+              QStringList({"apple", "Banana", "eagle", "Éclair", "Été", "été", "Été plans", "ol", "ÖL", "Zebra"}));
 }
 
 TEST(NameOrder, OnlyIdenticalNamesCompareEqual)
@@ -24,7 +24,7 @@ TEST(NameOrder, OnlyIdenticalNamesCompareEqual)
         const char16_t* b;
         int expected;
     } cases[] = {
-        {u"Home", u"Home", 0},  {u"Home", u"home", -1}, {u"home", u"Home", 1},
+        {u"Home", u"Home", 0},    {u"Home", u"home", -1},     {u"home", u"Home", 1},
         {u"ΣΟΦΙΑ", u"σοφια", -1}, {u"straße", u"STRASSE", 1}, {u"", u"a", -1},
     };
     for (const auto& c : cases)

@@ -46,7 +46,8 @@ TEST(UnfinishedFileTest, OwnerOnlyBesideItsTargetUntilItTakesItsPlace)
     UnfinishedFile f(target);
     ASSERT_TRUE(f.create());
     EXPECT_EQ(QFileInfo(f.path()).absolutePath(), QFileInfo(target).absolutePath());
-    EXPECT_TRUE(QRegularExpression(R"(^\.May\.pdf\.unfinished-\w{6}$)").match(QFileInfo(f.path()).fileName()).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\.May\.pdf\.unfinished-\w{6}$)").match(QFileInfo(f.path()).fileName()).hasMatch())
         << f.path().toStdString();
     EXPECT_EQ(modeOf(f.path()), 0600u);
     // A writer that only takes a name reaches the very file.
@@ -103,8 +104,8 @@ TEST(UnfinishedFileTest, CleanUpRemovesLeftoversButNothingBeingWrittenOrElse)
     const QString outside = elsewhere.filePath("keep.txt");
     writeFile(outside, "mine");
     writeFile(dir.filePath(".June.pdf.unfinished-Ab12Cd"), "left by a killed run");
-    for (const char* name : {"June.pdf.unfinished-Ab12Cd", ".June.pdf.unfinished-Ab1", ".June.pdf.unfinished-Ab12C!",
-                             "notes.txt"})
+    for (const char* name :
+         {"June.pdf.unfinished-Ab12Cd", ".June.pdf.unfinished-Ab1", ".June.pdf.unfinished-Ab12C!", "notes.txt"})
         writeFile(dir.filePath(name), "not a leftover");
     ASSERT_TRUE(QFile::link(outside, dir.filePath(".link.unfinished-Zz99yy")));
     UnfinishedFile live(dir.filePath("July.pdf"));
@@ -112,8 +113,12 @@ TEST(UnfinishedFileTest, CleanUpRemovesLeftoversButNothingBeingWrittenOrElse)
     const QString liveName = QFileInfo(live.path()).fileName();
 
     RemoveUnfinishedFiles(dir.path());
-    QStringList expected = {".June.pdf.unfinished-Ab1", ".June.pdf.unfinished-Ab12C!", ".link.unfinished-Zz99yy",
-                            "June.pdf.unfinished-Ab12Cd", "notes.txt", liveName};
+    QStringList expected = {".June.pdf.unfinished-Ab1",
+                            ".June.pdf.unfinished-Ab12C!",
+                            ".link.unfinished-Zz99yy",
+                            "June.pdf.unfinished-Ab12Cd",
+                            "notes.txt",
+                            liveName};
     expected.sort();
     EXPECT_EQ(namesIn(dir.path()), expected);
     EXPECT_EQ(readFile(outside), "mine");

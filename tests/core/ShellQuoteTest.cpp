@@ -30,9 +30,21 @@ TEST(ShellQuoteTest, PlainWordsStayAsTheyAreEverythingElseIsQuoted)
 TEST(ShellQuoteTest, TheShellReadsEachQuotedWordBackLiterally)
 {
     const QStringList words = {
-        "/tmp/My Journal/",  "'", "''quoted''", "$(touch /tmp/never) $HOME ${x}", "`id`",
-        "back\\slash\\",     "semi;colon&amp|pipe>out<in", "line\nbreak", "tab\there", "*?[a-z]",
-        "~user", "#hash", "-n", "été – 日記", "a'b\"c$d`e\\f",
+        "/tmp/My Journal/",
+        "'",
+        "''quoted''",
+        "$(touch /tmp/never) $HOME ${x}",
+        "`id`",
+        "back\\slash\\",
+        "semi;colon&amp|pipe>out<in",
+        "line\nbreak",
+        "tab\there",
+        "*?[a-z]",
+        "~user",
+        "#hash",
+        "-n",
+        "été – 日記",
+        "a'b\"c$d`e\\f",
     };
     QString script = QStringLiteral("for w in");
     for (const QString& w : words)

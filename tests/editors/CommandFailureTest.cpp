@@ -47,8 +47,8 @@ TEST_F(CommandFailureTest, EachFailingCommandSaysWhatFailedAndChangesNothing)
         workspace->DeleteEntryAction->trigger();
     };
     const Point points[] = {
-        {"a journal that refuses writes, opening a new day",
-         [&] { failWith("PRAGMA query_only = ON"); }, openToday, 1, "Open Error",
+        {"a journal that refuses writes, opening a new day", [&] { failWith("PRAGMA query_only = ON"); }, openToday, 1,
+         "Open Error",
          "The entry for March  5, 2009 - Thursday could not be opened.   \r\n\r\n"
          "The database file (QLR.db) or its folder has read access only."},
         {"the month's list refused after the new row",

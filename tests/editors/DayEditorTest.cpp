@@ -104,8 +104,7 @@ TEST_F(DayEditorTest, TypedFormattedTextSurvivesSaveCloseAndReopen)
     EXPECT_TRUE(IsEncipheredText(saved.entry));
     EXPECT_TRUE(DecipherText(saved.entry, current).startsWith("{\\rtf"));
     EXPECT_EQ(saved.modified, "2009-03-05 14:07:09");
-    EXPECT_EQ(day->LastModifiedLabel->text(),
-              "Last Mod: 03/05/2009 " + LongTimeText(QTime(14, 7, 9)));
+    EXPECT_EQ(day->LastModifiedLabel->text(), "Last Mod: 03/05/2009 " + LongTimeText(QTime(14, 7, 9)));
     EXPECT_EQ(day->SizeLabel->text(), StoredSizeText(saved.entry.size()));
     EXPECT_FALSE(day->LockImage->isHidden());
 

@@ -18,10 +18,7 @@ namespace {
 class DocumentEditorTest : public EditorFixture {
 protected:
     DocumentStore& docs() { return data->Documents(); }
-    TDocumentEditorFrame* activeDocument()
-    {
-        return qobject_cast<TDocumentEditorFrame*>(workspace->ActiveEditor());
-    }
+    TDocumentEditorFrame* activeDocument() { return qobject_cast<TDocumentEditorFrame*>(workspace->ActiveEditor()); }
     QString textOf(const DocumentKey& k)
     {
         const auto row = docs().Load(k);

@@ -68,16 +68,12 @@ protected:
         return r;
     }
     TDayEditorFrame* activeDay() { return qobject_cast<TDayEditorFrame*>(workspace->ActiveEditor()); }
-    void typeInto(TBaseEditorFrame* editor, const QString& text)
-    {
-        editor->RichEdit->textCursor().insertText(text);
-    }
+    void typeInto(TBaseEditorFrame* editor, const QString& text) { editor->RichEdit->textCursor().insertText(text); }
     // Left to right as the strip shows them.
     QStringList keysOnScreen()
     {
         QList<TCustomPageControl*> tabs = workspace->tabs();
-        std::sort(tabs.begin(), tabs.end(),
-                  [](auto* a, auto* b) { return a->x() < b->x(); });
+        std::sort(tabs.begin(), tabs.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
         QStringList keys;
         for (auto* t : tabs)
             keys.append(t->pageKey());

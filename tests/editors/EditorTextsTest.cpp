@@ -11,7 +11,7 @@ TEST(StoredSize, ThousandsOfStoredCharactersHalvesToEven)
         qint64 length;
         const char* shown;
     } cases[] = {
-        {12345, "12.3K"}, {1000, "1K"}, {0, "0K"}, {150, "0.2K"}, {250, "0.2K"},
+        {12345, "12.3K"}, {1000, "1K"},  {0, "0K"},      {150, "0.2K"},        {250, "0.2K"},
         {249, "0.2K"},    {351, "0.4K"}, {80000, "80K"}, {1234567, "1234.6K"},
     };
     for (const auto& c : cases)

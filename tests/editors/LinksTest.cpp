@@ -37,13 +37,14 @@ TEST(Links, OnlyWebAndMailLinksAreOpened)
 
 TEST(Links, DetectedInTextWithoutTrailingPunctuation)
 {
-    const QString text = "See http://example.com/page, or www.example.org. Mail mailto:a@b.c; "
-                         "and file:///tmp/x then (https://x.y/z).";
+    const QString text =
+        "See http://example.com/page, or www.example.org. Mail mailto:a@b.c; "
+        "and file:///tmp/x then (https://x.y/z).";
     QStringList found;
     auto it = LinkPattern().globalMatch(text);
     while (it.hasNext())
         found.append(it.next().captured());
-    EXPECT_EQ(found, QStringList({"http://example.com/page", "www.example.org", "mailto:a@b.c",
-                                  "file:///tmp/x", "https://x.y/z"}));
+    EXPECT_EQ(found, QStringList({"http://example.com/page", "www.example.org", "mailto:a@b.c", "file:///tmp/x",
+                                  "https://x.y/z"}));
     EXPECT_FALSE(LinkPattern().match("no links here, just www and http").hasMatch());
 }

@@ -78,8 +78,7 @@ TEST_F(WorkspaceTest, WidthsShareThePanelAndLongTitlesGetAHint)
     EXPECT_EQ(tabs[5]->width(), 170);
     EXPECT_EQ(workspace->TabsPanel()->width(), 1000);
     // Left to right without gaps, in date order.
-    EXPECT_EQ(keysOnScreen(), QStringList({"20090301", "20090302", "20090303", "20090304", "20090306",
-                                           "20090307"}));
+    EXPECT_EQ(keysOnScreen(), QStringList({"20090301", "20090302", "20090303", "20090304", "20090306", "20090307"}));
 
     // Narrow tabs cut "March  1, 2009 - Sunday" off, so it shows as a hint.
     window->resize(600, 600);
@@ -240,8 +239,9 @@ TEST_F(WorkspaceTest, ExitAsksBeforeDiscardingUnsaveableChanges)
     EXPECT_EQ(messages.shown()[0].request.caption, "Save Error");
     const MessageRequest& q = messages.last();
     EXPECT_EQ(q.caption, "Unsaved Changes");
-    EXPECT_EQ(q.text, "These changes could not be saved:   \r\n   March  2, 2009 - Monday\r\n\r\n"
-                      "Exit anyway and discard these changes?   ");
+    EXPECT_EQ(q.text,
+              "These changes could not be saved:   \r\n   March  2, 2009 - Monday\r\n\r\n"
+              "Exit anyway and discard these changes?   ");
     EXPECT_EQ(q.buttons, MsgButtons::YesNo);
     EXPECT_EQ(q.icon, MsgIcon::Question);
     EXPECT_EQ(q.defaultButton, MsgAnswer::No);
@@ -278,8 +278,8 @@ TEST_F(WorkspaceTest, DeleteEntryAsksFirstThenDeletesTheDayAndClosesItsTab)
     workspace->DeleteEntryAction->trigger();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().caption, "Confirm Delete Entry");
-    EXPECT_EQ(messages.last().text, "Are you sure you want to delete this entry?     \r\n"
-                                    + workspace->ActiveEditor()->title());
+    EXPECT_EQ(messages.last().text,
+              "Are you sure you want to delete this entry?     \r\n" + workspace->ActiveEditor()->title());
     EXPECT_EQ(messages.last().buttons, MsgButtons::YesNo);
     EXPECT_EQ(messages.last().icon, MsgIcon::Question);
     EXPECT_TRUE(row("20090305").found);

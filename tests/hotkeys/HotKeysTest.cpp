@@ -34,8 +34,8 @@ public:
 QString refusal(const char* purpose, char letter)
 {
     return QStringLiteral("The following hot key could not be registered to ") + QLatin1String(purpose)
-         + QStringLiteral(" the program:       \r\n\r\nCtrl + Alt + ") + QLatin1Char(letter)
-         + QStringLiteral("\r\n\r\nThis key configuration is most likely being used by another program.");
+           + QStringLiteral(" the program:       \r\n\r\nCtrl + Alt + ") + QLatin1Char(letter)
+           + QStringLiteral("\r\n\r\nThis key configuration is most likely being used by another program.");
 }
 
 class HotKeysTest : public ::testing::Test {

@@ -129,9 +129,9 @@ TEST_F(DocumentPanelsTest, NewDialogChecksBlankNamesAndExistingPairsThenCreates)
 {
     add({{"Plan", "Work"}});
     QList<DocumentKey> opened, created;
-    TAddDocumentForm form(data->Documents(), *settings,
-                          {[&](const DocumentKey& k) { opened.append(k); },
-                           [&](const DocumentKey& k) { created.append(k); }, {}});
+    TAddDocumentForm form(
+        data->Documents(), *settings,
+        {[&](const DocumentKey& k) { opened.append(k); }, [&](const DocumentKey& k) { created.append(k); }, {}});
     form.SetDocumentDialogMode("New");
     EXPECT_EQ(form.TitleLabel->text(), "New Document");
     form.show();
@@ -168,11 +168,10 @@ TEST_F(DocumentPanelsTest, RenameDialogStartsFromTheSourceAndHandsOnThePair)
 {
     add({{"Plan", "Work"}});
     QList<QPair<DocumentKey, DocumentKey>> renames;
-    TAddDocumentForm form(data->Documents(), *settings,
-                          {{}, {}, [&](const DocumentKey& from, const DocumentKey& to) {
-                               renames.append({from, to});
-                               return true;
-                           }});
+    TAddDocumentForm form(data->Documents(), *settings, {{}, {}, [&](const DocumentKey& from, const DocumentKey& to) {
+                                                             renames.append({from, to});
+                                                             return true;
+                                                         }});
     form.SetDocumentDialogMode("Rename");
     form.setRenameSource({"Plan", "Work"});
     form.show();

@@ -21,7 +21,10 @@ protected:
     ScopedClock useClock{clock};
     TGoToCalendarEntryForm form{nullptr};
     QStringList opened;
-    void SetUp() override { form.SetOpenDay([this](const QString& k) { opened << k; }); }
+    void SetUp() override
+    {
+        form.SetOpenDay([this](const QString& k) { opened << k; });
+    }
 };
 
 TEST_F(GoToTest, BoxAndCalendarStartOnTodayAndStayInStep)

@@ -46,7 +46,7 @@ QColor columnColour(const QImage& img, int x)
 TEST(Shade, BandWidthsAndDepth)
 {
     const std::pair<int, int> widths[] = {{1, 101}, {2, 51}, {3, 34}, {4, 26}, {5, 21}, {8, 13},
-                                          {10, 11}, {20, 6},  {35, 4}, {40, 3}, {55, 3}};
+                                          {10, 11}, {20, 6}, {35, 4}, {40, 3}, {55, 3}};
     for (const auto& [n, w] : widths)
         EXPECT_EQ(ShadeBandWidth(n), w) << n;
     const std::pair<int, int> extents[] = {{20, 379}, {35, 449}, {40, 468}, {55, 513}};
@@ -154,8 +154,8 @@ TEST(Shade, SaturationUnknownHintsAndCase)
     EXPECT_EQ(rowColour(red250, 53), QColor(255, 5, 5));    // L(5) saturates already
     EXPECT_EQ(rowColour(red250, 52), QColor(254, 4, 4));    // L(4) does not
 
-    for (const QString& hint : {QStringLiteral("shadelefttoright"), QStringLiteral("SHADEBOTTOMTOTOP"),
-                                QStringLiteral("Gradient")}) {
+    for (const QString& hint :
+         {QStringLiteral("shadelefttoright"), QStringLiteral("SHADEBOTTOMTOTOP"), QStringLiteral("Gradient")}) {
         const QImage img = paint(QSize(50, 50), hint, 20, QColor(20, 20, 20));
         for (int y = 0; y < 50; y += 5)
             EXPECT_EQ(rowColour(img, y), kSentinel) << hint.toStdString();

@@ -86,8 +86,11 @@ TEST(ToDoDue, ColourByWholeDays)
     const struct {
         const char* text;
         ToDoDue due;
-    } cases[] = {{"03/14/2024", ToDoDue::Overdue}, {"03/15/2024", ToDoDue::Today}, {"03/16/2024", ToDoDue::None},
-                 {"", ToDoDue::None},              {"2024-03-01", ToDoDue::None}};
+    } cases[] = {{"03/14/2024", ToDoDue::Overdue},
+                 {"03/15/2024", ToDoDue::Today},
+                 {"03/16/2024", ToDoDue::None},
+                 {"", ToDoDue::None},
+                 {"2024-03-01", ToDoDue::None}};
     for (const auto& c : cases)
         EXPECT_EQ(ToDoDueOf(QString::fromLatin1(c.text), kToday), c.due) << c.text;
 }
@@ -130,7 +133,8 @@ TEST_F(ToDoTest, SpaceAndDoubleClickEditTheRowDoubleClickBelowAsksForNew)
     EXPECT_EQ(edit.at(0).at(0).toString(), k);
 
     QWidget* vp = frame->ListView->viewport();
-    QTest::mouseDClick(vp, Qt::LeftButton, {}, frame->ListView->visualRect(frame->ListView->model()->index(0, 4)).center());
+    QTest::mouseDClick(vp, Qt::LeftButton, {},
+                       frame->ListView->visualRect(frame->ListView->model()->index(0, 4)).center());
     EXPECT_EQ(edit.count(), 2);
     QTest::mouseDClick(vp, Qt::LeftButton, {}, QPoint(20, vp->height() - 5));
     EXPECT_EQ(added.count(), 1);

@@ -31,7 +31,8 @@ using test::ScriptedMessages;
 const QString kIncorrect = QStringLiteral("The password you entered is incorrect.    ");
 const QString kMismatch =
     QStringLiteral("The \"Verify\" password you entered is not the same as the \"Change To\" password.    ");
-const QString kReady = QStringLiteral("Ready to re-encrypt all entries with the new password.  This may take a moment.");
+const QString kReady =
+    QStringLiteral("Ready to re-encrypt all entries with the new password.  This may take a moment.");
 const QString kDone = QStringLiteral("All entries have been re-encrypted with the new password.");
 const QString kUndecipherable = QStringLiteral("Entries That Cannot Be Deciphered");
 
@@ -66,10 +67,15 @@ protected:
         form = std::make_unique<TPasswordForm>(*data, *settings);
         form->setDelay([this](int ms) {
             delays.push_back({ms, messages.count()});
-            waitCursorDuringDelay = QApplication::overrideCursor()
-                                 && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            waitCursorDuringDelay =
+                QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         });
-        data->setHooks({[this] { ++prompts; return form->AskPassword(); }, {}, {}});
+        data->setHooks({[this] {
+                            ++prompts;
+                            return form->AskPassword();
+                        },
+                        {},
+                        {}});
         return data->OpenDatabase().opened();
     }
 
@@ -228,9 +234,8 @@ TEST_F(PasswordFormTest, EnterModeRefusesWrongPasswordsAndAcceptsTheRightOne)
     EXPECT_TRUE(delays.empty());
     EXPECT_EQ(form->failedAttempts(), 2);
     // The key in force is the accepted password's, and nothing kept the text.
-    const QByteArray stored = data->connection()
-                                  .scalar(QStringLiteral("SELECT Entry FROM Entry WHERE sYYYYMMDD = 20090106"))
-                                  .toByteArray();
+    const QByteArray stored =
+        data->connection().scalar(QStringLiteral("SELECT Entry FROM Entry WHERE sYYYYMMDD = 20090106")).toByteArray();
     EXPECT_EQ(DecipherText(stored, data->textKey(), TextIdentity::Day(QStringLiteral("20090106"))),
               entries.at(QStringLiteral("20090106")));
     EXPECT_TRUE(form->PasswordEdit->text().isEmpty());
@@ -361,7 +366,12 @@ TEST_F(PasswordFormTest, ADamagedRowIsNoEvidenceOfAPassword)
         c.exec(QStringLiteral("INSERT INTO Entry (sYYYYMMDD, Entry) VALUES (20090102, 'QUJD')"));
     }
     data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
-    data->setHooks({[this] { ++prompts; return false; }, {}, {}});
+    data->setHooks({[this] {
+                        ++prompts;
+                        return false;
+                    },
+                    {},
+                    {}});
     ASSERT_TRUE(data->OpenDatabase());
     EXPECT_EQ(prompts, 0);
     EXPECT_TRUE(data->VerifyPassPhrase(QStringLiteral("[bxPanelFrame]")));
@@ -435,8 +445,8 @@ TEST_F(PasswordFormTest, FailedReEncryptionChangesNothingAndSaysSo)
     const MessageRequest& error = messages.last();
     EXPECT_EQ(error.caption, QStringLiteral("Quillary"));
     EXPECT_EQ(error.icon, MsgIcon::Error);
-    EXPECT_TRUE(error.text.startsWith(
-        QStringLiteral("The entries could not be re-encrypted with the new password.\r\n\r\n")));
+    EXPECT_TRUE(
+        error.text.startsWith(QStringLiteral("The entries could not be re-encrypted with the new password.\r\n\r\n")));
     // What failed, in words; never the engine's own text.
     EXPECT_TRUE(error.text.contains(QStringLiteral("The journal database refused the change.")));
     EXPECT_FALSE(error.text.contains(QStringLiteral("disk is full")));
@@ -473,8 +483,8 @@ TEST_P(BadRowTest, IsNamedAskedAboutAndNeverRewritten)
     const BadRowCase& c = GetParam();
     TLbBlowfish other;
     other.SetPassPhrase(QStringLiteral("another phrase"));
-    const QByteArray badEntry = c.foreign ? *EncipherText("{\\rtf1 kept elsewhere}", other)
-                                          : QByteArray("not cipher text at all!");
+    const QByteArray badEntry =
+        c.foreign ? *EncipherText("{\\rtf1 kept elsewhere}", other) : QByteArray("not cipher text at all!");
     const QByteArray badDocument = c.foreign ? *EncipherText("{\\rtf1 plans}", other) : QByteArray("QUJD");
     const QByteArray longPlain = "{\\rtf1 " + QByteArray(85000, 'x') + "}";
     writeJournal(QStringLiteral("[bxPanelFrame]"));

@@ -61,8 +61,8 @@ TEST(CombinedDays, DaysFollowEachOtherUnderTheirPrintedTitles)
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         paragraphs.append(b.text());
     // One empty paragraph parts a day's text from the next title.
-    EXPECT_EQ(paragraphs, (QStringList{KeyToDayTitle("20231231"), "Last day of the year", "",
-                                       KeyToDayTitle("20240229"), "Leap day"}));
+    EXPECT_EQ(paragraphs, (QStringList{KeyToDayTitle("20231231"), "Last day of the year", "", KeyToDayTitle("20240229"),
+                                       "Leap day"}));
     // The titles look exactly as a printed day's title.
     for (const QString& title : {KeyToDayTitle("20231231"), KeyToDayTitle("20240229")}) {
         QTextCursor c = doc.find(title);
@@ -121,26 +121,26 @@ TEST(CombinedDays, EveryFormatGivesAFileThatReadsBack)
         const QByteArray bytes = readFile(path);
         QString text;
         switch (f) {
-        case ExportFormat::Text:
-            text = QString::fromUtf8(bytes);
-            EXPECT_FALSE(text.contains(QChar::ObjectReplacementCharacter));
-            break;
-        case ExportFormat::Rtf:
-            text = rtf::PlainTextOfRtf(bytes);
-            break;
-        case ExportFormat::Html: {
-            QTextDocument doc;
-            doc.setHtml(QString::fromUtf8(bytes));
-            text = doc.toPlainText();
-            break;
-        }
-        case ExportFormat::Pdf:
-            EXPECT_TRUE(bytes.startsWith("%PDF"));
-            EXPECT_EQ(test::PdfPageCount(path), 1);
-            text = test::PdfText(path);
-            if (text.isEmpty())
-                continue;  // no pdftotext here: the page count must do
-            break;
+            case ExportFormat::Text:
+                text = QString::fromUtf8(bytes);
+                EXPECT_FALSE(text.contains(QChar::ObjectReplacementCharacter));
+                break;
+            case ExportFormat::Rtf:
+                text = rtf::PlainTextOfRtf(bytes);
+                break;
+            case ExportFormat::Html: {
+                QTextDocument doc;
+                doc.setHtml(QString::fromUtf8(bytes));
+                text = doc.toPlainText();
+                break;
+            }
+            case ExportFormat::Pdf:
+                EXPECT_TRUE(bytes.startsWith("%PDF"));
+                EXPECT_EQ(test::PdfPageCount(path), 1);
+                text = test::PdfText(path);
+                if (text.isEmpty())
+                    continue;  // no pdftotext here: the page count must do
+                break;
         }
         EXPECT_EQ(inOrder(text), QString()) << text.toStdString();
     }

@@ -14,7 +14,7 @@ TEST(DayRange, AMonthRunsFromItsFirstToItsLastDay)
     const struct {
         QDate any, first, last;
     } cases[] = {
-        {{2024, 2, 10}, {2024, 2, 1}, {2024, 2, 29}},   // leap year
+        {{2024, 2, 10}, {2024, 2, 1}, {2024, 2, 29}},  // leap year
         {{2023, 2, 28}, {2023, 2, 1}, {2023, 2, 28}},
         {{2026, 12, 31}, {2026, 12, 1}, {2026, 12, 31}},  // the year's last month
         {{2027, 1, 1}, {2027, 1, 1}, {2027, 1, 31}},
@@ -42,10 +42,18 @@ TEST(DayRange, TypedDatesTakeOneFormAndNameRealDays)
         const char* text;
         QDate day;  // invalid: refused
     } cases[] = {
-        {"2024-02-29", {2024, 2, 29}}, {"2023-02-29", {}},       {"2023-12-31", {2023, 12, 31}},
-        {"2024-13-01", {}},            {"2024-00-10", {}},       {"2024-2-3", {}},
-        {"24-02-03", {}},              {"2024/02/03", {}},       {" 2024-02-03", {}},
-        {"2024-02-03x", {}},           {"", {}},                 {"0000-01-01", {}},
+        {"2024-02-29", {2024, 2, 29}},
+        {"2023-02-29", {}},
+        {"2023-12-31", {2023, 12, 31}},
+        {"2024-13-01", {}},
+        {"2024-00-10", {}},
+        {"2024-2-3", {}},
+        {"24-02-03", {}},
+        {"2024/02/03", {}},
+        {" 2024-02-03", {}},
+        {"2024-02-03x", {}},
+        {"", {}},
+        {"0000-01-01", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseIsoDate(QString::fromLatin1(c.text)), c.day) << c.text;
@@ -61,7 +69,7 @@ TEST(DayRange, KeysInRangeAcrossYearsAndOpenEnds)
         bool inTurn, inLeap, inMarchOn;
     } cases[] = {
         {"20231230", false, false, false}, {"20231231", true, false, false}, {"20240101", true, false, false},
-        {"20240102", false, false, false}, {"20240229", false, true, false},  {"20240301", false, false, true},
+        {"20240102", false, false, false}, {"20240229", false, true, false}, {"20240301", false, false, true},
         {"20240231", false, false, false},  // names no day
         {"99991231", false, false, true},
     };

@@ -142,8 +142,7 @@ TEST_F(ExportEntriesDialog, RefusalsKeepTheDialogOpenAndWriteNothing)
         const char* says;
     } cases[] = {
         {"from after to", [&] { form->FromDateEdit->setDate(QDate(2024, 3, 1)); }, MsgIcon::Warning, "03/01/2024"},
-        {"no entries", [&] { form->FromDateEdit->setDate(QDate(2024, 2, 6)); }, MsgIcon::Information,
-         "no entries"},
+        {"no entries", [&] { form->FromDateEdit->setDate(QDate(2024, 2, 6)); }, MsgIcon::Information, "no entries"},
         {"no file", [&] { form->FileEdit->clear(); }, MsgIcon::Warning, "name of the file"},
         {"no folder", [&] { form->FileEdit->setText(dir.filePath("gone/out.pdf")); }, MsgIcon::Warning,
          "does not exist"},

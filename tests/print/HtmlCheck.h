@@ -16,7 +16,7 @@ namespace qlr::test {
 struct HtmlReport {
     QStringList problems;  // empty when the file is sound
     QString title;
-    QStringList hrefs;     // every link target, in order
+    QStringList hrefs;  // every link target, in order
 };
 
 inline const char kHtmlChecker[] = R"PY(

@@ -55,8 +55,8 @@ TEST(HtmlExport, ATextFullOfQtsHabitsComesOutValidWithItsLinksAndTitle)
         GTEST_SKIP() << "python3 is not installed";
     EXPECT_EQ(report->problems, QStringList()) << html.toStdString();
     EXPECT_EQ(report->title, "Diary & <notes>");
-    EXPECT_EQ(report->hrefs, (QStringList{"https://example.org/own", "http://www.example.com/a?b=1&c=2",
-                                          "mailto:ann@example.org"}));
+    EXPECT_EQ(report->hrefs,
+              (QStringList{"https://example.org/own", "http://www.example.com/a?b=1&c=2", "mailto:ann@example.org"}));
     EXPECT_FALSE(html.contains("qrichtext"));
     EXPECT_FALSE(html.contains("-qt-"));
 

@@ -95,8 +95,7 @@ TEST(PrintedDocument, MarginsAreHalfAnInchOrTheDevicesLargerOnes)
         QMarginsF device;
         QMarginsF expected;
     };
-    for (const Case& c : {Case{{0, 0, 0, 0}, {36, 36, 36, 36}},
-                          Case{{12, 36, 18, 20}, {36, 36, 36, 36}},
+    for (const Case& c : {Case{{0, 0, 0, 0}, {36, 36, 36, 36}}, Case{{12, 36, 18, 20}, {36, 36, 36, 36}},
                           Case{{50, 10, 72.5, 40}, {50, 36, 72.5, 40}}})
         EXPECT_EQ(PrintMargins(c.device), c.expected);
 }

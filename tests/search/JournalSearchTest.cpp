@@ -26,10 +26,10 @@ bool SameRows(const std::vector<SearchHit>& a, const std::vector<SearchHit>& b, 
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        const QStringList x = {a[i].location, a[i].start, a[i].length, a[i].color, a[i].ordinal, a[i].type,
-                               a[i].entry, a[i].daysAgo, a[i].excerpt, a[i].textOffset};
-        const QStringList y = {b[i].location, b[i].start, b[i].length, b[i].color, b[i].ordinal, b[i].type,
-                               b[i].entry, b[i].daysAgo, b[i].excerpt, b[i].textOffset};
+        const QStringList x = {a[i].location, a[i].start, a[i].length,  a[i].color,   a[i].ordinal,
+                               a[i].type,     a[i].entry, a[i].daysAgo, a[i].excerpt, a[i].textOffset};
+        const QStringList y = {b[i].location, b[i].start, b[i].length,  b[i].color,   b[i].ordinal,
+                               b[i].type,     b[i].entry, b[i].daysAgo, b[i].excerpt, b[i].textOffset};
         if (x != y) {
             *diff = QStringLiteral("row %1: [%2] against [%3]").arg(i).arg(x.join('|'), y.join('|'));
             return false;
@@ -62,8 +62,8 @@ protected:
                 const auto slow = run(o, false);
                 *rowsSeen += int(slow.size());
                 QString diff;
-                EXPECT_TRUE(SameRows(fast, slow, &diff)) << t.toStdString() << " flags " << flags << ": "
-                                                         << diff.toStdString();
+                EXPECT_TRUE(SameRows(fast, slow, &diff))
+                    << t.toStdString() << " flags " << flags << ": " << diff.toStdString();
             }
     }
     QDate today{2025, 3, 31};
@@ -163,8 +163,8 @@ TEST_F(JournalSearch, TextOffsetSelectsTheMatchInTheEditorsText)
     QString para;
     for (int i = 0; i < 40; ++i)
         para += QStringLiteral("filler%1 ").arg(i);
-    const QByteArray rich = Rtf({"Intro\ttabbed", para + "Needle in a long paragraph", "",
-                                 QString::fromUtf8("caf\xc3\xa9 needle")});
+    const QByteArray rich =
+        Rtf({"Intro\ttabbed", para + "Needle in a long paragraph", "", QString::fromUtf8("caf\xc3\xa9 needle")});
     entry("20250320", rich);
     SearchOptions o;
     o.text = "needle";
@@ -215,7 +215,8 @@ TEST_F(JournalSearch, ShortcutListsTheSameRowsOverTheSharedSamples)
         rtf::ReadRtf(rich, &doc);
         const auto lines = SearchLinesOf(doc);
         for (size_t i = 0; i < lines.size(); i += 3) {
-            const QStringList w = lines[i].text.split(QRegularExpression(QStringLiteral("[\\s,\"]+")), Qt::SkipEmptyParts);
+            const QStringList w =
+                lines[i].text.split(QRegularExpression(QStringLiteral("[\\s,\"]+")), Qt::SkipEmptyParts);
             if (w.size() >= 2)
                 words.append(w[0] + ' ' + w[w.size() / 2]);
             if (w.size() >= 3)
@@ -234,8 +235,11 @@ TEST_F(JournalSearch, ShortcutListsTheSameRowsOverTheSharedSamples)
 
 TEST_F(JournalSearch, ShortcutListsTheSameRowsOverAGeneratedJournal)
 {
-    const QStringList vocabulary = {"alpha", "Beta", "gamma", "delta's", "epsilon5", "zeta", "eta", "Theta",
-                                    QString::fromUtf8("\xc3\xa9t\xc3\xa9"), "iota-kappa", "lambda", "MU", "of"};
+    const QStringList vocabulary = {"alpha",      "Beta",     "gamma",
+                                    "delta's",    "epsilon5", "zeta",
+                                    "eta",        "Theta",    QString::fromUtf8("\xc3\xa9t\xc3\xa9"),
+                                    "iota-kappa", "lambda",   "MU",
+                                    "of"};
     QRandomGenerator rng(42);
     auto words = [&](int n) {
         QString s;
@@ -315,7 +319,8 @@ TEST_F(JournalSearch, LimitsStopTheSearchAfterTheFirstRows)
     ASSERT_EQ(all.size(), size_t(7));
     // Rows up to the third record's first one: the sizes of the second record's rows.
     const size_t fourRows = SearchHitBytes(all[0]) + SearchHitBytes(all[1]) + SearchHitBytes(all[2])
-                          + SearchHitBytes(all[3]) + size_t(all[0].type.size() + all[0].entry.size()) * 2 * sizeof(QChar);
+                            + SearchHitBytes(all[3])
+                            + size_t(all[0].type.size() + all[0].entry.size()) * 2 * sizeof(QChar);
     const struct {
         const char* what;
         SearchLimits limits;
@@ -343,7 +348,8 @@ TEST_F(JournalSearch, LimitsStopTheSearchAfterTheFirstRows)
         };
         const auto rows = s.Run(sink);
         QString diff;
-        EXPECT_TRUE(SameRows(rows, std::vector<SearchHit>(all.begin(), all.begin() + std::ptrdiff_t(c.rows)), &diff)) << diff.toStdString();
+        EXPECT_TRUE(SameRows(rows, std::vector<SearchHit>(all.begin(), all.begin() + std::ptrdiff_t(c.rows)), &diff))
+            << diff.toStdString();
         EXPECT_EQ(size_t(reported), c.rows);
         EXPECT_EQ(lastRecords, c.records);
         EXPECT_EQ(s.stoppedAtLimit(), c.stopped);
@@ -368,7 +374,8 @@ TEST_F(JournalSearch, QlrtoolSearchListsTabSeparatedHits)
     EXPECT_EQ(status, 0);
     QStringList lines = QString::fromUtf8(io.out).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << io.out.toStdString();
-    EXPECT_EQ(lines[0].split('\t'), QStringList({"20250330", "Calendar Entry", "Sunday - March 30, 2025", "4", "the red fox"}));
+    EXPECT_EQ(lines[0].split('\t'),
+              QStringList({"20250330", "Calendar Entry", "Sunday - March 30, 2025", "4", "the red fox"}));
     EXPECT_EQ(lines[1].split('\t')[2], "Sunday - March 30, 2025");
     EXPECT_EQ(lines[4].split('\t'), QStringList({"Fables", "Stories", "Fables", "0", "Red Fox and the crow"}));
 

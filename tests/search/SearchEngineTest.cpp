@@ -73,7 +73,9 @@ TEST(SearchMatching, WholeWordsAndTheFirstOccurrence)
         {"TWO CATS", true, 0},
         {"A BOBCAT", true, 0},
         {"CAT", true, 1},
-        {"\xc3\xa9" "CAT\xc3\xa9", true, 2},
+        {"\xc3\xa9"
+         "CAT\xc3\xa9",
+         true, 2},
         {"CONCATENATE THE CAT", true, 0},
         {"CONCATENATE THE CAT", false, 4},
         {"CAT CAT CAT", false, 1},
@@ -167,8 +169,7 @@ TEST(RecordSearch, EachRowCarriesTheKindOfItsRecord)
     TRecordSearch s(o, QDate(2025, 3, 31));
     std::vector<SearchHit> rows;
     ASSERT_EQ(s.SearchRecord(Lines({"sea", "more sea"}), SearchHitKind::Entry, "20250330", {}, rows), 2);
-    ASSERT_EQ(s.SearchRecord(Lines({"sea", "more sea"}), SearchHitKind::Document, "20250330", kCalendarEntryType,
-                             rows),
+    ASSERT_EQ(s.SearchRecord(Lines({"sea", "more sea"}), SearchHitKind::Document, "20250330", kCalendarEntryType, rows),
               2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(rows[i].kind, SearchHitKind::Entry) << i;
@@ -210,9 +211,11 @@ TEST(RecordSearch, WholeWordsDecidesPresenceToo)
     o.wholeWords = true;
     TRecordSearch s(o, QDate(2025, 3, 31));
     std::vector<SearchHit> rows;
-    EXPECT_EQ(s.SearchRecord(Lines({"concatenate the cat", "bobcats"}), SearchHitKind::Document, "Notes", "Pets", rows), 0);
+    EXPECT_EQ(s.SearchRecord(Lines({"concatenate the cat", "bobcats"}), SearchHitKind::Document, "Notes", "Pets", rows),
+              0);
     EXPECT_TRUE(s.colourFlag());
-    EXPECT_EQ(s.SearchRecord(Lines({"concatenate the cat", "Cat's toy"}), SearchHitKind::Document, "Notes", "Pets", rows), 1);
+    EXPECT_EQ(
+        s.SearchRecord(Lines({"concatenate the cat", "Cat's toy"}), SearchHitKind::Document, "Notes", "Pets", rows), 1);
     EXPECT_EQ(rows[0].excerpt, "Cat's toy");
 }
 

@@ -44,7 +44,8 @@ protected:
     }
     void document(const QString& name, const QString& category, const QByteArray& rich)
     {
-        db.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)", {name, category, *EncipherText(rich, key)});
+        db.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+                {name, category, *EncipherText(rich, key)});
     }
     QTemporaryDir dir;
     QString path;

@@ -12,12 +12,18 @@ TEST(Colours, NamedColoursAreWrittenByNameAndReadInAnyCase)
         ColourValue value;
     };
     const Case cases[] = {
-        {"clBlack", RgbValue(0, 0, 0)},       {"clWhite", RgbValue(255, 255, 255)},
-        {"clRed", RgbValue(255, 0, 0)},       {"clBlue", RgbValue(0, 0, 255)},
-        {"clNavy", RgbValue(0, 0, 128)},      {"clMaroon", RgbValue(128, 0, 0)},
-        {"clSkyBlue", RgbValue(166, 202, 240)}, {"clCream", RgbValue(255, 251, 240)},
-        {"clBtnFace", 0xFF00000F},            {"clWindowText", 0xFF000008},
-        {"clNone", kColourNone},              {"clDefault", kColourDefault},
+        {"clBlack", RgbValue(0, 0, 0)},
+        {"clWhite", RgbValue(255, 255, 255)},
+        {"clRed", RgbValue(255, 0, 0)},
+        {"clBlue", RgbValue(0, 0, 255)},
+        {"clNavy", RgbValue(0, 0, 128)},
+        {"clMaroon", RgbValue(128, 0, 0)},
+        {"clSkyBlue", RgbValue(166, 202, 240)},
+        {"clCream", RgbValue(255, 251, 240)},
+        {"clBtnFace", 0xFF00000F},
+        {"clWindowText", 0xFF000008},
+        {"clNone", kColourNone},
+        {"clDefault", kColourDefault},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColourToText(c.value), QString::fromLatin1(c.name));

@@ -56,13 +56,21 @@ TEST_F(IniFileTest, IntegersAndBooleans)
 {
     struct Case {
         QByteArray text;
-        int asInt;       // default -7
-        bool asBool;     // default true
+        int asInt;    // default -7
+        bool asBool;  // default true
     };
     const Case cases[] = {
-        {"0", 0, false}, {"1", 1, true}, {"2", 2, true}, {"-1", -1, true}, {" 12 ", 12, true},
-        {"", -7, true}, {"abc", -7, true}, {"12abc", -7, true}, {"1.5", -7, true},
-        {"$10", -7, true}, {"99999999999", -7, true},
+        {"0", 0, false},
+        {"1", 1, true},
+        {"2", 2, true},
+        {"-1", -1, true},
+        {" 12 ", 12, true},
+        {"", -7, true},
+        {"abc", -7, true},
+        {"12abc", -7, true},
+        {"1.5", -7, true},
+        {"$10", -7, true},
+        {"99999999999", -7, true},
     };
     for (const Case& c : cases) {
         writeRaw("[S]\nK=" + c.text + "\n");
@@ -75,8 +83,9 @@ TEST_F(IniFileTest, IntegersAndBooleans)
 
 TEST_F(IniFileTest, WritesKeepEverythingElseAsItWas)
 {
-    const QByteArray before = "; my notes\r\n[Unknown]\r\nfoo = bar\r\n\r\n[general]\r\nPLAYSOUNDS=0\r\n"
-                              "Extra=keep me\r\n\r\n[Colors]\r\nX=1\r\n";
+    const QByteArray before =
+        "; my notes\r\n[Unknown]\r\nfoo = bar\r\n\r\n[general]\r\nPLAYSOUNDS=0\r\n"
+        "Extra=keep me\r\n\r\n[Colors]\r\nX=1\r\n";
     writeRaw(before);
     EXPECT_TRUE(ini.writeBool("General", "PlaySounds", true));
     EXPECT_TRUE(ini.writeString("General", "AltTitle", "Mine"));
@@ -100,23 +109,20 @@ TEST_F(IniFileTest, Utf8AndByteOrderMark)
     writeRaw("\xEF\xBB\xBF[General]\nAltTitle=Tagebuch f\xC3\xBCr 2026\n");
     EXPECT_EQ(ini.readString("General", "AltTitle", ""), QString::fromUtf8("Tagebuch für 2026"));
     EXPECT_TRUE(ini.writeString("General", "AltTitle", QString::fromUtf8("Дневник")));
-    EXPECT_EQ(raw(), QByteArray("\xEF\xBB\xBF[General]\nAltTitle=") + QString::fromUtf8("Дневник").toUtf8()
-                         + "\n");
+    EXPECT_EQ(raw(), QByteArray("\xEF\xBB\xBF[General]\nAltTitle=") + QString::fromUtf8("Дневник").toUtf8() + "\n");
 }
 
 TEST_F(IniFileTest, LineBreaksInAValueCannotForgeKeys)
 {
     EXPECT_TRUE(ini.writeString("DocumentsOnStartup", "0", "Notes\n[General]\nUseAltTitle=1"));
     EXPECT_FALSE(ini.readBool("General", "UseAltTitle", false));
-    EXPECT_EQ(ini.readSectionValues("DocumentsOnStartup"),
-              QStringList{"Notes [General] UseAltTitle=1"});
+    EXPECT_EQ(ini.readSectionValues("DocumentsOnStartup"), QStringList{"Notes [General] UseAltTitle=1"});
 }
 
 TEST_F(IniFileTest, SectionValuesEraseSectionAndDeleteKey)
 {
     writeRaw("[DocumentsOnStartup]\n0=A=B  (Category: C)\n; comment\nnot a key\n1=Second\n[Next]\nK=V\n");
-    EXPECT_EQ(ini.readSectionValues("documentsonstartup"),
-              (QStringList{"A=B  (Category: C)", "Second"}));
+    EXPECT_EQ(ini.readSectionValues("documentsonstartup"), (QStringList{"A=B  (Category: C)", "Second"}));
     EXPECT_TRUE(ini.deleteKey("Next", "K"));
     EXPECT_FALSE(ini.hasKey("Next", "K"));
     EXPECT_TRUE(ini.eraseSection("DocumentsOnStartup"));
@@ -166,8 +172,9 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverReplaced)
 TEST_F(IniFileTest, AnOlderWindows1252FileKeepsItsBytesAndItsEncoding)
 {
     // Written by an older installation: Windows-1252, CRLF, a last line without an end.
-    const QByteArray before = "[General]\r\nAltTitle=Journal de Ren\xE9\r\nUseAltTitle=0\r\n"
-                              "[DocumentsOnStartup]\r\n0=Caf\xE9 \x80  (Category: Men\xFC)\r\n[View]\nToolbar=0";
+    const QByteArray before =
+        "[General]\r\nAltTitle=Journal de Ren\xE9\r\nUseAltTitle=0\r\n"
+        "[DocumentsOnStartup]\r\n0=Caf\xE9 \x80  (Category: Men\xFC)\r\n[View]\nToolbar=0";
     writeRaw(before);
     EXPECT_EQ(ini.readString("General", "AltTitle", ""), QString::fromUtf8("Journal de René"));
     EXPECT_EQ(ini.readSectionValues("DocumentsOnStartup"), QStringList{QString::fromUtf8("Café €  (Category: Menü)")});

@@ -74,8 +74,9 @@ protected:
 
 TEST_F(OptionsFormTest, CreationLoadsTheFileAndAppliesItWithoutTouchingShortcuts)
 {
-    writeRaw("[General]\nUseAltTitle=1\nAltTitle=Our Diary\nMinimizeHotKey=13\nRestoreHotKey=3\n"
-             "[Colors]\nBarTitlesBackColor=clNavy\n[Default Font2]\nName=Courier New\nSize=11\n");
+    writeRaw(
+        "[General]\nUseAltTitle=1\nAltTitle=Our Diary\nMinimizeHotKey=13\nRestoreHotKey=3\n"
+        "[Colors]\nBarTitlesBackColor=clNavy\n[Default Font2]\nName=Courier New\nSize=11\n");
     ASSERT_TRUE(shortcuts.createOrRemove(kShortcutStartUp, false));
     QSignalSpy title(&settings, &Settings::titleChanged);
     QSignalSpy keys(&settings, &Settings::hotKeysChanged);
@@ -105,8 +106,7 @@ TEST_F(OptionsFormTest, CreationLoadsTheFileAndAppliesItWithoutTouchingShortcuts
 TEST_F(OptionsFormTest, PageLabelsSwitchPagesAndLightUpUnderThePointer)
 {
     TOptionsForm form(settings, shortcuts);
-    const char* headings[] = {"General", "Colors", "Default Editor Fonts", "On Program Startup",
-                              "Program Updates"};
+    const char* headings[] = {"General", "Colors", "Default Editor Fonts", "On Program Startup", "Program Updates"};
     for (int i = 4; i >= 0; --i) {
         OptionsPageLabel* label = form.PageLabels[std::size_t(i)];
         EXPECT_EQ(label->text(), QStringLiteral("      ") + headings[i]);
@@ -286,7 +286,8 @@ TEST_F(OptionsFormTest, ADesktopShortcutThatCannotBeMadeIsReported)
     QFile blocker(dir.filePath("not-a-folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    DesktopShortcuts blocked{{dir.filePath("not-a-folder/Desktop"), dir.filePath("autostart"), "/opt/q/QLR", "/opt/q/"}};
+    DesktopShortcuts blocked{
+        {dir.filePath("not-a-folder/Desktop"), dir.filePath("autostart"), "/opt/q/QLR", "/opt/q/"}};
     TOptionsForm form(settings, blocked);
     form.CreateDesktopShortcutButtonClick();
     ASSERT_EQ(messages.count(), 1);

@@ -167,11 +167,12 @@ TEST_F(SettingsStoreTest, FewerStartupDocumentsRemoveTheOldKeys)
 
 TEST_F(SettingsStoreTest, ValuesThatDoNotParseGiveTheKeysDefault)
 {
-    writeRaw("[General]\nShowYesterdayTodayTomorrow=yes\nRestoreHotKey=M\nPlaySounds=7\n"
-             "[Updates]\nFrequency=\n[Colors]\nBarTitlesBackColor=dark blue\n"
-             "CalendarColorFontColor=clRed\nDocumentNameBackColor=$00010203\n"
-             "[Default Font1]\nSize=big\nColor=nothing\nName=\n"
-             "[MainFormState]\nWidth=wide\nLeft=x\nTop=12\n");
+    writeRaw(
+        "[General]\nShowYesterdayTodayTomorrow=yes\nRestoreHotKey=M\nPlaySounds=7\n"
+        "[Updates]\nFrequency=\n[Colors]\nBarTitlesBackColor=dark blue\n"
+        "CalendarColorFontColor=clRed\nDocumentNameBackColor=$00010203\n"
+        "[Default Font1]\nSize=big\nColor=nothing\nName=\n"
+        "[MainFormState]\nWidth=wide\nLeft=x\nTop=12\n");
     const SettingsData d = LoadSettings(ini);
     EXPECT_TRUE(d.showYesterdayTodayTomorrow);
     EXPECT_EQ(d.restoreHotKey, -1);

@@ -12,8 +12,8 @@ namespace {
 class ShortcutsTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    DesktopShortcuts shortcuts{{dir.filePath("Desktop"), dir.filePath("config/autostart"),
-                                "/opt/my journal/QLR", "/opt/my journal/"}};
+    DesktopShortcuts shortcuts{
+        {dir.filePath("Desktop"), dir.filePath("config/autostart"), "/opt/my journal/QLR", "/opt/my journal/"}};
 
     static QByteArray contents(const QString& path)
     {

@@ -85,7 +85,7 @@ TEST_F(LiveSpellTest, MisspeltWordsAreUnderlinedBesideLinksWithoutTouchingTheTex
     bool linkShown = false;
     for (const auto& r : edit.document()->begin().layout()->formats())
         linkShown |= edit.document()->begin().text().mid(r.start, r.length) == "www.exmaple.com"
-            && r.format.fontUnderline() && r.format.foreground().color() == QColor(0, 0, 255);
+                     && r.format.fontUnderline() && r.format.foreground().color() == QColor(0, 0, 255);
     EXPECT_TRUE(linkShown);
     EXPECT_EQ(rtf::WriteRtf(edit.document()), rtfBefore);
     EXPECT_FALSE(edit.document()->isModified());
@@ -124,7 +124,7 @@ TEST_F(LiveSpellTest, ALongEntryIsCheckedInIdleTimeScreenFirst)
     live->attach(&edit);
     const int blocks = edit.document()->blockCount();
     EXPECT_EQ(live->pendingBlocks(&edit), blocks);  // nothing checked while attaching
-    QCoreApplication::processEvents();  // one slice of idle time
+    QCoreApplication::processEvents();              // one slice of idle time
     const int left = live->pendingBlocks(&edit);
     EXPECT_LT(left, blocks);
     EXPECT_EQ(underlined(edit.document()->begin()), QStringList{"teh"});  // on screen
@@ -174,7 +174,8 @@ TEST_F(LiveSpellTest, TheOwnersMenuGetsTheItemsForTheClickedWordWhileItIsOpen)
     QMenu menu;
     QAction* own = menu.addAction("Undo");
     live->extendMenu(&menu);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, pointOf(&edit, 2), edit.viewport()->mapToGlobal(pointOf(&edit, 2)));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, pointOf(&edit, 2),
+                            edit.viewport()->mapToGlobal(pointOf(&edit, 2)));
     QCoreApplication::sendEvent(edit.viewport(), &click);
     emit menu.aboutToShow();
     ASSERT_GT(menu.actions().size(), 1);

@@ -66,7 +66,8 @@ TEST_F(SpellDialogsTest, SpellCheckCommandOnACleanTextOnlySaysSoAndWithoutEditor
 {
     QWidget window;
     QTextEdit* active = nullptr;
-    TSpellCommands commands(*speller, [&] { return active; }, &window);
+    TSpellCommands commands(
+        *speller, [&] { return active; }, &window);
     EXPECT_FALSE(commands.SpellCheckAction->isEnabled());
     commands.SpellCheckAction->trigger();
     EXPECT_EQ(messages.count(), 0);
@@ -125,7 +126,8 @@ TEST_F(SpellDialogsTest, OptionsChooseTheLanguageAndEditTheWordList)
 TEST_F(SpellDialogsTest, ClosingTheCheckPutsTheCaretBackWhereTheUserLeftIt)
 {
     QWidget window;
-    TSpellCommands commands(*speller, [&] { return &edit; }, &window);
+    TSpellCommands commands(
+        *speller, [&] { return &edit; }, &window);
     edit.setPlainText("teh quick zork end");
     QTextCursor c = edit.textCursor();
     c.setPosition(15);  // inside "end"

@@ -34,8 +34,7 @@ inline const QStringList kEnglishWords = {
     QStringLiteral("hello"), QStringLiteral("world"), QStringLiteral("see"),   QStringLiteral("and"),
     QStringLiteral("end"),   QStringLiteral("a"),     QStringLiteral("word"),  QStringLiteral("at")};
 
-inline const QStringList kGermanWords = {QStringLiteral("der"), QStringLiteral("hund"),
-                                         QStringLiteral("schläft")};
+inline const QStringList kGermanWords = {QStringLiteral("der"), QStringLiteral("hund"), QStringLiteral("schläft")};
 
 // en_US and de_DE in `folder`.
 inline void WriteFixtureDictionaries(const QString& folder)

@@ -114,7 +114,10 @@ TEST_F(DataModuleTest, ASecondStartOnAnOpenJournalBringsTheFirstForward)
     TLbBlowfish k1, k2;
     TDataModule1 second(paths, CipherKeys{k1, k2});
     int forward = 0;
-    second.setHooks({{}, {}, [&forward] { ++forward; return true; }});
+    second.setHooks({{}, {}, [&forward] {
+                         ++forward;
+                         return true;
+                     }});
     EXPECT_FALSE(OpenJournal(second));
     EXPECT_EQ(forward, 1);
     EXPECT_EQ(messages.count(), 0);  // not the leftover question: the journal is in use
@@ -238,7 +241,7 @@ TEST_F(DataModuleTest, APipeNamedLikeTheLockFileIsRefusedWithoutWaiting)
         ::alarm(60);  // a lock that waits ends here instead of holding up the suite
         JournalLock lock(paths.lockFile());
         const bool refused = lock.probe() == JournalLock::State::Leftover && !lock.acquire()
-                          && lock.probe() == JournalLock::State::Leftover;
+                             && lock.probe() == JournalLock::State::Leftover;
         _exit(refused ? 0 : 1);
     }
     int status = 0;
@@ -269,7 +272,12 @@ TEST_F(DataModuleTest, WritableJournalGivesNoWarning)
 TEST_F(DataModuleTest, EmptyEntryTableNeverAsksForAPassword)
 {
     int asked = 0;
-    data->setHooks({[&] { ++asked; return false; }, {}, {}});
+    data->setHooks({[&] {
+                        ++asked;
+                        return false;
+                    },
+                    {},
+                    {}});
     ASSERT_TRUE(OpenJournal(*data));
     EXPECT_EQ(asked, 0);
 }
@@ -279,7 +287,12 @@ TEST_F(DataModuleTest, ForeignKeyAsksAndCancelStops)
     putEntry("20090105", encipherUnder("secret", "{\\rtf1 hello}"));
     int asked = 0;
     bool released = false;
-    data->setHooks({[&] { ++asked; return false; }, [&] { released = true; }, {}});
+    data->setHooks({[&] {
+                        ++asked;
+                        return false;
+                    },
+                    [&] { released = true; },
+                    {}});
     EXPECT_FALSE(OpenJournal(*data));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(released);
@@ -353,8 +366,7 @@ TEST_F(DataModuleTest, ReEncryptAllMovesEveryTextToTheNewKey)
     EXPECT_TRUE(IsStrongCipherText(storedEntry("20090102")));
     EXPECT_EQ(entryText("20090103"), big);  // under a password no text stays plain
     EXPECT_TRUE(IsStrongCipherText(storedEntry("20090103")));
-    const QByteArray doc =
-        data->connection().scalar("SELECT Entry FROM OtherDocs").toByteArray();
+    const QByteArray doc = data->connection().scalar("SELECT Entry FROM OtherDocs").toByteArray();
     EXPECT_EQ(DecipherText(doc, data->textKey(), TextIdentity::Document("Doc", "Cat")), "{\\rtf1 doc}");
     EXPECT_EQ(current.key(), second.key());
 
@@ -396,16 +408,15 @@ TEST_F(DataModuleTest, TextsTheOldKeyDoesNotOpenAreListedAndKeepTheirBytes)
     Connection& c = data->connection();
     for (const auto& [name, category, stored] :
          std::vector<std::tuple<QString, QString, QByteArray>>{{"Zed", "home", foreign},
-                                                                {"Good", "Home", encipherUnder("[bxPanelFrame]", "{}")},
-                                                                {"Plans", "Work", "damaged"},
-                                                                {"Alpha", "Home", foreign}})
+                                                               {"Good", "Home", encipherUnder("[bxPanelFrame]", "{}")},
+                                                               {"Plans", "Work", "damaged"},
+                                                               {"Alpha", "Home", foreign}})
         c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)", {name, category, stored});
 
     using K = UndecipherableText::Kind;
     const std::vector<UndecipherableText> bad = {
-        {K::Entry, "20090104", {}}, {K::Entry, "20090105", {}}, {K::Entry, "20090106", {}},
-        {K::Document, {}, {"Alpha", "Home"}}, {K::Document, {}, {"Zed", "home"}},
-        {K::Document, {}, {"Plans", "Work"}}};
+        {K::Entry, "20090104", {}},           {K::Entry, "20090105", {}},         {K::Entry, "20090106", {}},
+        {K::Document, {}, {"Alpha", "Home"}}, {K::Document, {}, {"Zed", "home"}}, {K::Document, {}, {"Plans", "Work"}}};
     EXPECT_EQ(data->UndecipherableTexts(""), bad);  // blank: the default pass phrase
     EXPECT_EQ(data->UndecipherableTexts("[bxPanelFrame]"), bad);
 
@@ -507,9 +518,9 @@ TEST_F(DataModuleTest, AWindowsEditionJournalIsNamedAndCanBeSetAsideForTheImport
         EXPECT_EQ(m.caption, "Journal of the Windows Edition");
         EXPECT_EQ(m.icon, MsgIcon::Question);
         EXPECT_TRUE(m.text.startsWith(WindowsEditionJournalText(paths.database()))) << m.text.toStdString();
-        for (const char* says : {"is a journal of the Windows edition of Quillary (a Jet database)",
-                                 "File > Import Entries From Previous Version", "tables Entry and OtherDocs",
-                                 "ToDo", "QLR-windows.mdb"})
+        for (const char* says :
+             {"is a journal of the Windows edition of Quillary (a Jet database)",
+              "File > Import Entries From Previous Version", "tables Entry and OtherDocs", "ToDo", "QLR-windows.mdb"})
             EXPECT_TRUE(m.text.contains(says)) << says;
         EXPECT_FALSE(m.text.contains("not a database"));
         EXPECT_EQ(readAll(paths.database()), windows);
@@ -527,4 +538,3 @@ TEST_F(DataModuleTest, AWindowsEditionJournalIsNamedAndCanBeSetAsideForTheImport
     EXPECT_EQ(data->connection().scalar("SELECT count(*) FROM Entry").toInt(), 0);
     EXPECT_TRUE(data->connection().hasTable("ToDo"));
 }
-

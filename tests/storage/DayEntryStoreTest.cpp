@@ -119,7 +119,8 @@ TEST_F(DayEntryStoreTest, FailureBetweenTwoWritesLeavesRowsAndListsAgreeing)
         SCOPED_TRACE(p.name);
         const bool atCommit = QByteArray(p.fault) == "commit";
         if (atCommit)
-            sqlite3_commit_hook(db().handle(), [](void*) { return 1; }, nullptr);
+            sqlite3_commit_hook(
+                db().handle(), [](void*) { return 1; }, nullptr);
         else
             db().exec(p.fault);
         EXPECT_THROW(p.operation(days()), DbError);

@@ -31,9 +31,9 @@ protected:
 TEST_F(DocumentStoreTest, NamesThatLookLikeSqlOrKeysSelectOnlyTheirOwnRow)
 {
     // Pairs that would collide if joined or matched loosely.
-    const std::vector<DocumentKey> keys = {
-        {"a__b", "c"}, {"a", "b__c"}, {"say \"hi\"", "q\"uote"}, {"100%", "x"}, {"1000", "x"}, {"a_b", "c"},
-        {"axb", "c"},  {"Notes", "work"}, {"notes", "Work"}};
+    const std::vector<DocumentKey> keys = {{"a__b", "c"}, {"a", "b__c"},     {"say \"hi\"", "q\"uote"},
+                                           {"100%", "x"}, {"1000", "x"},     {"a_b", "c"},
+                                           {"axb", "c"},  {"Notes", "work"}, {"notes", "Work"}};
     for (const DocumentKey& k : keys)
         ASSERT_TRUE(docs().Create(k));
     EXPECT_FALSE(docs().Create({"a__b", "c"}));
@@ -120,8 +120,8 @@ TEST_F(DocumentStoreTest, NamesOrderAndMatchIgnoringCaseBeyondAToZ)
                                                          {"Öl", "ωmega"},
                                                          {"été", "Home"}})
         ASSERT_TRUE(docs().Create(k));
-    EXPECT_EQ(listed(), QStringList({"Home/apple", "Home/eagle", "Home/été", "Home/Été plans", "Ωmega/Zebra",
-                                     "ωmega/Öl"}));
+    EXPECT_EQ(listed(),
+              QStringList({"Home/apple", "Home/eagle", "Home/été", "Home/Été plans", "Ωmega/Zebra", "ωmega/Öl"}));
     EXPECT_EQ(docs().Categories(), QStringList({"Home", "Ωmega", "ωmega"}));
     EXPECT_EQ(listed("été"), QStringList({"Home/été", "Home/Été plans"}));
     EXPECT_EQ(listed("ÉTÉ P"), QStringList({"Home/Été plans"}));

@@ -29,10 +29,9 @@ TEST_F(EntryStepsTest, NeighboursSkipDaysWithoutEntriesAcrossMonthsAndYears)
         bool forward;
         const char* to;
     } cases[] = {
-        {"20240110", true, "20240120"},  {"20240110", false, "20240103"},
-        {"20240120", true, "20250201"},  {"20240103", false, "20231231"},
-        {"20250201", true, "20250201"},  // the newest entry steps onto itself
-        {"20231231", false, "20231231"},  // and so does the oldest
+        {"20240110", true, "20240120"},  {"20240110", false, "20240103"}, {"20240120", true, "20250201"},
+        {"20240103", false, "20231231"}, {"20250201", true, "20250201"},  // the newest entry steps onto itself
+        {"20231231", false, "20231231"},                                  // and so does the oldest
         {"20240115", true, "20240120"},  // a day without a row still finds its neighbours
     };
     for (const auto& c : cases)

@@ -123,8 +123,7 @@ TEST_F(MaintenanceTest, SecondBackupInTheSameSecondIsRefusedAndOverwritesNothing
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.last().caption, "Backup Entries Error");
     EXPECT_EQ(messages.last().icon, MsgIcon::Information);
-    EXPECT_EQ(messages.last().text,
-              "Could not copy: " + paths.database() + "\r\nTo: " + target + "           ");
+    EXPECT_EQ(messages.last().text, "Could not copy: " + paths.database() + "\r\nTo: " + target + "           ");
     EXPECT_EQ(rows(target), 0);
 }
 
@@ -162,7 +161,9 @@ TEST_F(MaintenanceTest, KilledBackupLeavesNothingUnderABackupsNameAndTheNextOneC
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the copy was not cut short";
 
     const QDir folder(paths.folder);
-    auto names = [&](const QString& mask) { return folder.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System); };
+    auto names = [&](const QString& mask) {
+        return folder.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System);
+    };
     EXPECT_FALSE(QFileInfo::exists(target));
     // Nothing that looks like a backup, and no engine journal of a copy.
     EXPECT_EQ(names("*QLR.db"), QStringList({"QLR.db"}));
@@ -177,8 +178,8 @@ TEST_F(MaintenanceTest, KilledBackupLeavesNothingUnderABackupsNameAndTheNextOneC
     ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(unfinished.first())).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    ASSERT_TRUE(BackupEntries(paths, data.get(), QDateTime(QDate(2009, 12, 31), QTime(10, 38, 17)),
-                              "10:38:17 AM", work));
+    ASSERT_TRUE(
+        BackupEntries(paths, data.get(), QDateTime(QDate(2009, 12, 31), QTime(10, 38, 17)), "10:38:17 AM", work));
     EXPECT_EQ(rows(target), 300);
     EXPECT_TRUE(names("*unfinished*").isEmpty());
     // Finished, the backup is as private as the journal.

@@ -25,8 +25,9 @@ const QString kSamples = QStringLiteral(QLR_SHARED_DIR "/mdb-samples");
 // Rich text as the previous edition's editor wrote it.
 QByteArray legacyRtf(int n, int paragraphs, bool trailingNul)
 {
-    QByteArray t = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\r\n"
-                   "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+    QByteArray t =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}\r\n"
+        "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
     for (int p = 0; p < paragraphs; ++p)
         t += "Day " + QByteArray::number(n) + ", line " + QByteArray::number(p) + " of the journal\\par\r\n";
     t += "}\r\n";
@@ -113,7 +114,8 @@ TEST(MdbReader, SampleFilesReadLikeTheExportTool)
         ++files;
         for (const QString& table : file.tableNames()) {
             QProcess p;
-            p.start(exporter, {"-D", "%Y-%m-%d %H:%M:%S", "-T", "%Y-%m-%d %H:%M:%S", "-b", "strip", fi.filePath(), table});
+            p.start(exporter,
+                    {"-D", "%Y-%m-%d %H:%M:%S", "-T", "%Y-%m-%d %H:%M:%S", "-b", "strip", fi.filePath(), table});
             ASSERT_TRUE(p.waitForFinished(test::kHangGuardMs));
             const std::vector<QStringList> csv = parseCsv(QString::fromUtf8(p.readAllStandardOutput()));
             ASSERT_FALSE(csv.empty()) << fi.fileName().toStdString();
@@ -132,28 +134,28 @@ TEST(MdbReader, SampleFilesReadLikeTheExportTool)
                         continue;
                     }
                     switch (cols[c].type) {
-                    case MdbColumnType::Text:
-                    case MdbColumnType::Memo:
-                        EXPECT_EQ(row[c].toString(), expected) << where;
-                        ++compared;
-                        break;
-                    case MdbColumnType::Long:
-                        EXPECT_EQ(QString::number(row[c].toInt()), expected) << where;
-                        ++compared;
-                        break;
-                    case MdbColumnType::Boolean:
-                        EXPECT_EQ(row[c].toBool() ? "1" : "0", expected) << where;
-                        ++compared;
-                        break;
-                    case MdbColumnType::DateTime: {
-                        // The tool shows whole seconds, rounded.
-                        const QDateTime at = JetDateTime(row[c].toDouble()).addMSecs(500);
-                        EXPECT_EQ(at.toString("yyyy-MM-dd HH:mm:ss"), expected) << where;
-                        ++compared;
-                        break;
-                    }
-                    case MdbColumnType::Other:
-                        break;
+                        case MdbColumnType::Text:
+                        case MdbColumnType::Memo:
+                            EXPECT_EQ(row[c].toString(), expected) << where;
+                            ++compared;
+                            break;
+                        case MdbColumnType::Long:
+                            EXPECT_EQ(QString::number(row[c].toInt()), expected) << where;
+                            ++compared;
+                            break;
+                        case MdbColumnType::Boolean:
+                            EXPECT_EQ(row[c].toBool() ? "1" : "0", expected) << where;
+                            ++compared;
+                            break;
+                        case MdbColumnType::DateTime: {
+                            // The tool shows whole seconds, rounded.
+                            const QDateTime at = JetDateTime(row[c].toDouble()).addMSecs(500);
+                            EXPECT_EQ(at.toString("yyyy-MM-dd HH:mm:ss"), expected) << where;
+                            ++compared;
+                            break;
+                        }
+                        case MdbColumnType::Other:
+                            break;
                     }
                 }
                 ++r;
@@ -212,7 +214,8 @@ TEST(MdbReader, WhatCannotBeReadIsSaidPlainly)
 TEST(LegacyText, EngineTextBackToTheWesternCodePage)
 {
     EXPECT_EQ(LegacyTextBytes(QString::fromUtf8("{\\rtf1 caf\u00e9 \u20ac5 \u201cq\u201d}")),
-              QByteArray("{\\rtf1 caf\xe9 \x80" "5 \x93q\x94}"));
+              QByteArray("{\\rtf1 caf\xe9 \x80"
+                         "5 \x93q\x94}"));
     EXPECT_EQ(LegacyTextBytes(QString::fromUtf8("\u4e2d")), QByteArray("?"));
 }
 
@@ -296,7 +299,7 @@ TEST_F(LegacyImportTest, RowsAreImportedUnderTheCurrentKeyWithTheirDates)
         {"Letters", "Family", underMask(kMask, legacyRtf(1, 4, true)), when},
         {"Recipes", "Kitchen", underMask(kMask, legacyRtf(2, 2, false)), {}},  // filed under Imported Docs
         {"Trip", "Travel", underMask(kMask, legacyRtf(3, 2, false)), {}},      // same category and name
-        {"Huge", "Family", "{\\rtf1 " + QByteArray(300001, 'y') + "}", {}},   // too long to store
+        {"Huge", "Family", "{\\rtf1 " + QByteArray(300001, 'y') + "}", {}},    // too long to store
         {"Big", "Family", big, {}},
     };
     j.entries = {
@@ -319,15 +322,18 @@ TEST_F(LegacyImportTest, RowsAreImportedUnderTheCurrentKeyWithTheirDates)
     const auto& shown = messages.shown();
     EXPECT_EQ(shown[0].request.caption, "Entry Already Exists");
     EXPECT_EQ(shown[0].request.icon, MsgIcon::Information);
-    EXPECT_EQ(shown[0].request.text, "This entry could not be imported because it already exists.          \r\n\r\n"
-                                     "Name: Recipes\r\nCategory: Imported Docs");
-    EXPECT_EQ(shown[1].request.text, "This entry could not be imported because it already exists.          \r\n\r\n"
-                                     "Name: Trip\r\nCategory: Travel");
+    EXPECT_EQ(shown[0].request.text,
+              "This entry could not be imported because it already exists.          \r\n\r\n"
+              "Name: Recipes\r\nCategory: Imported Docs");
+    EXPECT_EQ(shown[1].request.text,
+              "This entry could not be imported because it already exists.          \r\n\r\n"
+              "Name: Trip\r\nCategory: Travel");
     EXPECT_EQ(shown[2].request.caption, "Import Error");
     EXPECT_EQ(shown[2].request.icon, MsgIcon::None);
     EXPECT_EQ(shown[2].request.text, "Error importing this document: Huge.     \r\nDocument was not imported.");
-    EXPECT_EQ(shown[3].request.text, "This entry could not be imported because it already exists.          \r\n\r\n"
-                                     "Entry: January  5, 2009");
+    EXPECT_EQ(shown[3].request.text,
+              "This entry could not be imported because it already exists.          \r\n\r\n"
+              "Entry: January  5, 2009");
     EXPECT_EQ(shown[4].request.caption, "Import Error");
     EXPECT_EQ(shown[4].request.text, "Error importing this journal entry: 2009013.     \r\nDocument was not imported.");
 
@@ -404,13 +410,14 @@ TEST_F(LegacyImportTest, AWindowsEditionJournalBringsItsToDoListAndLosesTheMarke
     j.hasToDoTable = true;
     j.toDos = {
         {"20090110", "High", "Renew the passport", false},
-        {"99999999", "low", "Call Ann", true},         // done items come too
+        {"99999999", "low", "Call Ann", true},            // done items come too
         {"2009-01-12", "Urgent", "Fix the gate", false},  // no day the list knows, no priority it has
-        {"20090111", "Medium", "   ", false},           // nothing to do
+        {"20090111", "Medium", "   ", false},             // nothing to do
     };
     auto toDos = [&] {
         QStringList rows;
-        for (const Row& r : data->connection().query("SELECT YYYYMMDD, Priority, ToDo, Done FROM ToDo ORDER BY AutoNum"))
+        for (const Row& r :
+             data->connection().query("SELECT YYYYMMDD, Priority, ToDo, Done FROM ToDo ORDER BY AutoNum"))
             rows.append(r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString() + "|" + r[3].toString());
         return rows;
     };
@@ -437,4 +444,3 @@ TEST_F(LegacyImportTest, AWindowsEditionJournalBringsItsToDoListAndLosesTheMarke
     EXPECT_EQ(again->toDosExisting, 3);
     EXPECT_EQ(toDos().size(), 3);
 }
-

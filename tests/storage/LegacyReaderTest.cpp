@@ -50,9 +50,9 @@ public:
 QByteArray rows()
 {
     return LegacyTotalsFrame(1, 2) + LegacyDocumentFrame("Letters", "Family", "{\\rtf1 caf\xe9}", 40179.75)
-         + LegacyEntryFrame("20090105", "QUJDREVGR0g=", std::nullopt)
-         + LegacyEntryFrame("20090106", QByteArray(), 40122.98712962963) + LegacyToDoListFrame()
-         + LegacyToDoFrame("20090107", "High", "Call the bank", true) + LegacyEndFrame(1, 2, 1);
+           + LegacyEntryFrame("20090105", "QUJDREVGR0g=", std::nullopt)
+           + LegacyEntryFrame("20090106", QByteArray(), 40122.98712962963) + LegacyToDoListFrame()
+           + LegacyToDoFrame("20090107", "High", "Call the bank", true) + LegacyEndFrame(1, 2, 1);
 }
 
 }  // namespace
@@ -109,8 +109,9 @@ TEST(LegacyRowStream, AnythingOutOfFormOrOverBudgetEndsTheReading)
          1 << 20, State::Garbled},
         {"end counts rows never sent", LegacyTotalsFrame(0, 0) + LegacyEndFrame(0, 1), 1 << 20, State::Garbled},
         {"bytes after the end", good + "x", 1 << 20, State::Garbled},
-        {"a to-do item with no list", LegacyTotalsFrame(0, 0) + LegacyToDoFrame("", "Low", "x", false)
-                                          + LegacyEndFrame(0, 0, 1), 1 << 20, State::Garbled},
+        {"a to-do item with no list",
+         LegacyTotalsFrame(0, 0) + LegacyToDoFrame("", "Low", "x", false) + LegacyEndFrame(0, 0, 1), 1 << 20,
+         State::Garbled},
         {"end counts to-do items never sent", LegacyTotalsFrame(0, 0) + LegacyToDoListFrame() + LegacyEndFrame(0, 0, 1),
          1 << 20, State::Garbled},
         {"a frame over the budget", good, 100, State::Overflowed},
@@ -241,8 +242,7 @@ TEST(LegacyReader, WhatIsNotAWholeReadingIsADamagedFile)
     const Case cases[] = {
         {"endless rows", emptyRows, LegacyReaderEnd::Overflowed},
         {"noise", "exec yes", LegacyReaderEnd::Garbled},
-        {"ends without the end frame",
-         "printf 'T\\012\\000\\000\\000\\001\\000\\000\\0000\\001\\000\\000\\0000'",
+        {"ends without the end frame", "printf 'T\\012\\000\\000\\000\\001\\000\\000\\0000\\001\\000\\000\\0000'",
          LegacyReaderEnd::Garbled},
         {"killed", "kill -SEGV $$", LegacyReaderEnd::Died},
     };

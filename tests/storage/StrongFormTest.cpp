@@ -51,8 +51,9 @@ struct Record {
     bool entry() const { return !label.contains(QLatin1Char('|')); }
     TextIdentity identity() const
     {
-        return entry() ? TextIdentity::Day(label)
-                       : TextIdentity::Document(label.section(QLatin1Char('|'), 0, 0), label.section(QLatin1Char('|'), 1));
+        return entry()
+                   ? TextIdentity::Day(label)
+                   : TextIdentity::Document(label.section(QLatin1Char('|'), 0, 0), label.section(QLatin1Char('|'), 1));
     }
 };
 
@@ -124,7 +125,12 @@ protected:
     bool open(const QString& typed, const JournalQuestions& ask = {})
     {
         data = std::make_unique<TDataModule1>(paths, CipherKeys{current, previous});
-        data->setHooks({[this, typed] { ++prompts; return data->VerifyPassPhrase(typed); }, {}, {}});
+        data->setHooks({[this, typed] {
+                            ++prompts;
+                            return data->VerifyPassPhrase(typed);
+                        },
+                        {},
+                        {}});
         data->setStatusNote([this](const QString& note) { notes.append(note); });
         return data->OpenDatabase(ask).opened();
     }
@@ -199,31 +205,31 @@ TEST_P(FormCaseTest, EveryTextEndsUnderExactlyOneKeyAndNeverShowsNoise)
     const Record& book = kRecords[5];
 
     switch (c.act) {
-    case Act::Set:
-    case Act::Remove:
-        ASSERT_TRUE(open(before));
-        data->ReEncryptAll(before, c.act == Act::Set ? c.phrase : QString(), kDefault);
-        break;
-    case Act::Unlock:
-        EXPECT_EQ(open(c.phrase), c.opens);
-        break;
-    case Act::TamperByte: {
-        QByteArray changed = storedBefore.at(first.label);
-        const qsizetype at = changed.size() / 2;
-        changed[at] = changed[at] == 'A' ? 'B' : 'A';
-        setStored(first, changed);
-        ASSERT_TRUE(open(before));
-        break;
-    }
-    case Act::SwapEntries:
-    case Act::SwapDocuments: {
-        const Record& a = c.act == Act::SwapEntries ? first : plans;
-        const Record& b = c.act == Act::SwapEntries ? second : book;
-        setStored(a, storedBefore.at(b.label));
-        setStored(b, storedBefore.at(a.label));
-        ASSERT_TRUE(open(before));
-        break;
-    }
+        case Act::Set:
+        case Act::Remove:
+            ASSERT_TRUE(open(before));
+            data->ReEncryptAll(before, c.act == Act::Set ? c.phrase : QString(), kDefault);
+            break;
+        case Act::Unlock:
+            EXPECT_EQ(open(c.phrase), c.opens);
+            break;
+        case Act::TamperByte: {
+            QByteArray changed = storedBefore.at(first.label);
+            const qsizetype at = changed.size() / 2;
+            changed[at] = changed[at] == 'A' ? 'B' : 'A';
+            setStored(first, changed);
+            ASSERT_TRUE(open(before));
+            break;
+        }
+        case Act::SwapEntries:
+        case Act::SwapDocuments: {
+            const Record& a = c.act == Act::SwapEntries ? first : plans;
+            const Record& b = c.act == Act::SwapEntries ? second : book;
+            setStored(a, storedBefore.at(b.label));
+            setStored(b, storedBefore.at(a.label));
+            ASSERT_TRUE(open(before));
+            break;
+        }
     }
 
     EXPECT_EQ(formOnDisk(), c.after);
@@ -247,8 +253,7 @@ TEST_P(FormCaseTest, EveryTextEndsUnderExactlyOneKeyAndNeverShowsNoise)
             // The program refuses it with the open error's reason, never shows it.
             EXPECT_THROW(DecipherText(stored.at(r.label), data->textKey(), r.identity()), CipherError);
         } else if (data && data->isOpen()) {
-            EXPECT_EQ(DecipherText(stored.at(r.label), data->textKey(), r.identity()), r.text)
-                << r.label.toStdString();
+            EXPECT_EQ(DecipherText(stored.at(r.label), data->textKey(), r.identity()), r.text) << r.label.toStdString();
         }
     }
     // Every other pass phrase reads none of the enciphered texts.
@@ -275,14 +280,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RemoveOnOldForm", Start::OldForm, Act::Remove, {}, true, Form::Standard, kDefault, {}},
         Case{"UpgradeOldForm", Start::OldForm, Act::Unlock, kAlpha, true, Form::Strong, kAlpha, {}},
         Case{"NoPasswordStaysStandard", Start::NoPassword, Act::Unlock, kDefault, true, Form::Standard, kDefault, {}},
-        Case{"WrongPhraseOnStrong", Start::Strong, Act::Unlock, "correct horse battery 8", false, Form::Strong,
-             kAlpha, {}},
-        Case{"WrongPhraseOnOldForm", Start::OldForm, Act::Unlock, "correct horse battery 8", false, Form::Standard,
-             kAlpha, {}},
+        Case{"WrongPhraseOnStrong",
+             Start::Strong,
+             Act::Unlock,
+             "correct horse battery 8",
+             false,
+             Form::Strong,
+             kAlpha,
+             {}},
+        Case{"WrongPhraseOnOldForm",
+             Start::OldForm,
+             Act::Unlock,
+             "correct horse battery 8",
+             false,
+             Form::Standard,
+             kAlpha,
+             {}},
         Case{"TamperedByte", Start::Strong, Act::TamperByte, {}, true, Form::Strong, kAlpha, {"20090105"}},
-        Case{"SwappedEntries", Start::Strong, Act::SwapEntries, {}, true, Form::Strong, kAlpha,
+        Case{"SwappedEntries",
+             Start::Strong,
+             Act::SwapEntries,
+             {},
+             true,
+             Form::Strong,
+             kAlpha,
              {"20090105", "20090106"}},
-        Case{"SwappedDocuments", Start::Strong, Act::SwapDocuments, {}, true, Form::Strong, kAlpha,
+        Case{"SwappedDocuments",
+             Start::Strong,
+             Act::SwapDocuments,
+             {},
+             true,
+             Form::Strong,
+             kAlpha,
              {"Plans|Home", "Book|Work"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -348,8 +377,8 @@ TEST_F(StrongFormTest, ARenamedDocumentIsEncipheredForItsNewName)
 // never some under the old key and some under the new one.
 TEST_F(StrongFormTest, ACrashInTheMiddleLeavesEveryTextUnderTheOldKey)
 {
-    for (const auto& [start, next] : {std::pair{Start::NoPassword, kBeta}, std::pair{Start::Strong, kBeta},
-                                      std::pair{Start::Strong, QString()}}) {
+    for (const auto& [start, next] :
+         {std::pair{Start::NoPassword, kBeta}, std::pair{Start::Strong, kBeta}, std::pair{Start::Strong, QString()}}) {
         ASSERT_TRUE(QFile::remove(paths.database()));
         TDataModule1::CreateJournalFile(paths.database());
         write(start);

@@ -72,7 +72,8 @@ TEST_F(TransactionTest, InnerGuardUndoesOnlyItsOwnWrites)
 
 TEST_F(TransactionTest, RefusedCommitLeavesNothingAndCanBeRetried)
 {
-    sqlite3_commit_hook(db.handle(), [](void*) { return 1; }, nullptr);
+    sqlite3_commit_hook(
+        db.handle(), [](void*) { return 1; }, nullptr);
     {
         Transaction tx(db);
         put(20090101);

@@ -108,8 +108,13 @@ TEST(QlrTool, BadCipherTextFailsWithTheMessageAndNoOutput)
 TEST(QlrTool, WrongUsageIsStatusTwo)
 {
     const QList<QStringList> cases = {
-        {}, {"frobnicate"}, {"encipher", "secret"}, {"check"}, {"export", "--db", "x"},
-        {"export", "--db", "x", "--to", "y", "--format", "pdf"}, {"check", "--db"},
+        {},
+        {"frobnicate"},
+        {"encipher", "secret"},
+        {"check"},
+        {"export", "--db", "x"},
+        {"export", "--db", "x", "--to", "y", "--format", "pdf"},
+        {"check", "--db"},
     };
     for (const QStringList& args : cases) {
         int status = -1;
@@ -226,10 +231,11 @@ TEST_F(JournalTool, ExportNeverOverwritesAndOffersTextAndHtml)
 // Both kinds of HTML export give files a browser and a validator accept.
 TEST_F(JournalTool, HtmlExportIsValidHtml)
 {
-    const QByteArray list = "{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}"
-                            "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}"
-                            "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
-                            "\\pard\\qc\\f0 Plans\\par\\pard\\ls1\\li720 see www.example.com\\par}";
+    const QByteArray list =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Calibri;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}"
+        "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+        "\\pard\\qc\\f0 Plans\\par\\pard\\ls1\\li720 see www.example.com\\par}";
     entry("20090105", list);
     entry("20090106", "{\\rtf1\\ansi Second day}");
     TLbBlowfish k;
@@ -276,7 +282,8 @@ TEST(QlrTool, ExportDatesAndDestinationsAreChecked)
         {{"--dir", "d", "--format", "pdf"}, "pdf needs --single"},
         {{"--single", "f.txt", "--format", "doc"}, "unknown format: doc"},
         // Without --format the file's extension must name the format.
-        {{"--single", "out.doc"}, "unknown extension .doc of out.doc: name a .rtf, .txt, .html or .pdf file, or give --format"},
+        {{"--single", "out.doc"},
+         "unknown extension .doc of out.doc: name a .rtf, .txt, .html or .pdf file, or give --format"},
         {{"--single", "journal"}, "journal has no extension"},
     };
     for (const auto& c : cases) {
@@ -293,18 +300,21 @@ TEST_F(JournalTool, ExportOfARangeLeavesOutOtherDaysAndTheDocuments)
     for (const char* key : {"20231230", "20231231", "20240101", "20240229", "20240301"})
         entry(key, "{\\rtf1 day " + QByteArray(key) + "}");
     TLbBlowfish k;
-    c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)", {"Plan", "Work", *EncipherText("{\\rtf1 doc}", k)});
+    c.exec("INSERT INTO OtherDocs (Name, Category, Entry) VALUES (?, ?, ?)",
+           {"Plan", "Work", *EncipherText("{\\rtf1 doc}", k)});
     auto exported = [&](const QStringList& range) {
         const QString out = dir.filePath("out" + range.join(""));
         int status = -1;
-        const ToolIo io = run(QStringList{"export", "--db", db, "--dir", out, "--format", "txt"} + range, {}, {}, &status);
+        const ToolIo io =
+            run(QStringList{"export", "--db", db, "--dir", out, "--format", "txt"} + range, {}, {}, &status);
         EXPECT_EQ(status, 0) << io.err.toStdString();
         QStringList files = QDir(out + "/entries").entryList(QDir::Files);
         if (QDir(out + "/documents").exists())
             files.append("documents");
         return files;
     };
-    EXPECT_EQ(exported({"--from", "2023-12-31", "--to", "2024-01-01"}), (QStringList{"2023-12-31.txt", "2024-01-01.txt"}));
+    EXPECT_EQ(exported({"--from", "2023-12-31", "--to", "2024-01-01"}),
+              (QStringList{"2023-12-31.txt", "2024-01-01.txt"}));
     EXPECT_EQ(exported({"--from", "2024-02-29"}), (QStringList{"2024-02-29.txt", "2024-03-01.txt"}));
     EXPECT_EQ(exported({"--to", "2023-12-30"}), QStringList{"2023-12-30.txt"});
     EXPECT_EQ(exported({"--from", "2024-02-29", "--to", "2024-02-29"}), QStringList{"2024-02-29.txt"});
@@ -321,8 +331,8 @@ TEST_F(JournalTool, SingleWritesTheRangeIntoOneFileAndNeverOverwrites)
     ToolIo io = run({"export", "--db", db, "--single", text, "--to", "2024-01-31"}, {}, {}, &status);
     EXPECT_EQ(status, 0) << io.err.toStdString();
     EXPECT_EQ(io.out, "written: 2 entries into " + text.toUtf8() + "\n");
-    EXPECT_EQ(QString::fromUtf8(readFile(text)), KeyToDayTitle("20231231") + "\nLast day\n\n" + KeyToDayTitle("20240101")
-                                                     + "\nFirst day\n");
+    EXPECT_EQ(QString::fromUtf8(readFile(text)),
+              KeyToDayTitle("20231231") + "\nLast day\n\n" + KeyToDayTitle("20240101") + "\nFirst day\n");
 
     // The format follows the file's extension unless one is given.
     const QString pdf = dir.filePath("all.pdf");
@@ -395,7 +405,8 @@ TEST_F(JournalTool, CheckFindsWhatTheProgramWouldTripOver)
     c.exec("CREATE TABLE ToDo (AutoNum INTEGER PRIMARY KEY, YYYYMMDD TEXT, Priority TEXT, ToDo TEXT, Done INTEGER)");
     c.exec("CREATE INDEX EntryText ON Entry (Entry)");
     c.exec("PRAGMA writable_schema = ON");
-    c.exec("UPDATE sqlite_master SET sql = 'CREATE INDEX EntryText ON Entry (ModifiedDateTime)' WHERE name = 'EntryText'");
+    c.exec(
+        "UPDATE sqlite_master SET sql = 'CREATE INDEX EntryText ON Entry (ModifiedDateTime)' WHERE name = 'EntryText'");
     c.close();
     io = run({"check", "--db", db}, {}, {}, &status);
     EXPECT_EQ(status, 1);
@@ -517,8 +528,9 @@ TEST_F(JournalTool, ImportStoresTheRowsUnderThePassPhraseAndCountsThem)
     int status = -1;
     ToolIo io = run(args, {}, "sesame", &status);
     EXPECT_EQ(status, 0) << io.err.toStdString();
-    EXPECT_EQ(io.out, "entries imported: 2\ndocuments imported: 1\nentries failed: 0 (0 existed)\n"
-                      "documents failed: 0 (0 existed)\n");
+    EXPECT_EQ(io.out,
+              "entries imported: 2\ndocuments imported: 1\nentries failed: 0 (0 existed)\n"
+              "documents failed: 0 (0 existed)\n");
     Connection j;
     j.open(journal, true);
     TLbBlowfish key;
@@ -531,18 +543,20 @@ TEST_F(JournalTool, ImportStoresTheRowsUnderThePassPhraseAndCountsThem)
     // Again: every day is there already, each one told, and the status says so.
     io = run(args, {}, "sesame", &status);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(io.out, "entries imported: 0\ndocuments imported: 0\nentries failed: 2 (2 existed)\n"
-                      "documents failed: 1 (1 existed)\n");
-    EXPECT_TRUE(io.err.contains("qlrtool: Entry Already Exists: This entry could not be imported because it "
-                                "already exists. Entry: January 5, 2009\n"))
+    EXPECT_EQ(io.out,
+              "entries imported: 0\ndocuments imported: 0\nentries failed: 2 (2 existed)\n"
+              "documents failed: 1 (1 existed)\n");
+    EXPECT_TRUE(
+        io.err.contains("qlrtool: Entry Already Exists: This entry could not be imported because it "
+                        "already exists. Entry: January 5, 2009\n"))
         << io.err.toStdString();
 }
 
 TEST_F(JournalTool, ImportRefusesWhatWouldHarmTheJournal)
 {
     entry("20090105", "{\\rtf1 a}");
-    FramesReader reader(dir, LegacyTotalsFrame(0, 1) + LegacyEntryFrame("20090107", "{\\rtf1 b}", std::nullopt)
-                                 + LegacyEndFrame(0, 1));
+    FramesReader reader(
+        dir, LegacyTotalsFrame(0, 1) + LegacyEntryFrame("20090107", "{\\rtf1 b}", std::nullopt) + LegacyEndFrame(0, 1));
     const QStringList args = {"import", "--db", db, "--from", dir.filePath("old.mdb")};
     int status = -1;
     // Texts stored under another key than the journal's could never be read again.
@@ -583,8 +597,9 @@ TEST_F(JournalTool, ImportOfAnInterruptedCopyEndsAsADamagedFile)
     EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tool.exitCode(), 1);
     EXPECT_EQ(tool.readAllStandardOutput(), "");
-    EXPECT_EQ(tool.readAllStandardError(), "qlrtool: Import Error: error importing legacy data: the file is damaged "
-                                           "or not a journal of the previous edition\n");
+    EXPECT_EQ(tool.readAllStandardError(),
+              "qlrtool: Import Error: error importing legacy data: the file is damaged "
+              "or not a journal of the previous edition\n");
     c.open(db, true);
     EXPECT_EQ(c.scalar("SELECT count(*) FROM Entry").toInt(), 1);
 }
@@ -677,8 +692,14 @@ TEST(SafeNames, NamesStayInsideTheirFolder)
         const char* out;
     };
     const Case cases[] = {
-        {"Plain name", "Plain name"}, {"a/b\\c", "a_b_c"}, {"..", "__"}, {".hidden", "_hidden"}, {"...x", "___x"},
-        {"", "_"}, {"  ", "_"}, {"tab\there", "tab_here"},
+        {"Plain name", "Plain name"},
+        {"a/b\\c", "a_b_c"},
+        {"..", "__"},
+        {".hidden", "_hidden"},
+        {"...x", "___x"},
+        {"", "_"},
+        {"  ", "_"},
+        {"tab\there", "tab_here"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SafeFileName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

@@ -52,16 +52,16 @@ TEST(UninstallScriptTest, EveryPathIsQuotedAndOnlyTheMasksAreLeftToTheShell)
 
     // A plain folder needs no quotes at all.
     const QString plain = UninstallScript("/opt/quillary/", "QLR", 0).text();
-    EXPECT_TRUE(plain.contains("\nsleep 0\nrm -f -- /opt/quillary/*QLR.db\nrm -f -- /opt/quillary/*.adm\n"
-                               "rm -f -- /opt/quillary/QLR\n"))
+    EXPECT_TRUE(
+        plain.contains("\nsleep 0\nrm -f -- /opt/quillary/*QLR.db\nrm -f -- /opt/quillary/*.adm\n"
+                       "rm -f -- /opt/quillary/QLR\n"))
         << plain.toStdString();
 }
 
 QStringList filesUnder(const QString& root)
 {
     QStringList found;
-    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         found << QDir(root).relativeFilePath(it.next());
     found.sort();
@@ -87,11 +87,21 @@ TEST(UninstallScriptTest, RunRemovesExactlyTheProgramsFilesInItsFolder)
     const QString name = QStringLiteral("My 'Journal' \"2024\" $HOME `x` *");
     const QString folder = root.path() + '/' + name + '/';
     const QString program = QStringLiteral("QLR*");
-    const QStringList removed = {"QLR.db", "2024-05-01 QLR.db", "backupQLR.db", "en_GB.adm", program,
-                                 "QLR.ini", "QLR.pdf", "user.adu", "words.adl", "Spell.cfg"};
-    const QStringList kept = {"QLR.ldb", "QLR.db.bak", "QLR.dbx", "splash.jpg", "update.dat", "QLR.exe",
-                              "QLR", "sub/QLR.db", "sub/QLR.ini", "dirQLR.db/keep",
-                              "en_GB.aff", "en_GB.dic", "dictionaries/en_GB.dic"};
+    const QStringList removed = {"QLR.db",  "2024-05-01 QLR.db", "backupQLR.db", "en_GB.adm", program,
+                                 "QLR.ini", "QLR.pdf",           "user.adu",     "words.adl", "Spell.cfg"};
+    const QStringList kept = {"QLR.ldb",
+                              "QLR.db.bak",
+                              "QLR.dbx",
+                              "splash.jpg",
+                              "update.dat",
+                              "QLR.exe",
+                              "QLR",
+                              "sub/QLR.db",
+                              "sub/QLR.ini",
+                              "dirQLR.db/keep",
+                              "en_GB.aff",
+                              "en_GB.dic",
+                              "dictionaries/en_GB.dic"};
     for (const QString& f : removed + kept)
         touch(folder + f);
     // Neighbours a badly quoted path would reach.

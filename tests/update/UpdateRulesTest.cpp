@@ -21,8 +21,8 @@ TEST(VersionFile, PrefixAndVersionAsTheServerWroteThem)
         {"QLR 5.0.8", true, "5.0.8", false},
         {"QLR 5.0.8\r\n", true, "5.0.8\r\n", false},  // kept as written, but the same version
         {"QLR 5.0.8\n", true, "5.0.8\n", false},
-        {"QLR_5.0.8", true, "5.0.8", false},          // any separator
-        {"QLR 5.0.7", true, "5.0.7", false},          // older is never offered
+        {"QLR_5.0.8", true, "5.0.8", false},  // any separator
+        {"QLR 5.0.7", true, "5.0.7", false},  // older is never offered
         {"QLR 5.0.9\n", true, "5.0.9\n", true},
         {"QLR 5.1\r", true, "5.1\r", true},
         {"QLR 12", true, "12", true},
@@ -177,10 +177,18 @@ TEST(Versions, ComparedAsDottedNumbers)
         const char* b;
         std::optional<int> order;
     } cases[] = {
-        {"5.0.8", "5.0.8", 0},    {"5.0.10", "5.0.9", 1}, {"5.1", "5.0.99", 1},  {"5.1", "5.1.0", 0},
-        {"5.1.0.1", "5.1", 1},    {"4.99", "5", -1},      {"05.0.8", "5.0.8", 0}, {"12", "9", 1},
+        {"5.0.8", "5.0.8", 0},
+        {"5.0.10", "5.0.9", 1},
+        {"5.1", "5.0.99", 1},
+        {"5.1", "5.1.0", 0},
+        {"5.1.0.1", "5.1", 1},
+        {"4.99", "5", -1},
+        {"05.0.8", "5.0.8", 0},
+        {"12", "9", 1},
         {"123456789012345678901234567890", "123456789012345678901234567891", -1},
-        {"5.0.8 ", "5.0.8", std::nullopt}, {"5..0", "5.0", std::nullopt}, {"", "1", std::nullopt},
+        {"5.0.8 ", "5.0.8", std::nullopt},
+        {"5..0", "5.0", std::nullopt},
+        {"", "1", std::nullopt},
         {"v5", "5", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -199,11 +207,11 @@ TEST(Manifest, ReadsBackOnlyItsOwnForm)
                         + "\nQLR.pdf 1234 " + QByteArray(32, '\xab').toHex() + "\n");
     EXPECT_EQ(ParseManifest(text), m);
     const QByteArray hash = QByteArray(32, '\xab').toHex();
-    for (const QByteArray& bad : {
-             QByteArray(), text.left(text.size() - 20), text + "extra\n", QByteArray(text).replace("5.1.0", "5.1.0-rc"),
-             QByteArray(text).replace("update.dat", "other.dat"), QByteArray(text).replace("QLR.pdf 1234", "QLR.pdf -1"),
-             QByteArray(text).replace(hash, hash.toUpper()), QByteArray(text).replace("manifest 1", "manifest 2"),
-             QByteArray(text).replace("\n", "\r\n")})
+    for (const QByteArray& bad :
+         {QByteArray(), text.left(text.size() - 20), text + "extra\n", QByteArray(text).replace("5.1.0", "5.1.0-rc"),
+          QByteArray(text).replace("update.dat", "other.dat"), QByteArray(text).replace("QLR.pdf 1234", "QLR.pdf -1"),
+          QByteArray(text).replace(hash, hash.toUpper()), QByteArray(text).replace("manifest 1", "manifest 2"),
+          QByteArray(text).replace("\n", "\r\n")})
         EXPECT_FALSE(ParseManifest(bad)) << bad.constData();
 }
 
@@ -211,7 +219,7 @@ TEST(Manifest, OnlyHttpsOrThisMachinesTestServerIsAsked)
 {
     for (const char* good : {"https://www.quillary.net/download/update.version", "http://127.0.0.1:8123/x"})
         EXPECT_TRUE(IsAcceptableUpdateUrl(QUrl(good))) << good;
-    for (const char* bad : {"http://www.quillary.net/download/update.version", "http://localhost/x", "ftp://127.0.0.1/x",
-                            "file:///tmp/update.dat", "http://127.0.0.2/x", "https://"})
+    for (const char* bad : {"http://www.quillary.net/download/update.version", "http://localhost/x",
+                            "ftp://127.0.0.1/x", "file:///tmp/update.dat", "http://127.0.0.2/x", "https://"})
         EXPECT_FALSE(IsAcceptableUpdateUrl(QUrl(bad))) << bad;
 }
