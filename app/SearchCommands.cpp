@@ -29,7 +29,7 @@ namespace qlr {
 TSearchCommands::TSearchCommands(TMainForm& window, TDataModule1& data, Settings& settings, TSounds& sounds,
                                  TStatusBarClock& status, TDayNavigation& days, TDocumentManager& documents,
                                  TEditingArea& editing)
-    : QObject(&window), window_(window)
+    : QObject(&window)
 {
     TMainLayout& layout = window.layout();
     TEditorWorkspace& workspace = *window.workspace();
@@ -102,12 +102,13 @@ TSearchCommands::TSearchCommands(TMainForm& window, TDataModule1& data, Settings
     popup->insertAction(items.value(items.indexOf(workspace.GoToTodayAction) + 1), onThisDayAction);
 
     // A double click on the documents' title searches the documents.
-    layout.DocumentTitle->installEventFilter(this);
+    documentTitle_ = layout.DocumentTitle;
+    documentTitle_->installEventFilter(this);
 }
 
 bool TSearchCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_.layout().DocumentTitle && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == documentTitle_ && event->type() == QEvent::MouseButtonDblClick) {
         searchForm_->SearchDocumentAction->trigger();
         return true;
     }

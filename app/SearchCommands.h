@@ -34,7 +34,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TMainForm& window_;
+    // Held as a plain object: the filter also sees its events while the
+    // window is being destroyed, when the window may no longer be asked.
+    QObject* documentTitle_ = nullptr;
     TSearchResultsPanel* searchResults_ = nullptr;
     TSearchForm* searchForm_ = nullptr;
     TOnThisDayCommand* onThisDay_ = nullptr;
