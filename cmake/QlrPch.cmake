@@ -12,9 +12,14 @@ target_link_libraries(qlr_pch_widgets PRIVATE Qt6::Widgets)
 target_precompile_headers(qlr_pch_widgets PRIVATE ${QLR_PCH_STD} <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
 
 if(QLR_BUILD_TESTS)
+  # Test code is compiled without optimisation: most of a test's compile is
+  # the optimiser working through GoogleTest's macros, and the product's own
+  # libraries stay optimised.
+  set(QLR_TEST_OPTIMIZE -O0)
   # QtTest stays out: its headers depend on the test's own build folder.
   add_library(qlr_pch_tests OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
   target_link_libraries(qlr_pch_tests PRIVATE Qt6::Widgets GTest::gtest)
+  target_compile_options(qlr_pch_tests PRIVATE ${QLR_TEST_OPTIMIZE})
   target_precompile_headers(qlr_pch_tests PRIVATE ${QLR_PCH_STD} <QtCore/QtCore> <QtGui/QtGui>
     <QtWidgets/QtWidgets> <gtest/gtest.h>)
 endif()
