@@ -758,21 +758,32 @@ QString holdJournal(const QFileInfo& journal, std::optional<JournalLock>& lock)
     return {};
 }
 
-int importLegacy(const Options& o, ToolIo& io)
+// Opens the journal for a command that writes to it: the file exists, the
+// program does not hold it, and it has the tables the command needs. 0 when
+// open; otherwise the exit status, with the reason on standard error.
+int openForWriting(const QString& db, const QStringList& tables, ToolIo& io, std::optional<JournalLock>& lock,
+                   Connection& c)
 {
-    const QFileInfo journal(o.db);
+    const QFileInfo journal(db);
     if (!journal.exists())
-        return fail(io, QStringLiteral("no such journal: ") + o.db);
-    std::optional<JournalLock> lock;
+        return fail(io, QStringLiteral("no such journal: ") + db);
     if (const QString held = holdJournal(journal, lock); !held.isEmpty())
         return fail(io, held);
-    Connection c;
     QStringList missing;
-    if (!openJournal(c, o.db, io, missing, true))
+    if (!openJournal(c, db, io, missing, true))
         return 1;
-    for (const QString& t : kTextTables)
+    for (const QString& t : tables)
         if (missing.contains(t))
-            return fail(io, o.db + QStringLiteral(": the journal has no table ") + t);
+            return fail(io, db + QStringLiteral(": the journal has no table ") + t);
+    return 0;
+}
+
+int importLegacy(const Options& o, ToolIo& io)
+{
+    std::optional<JournalLock> lock;
+    Connection c;
+    if (const int status = openForWriting(o.db, kTextTables, io, lock, c); status != 0)
+        return status;
     const std::unique_ptr<ToolKeys> keys = keysOf(c, io);
     if (!keys->problem.isEmpty())
         return fail(io, keys->problem + QStringLiteral("; nothing imported"));
@@ -817,19 +828,11 @@ int changePassword(const Options& o, ToolIo& io)
     if (const QString unusable = UnusablePassPhraseCharacters(wanted); !unusable.isEmpty())
         return fail(io, QStringLiteral("QLR_NEW_PASSPHRASE holds characters a password cannot hold (") + unusable
                             + QStringLiteral("); only Windows-1252 characters can be used"));
-    const QFileInfo journal(o.db);
-    if (!journal.exists())
-        return fail(io, QStringLiteral("no such journal: ") + o.db);
     std::optional<JournalLock> lock;
-    if (const QString held = holdJournal(journal, lock); !held.isEmpty())
-        return fail(io, held);
     Connection c;
-    QStringList missing;
-    if (!openJournal(c, o.db, io, missing, true))
-        return 1;
-    for (const QString& t : {QStringLiteral("Entry"), QStringLiteral("OtherDocs")})
-        if (missing.contains(t))
-            return fail(io, o.db + QStringLiteral(": the journal has no table ") + t);
+    if (const int status = openForWriting(o.db, {QStringLiteral("Entry"), QStringLiteral("OtherDocs")}, io, lock, c);
+        status != 0)
+        return status;
     const std::unique_ptr<ToolKeys> from = keysOf(c, io);
     if (!from->problem.isEmpty())
         return fail(io, from->problem + QStringLiteral("; nothing changed"));
