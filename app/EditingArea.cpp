@@ -89,9 +89,10 @@ void TEditingArea::buildSpelling(const AppPaths& paths, const std::function<QTex
     if (folder.isEmpty())
         dictionaryFolders = dictionaryFolders.mid(2);
     speller_ = new TSpeller(paths.file(kSpellConfigName), dictionaryFolders, &window_);
-    // The dictionary takes a while to load: it comes after the window shows,
-    // and live checking starts once it is ready.
-    QTimer::singleShot(0, speller_, &TSpeller::openInBackground);
+    // The dictionary takes a while to load: it starts once the window is on the
+    // screen, so it never competes with the start for a core, and live checking
+    // starts once it is ready.
+    connect(&window_, &TMainForm::settled, speller_, &TSpeller::openInBackground, Qt::SingleShotConnection);
     spell_ = new TSpellCommands(*speller_, richEdit, &window_);
     spell_->live().extendMenu(editorPopup_);
     window_.addActions({spell_->SpellCheckAction, spell_->LiveSpellAction, spell_->SpellOptionsAction});

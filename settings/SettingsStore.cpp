@@ -154,8 +154,11 @@ struct Writer {
 
 }  // namespace
 
-SettingsData LoadSettings(const IniFile& ini)
+SettingsData LoadSettings(const IniFile& file)
 {
+    // One reading of the file serves every key; the batch writes nothing.
+    IniFile ini(file);
+    const IniFile::Batch reading(ini);
     SettingsData d;
     readKeys(ini, kSettingsKeys, d);
     d.startupDocuments = ini.readSectionValues(kDocuments);
@@ -184,8 +187,10 @@ bool SaveSettings(IniFile& ini, const SettingsData& d)
     return batch.commit() && w.ok;
 }
 
-ViewState ReadViewState(const IniFile& ini)
+ViewState ReadViewState(const IniFile& file)
 {
+    IniFile ini(file);
+    const IniFile::Batch reading(ini);
     ViewState v;
     readKeys(ini, kViewKeys, v);
     readKeys(ini, kPlacementKeys, v);

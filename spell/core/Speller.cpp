@@ -29,6 +29,7 @@ void TSpeller::open()
 
 void TSpeller::openInBackground()
 {
+    opened_ = true;
     waitForDictionary();
     dictionaries_ = FindDictionaries(folders_);
     config_ = ReadSpellConfig(configPath_);
@@ -48,6 +49,8 @@ void TSpeller::openInBackground()
 
 void TSpeller::waitForDictionary()
 {
+    if (!opened_)
+        openInBackground();
     if (!loader_)
         return;
     loader_->wait();

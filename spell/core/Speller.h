@@ -31,7 +31,8 @@ public:
     // ready every word counts as right, then dictionaryChanged() is emitted.
     // Any command that changes or needs the dictionary waits for it first.
     void openInBackground();
-    // Finishes a load started by openInBackground(), waiting for it if needed.
+    // Finishes a load started by openInBackground(), waiting for it if needed;
+    // one not started yet starts now.
     void waitForDictionary();
 
     // The dictionaries found by open().
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<Hunspell> hunspell_;
     // A load in progress: the thread fills loaded_ for loadingLanguage_.
     std::unique_ptr<QThread> loader_;
+    bool opened_ = false;
     std::unique_ptr<Hunspell> loaded_;
     QString loadingLanguage_;
     QSet<QString> ignored_;

@@ -126,3 +126,14 @@ TEST_F(SpellerTest, ACommandDuringTheLoadWaitsForTheDictionary)
     EXPECT_TRUE(s.addWord("Quillary"));
     EXPECT_TRUE(s.isCorrect("Quillary"));
 }
+
+TEST_F(SpellerTest, ACommandBeforeTheLoadHasStartedLoadsTheDictionary)
+{
+    // The program starts the load only once its window is on the screen; a
+    // check asked for before that must not find the speller empty.
+    TSpeller s(cfg(), QStringList{dir.filePath("dicts")});
+    s.waitForDictionary();
+    EXPECT_TRUE(s.isReady());
+    EXPECT_EQ(s.language(), "en_US");
+    EXPECT_FALSE(s.isCorrect("helo"));
+}
