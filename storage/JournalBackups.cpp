@@ -88,6 +88,20 @@ BackupRun BackupJournalFile(const QString& journal, const QString& folder, bool 
 
 // ---- Restore ----------------------------------------------------------------
 
+std::optional<JournalCounts> CountJournal(const QString& file)
+{
+    try {
+        Connection c;
+        c.open(file, true);
+        if (!MissingJournalTables(c).isEmpty())
+            return std::nullopt;
+        return JournalCounts{c.scalar(QStringLiteral("SELECT count(*) FROM Entry")).toInt(),
+                             c.scalar(QStringLiteral("SELECT count(*) FROM OtherDocs")).toInt()};
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
 BackupCandidate::BackupCandidate(const QString& file)
 {
     try {

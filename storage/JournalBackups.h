@@ -55,6 +55,14 @@ struct BackupRun {
 BackupRun BackupJournalFile(const QString& journal, const QString& folder, bool createFolder, const QDateTime& now,
                             const BackupKeep& keep);
 
+// How many entries and documents a journal file holds; nullopt when it does
+// not open as a journal. Cheap: nothing is checked.
+struct JournalCounts {
+    int entries = 0;
+    int documents = 0;
+};
+std::optional<JournalCounts> CountJournal(const QString& file);
+
 // A file offered for restoring, examined read-only before anything is replaced.
 class BackupCandidate {
 public:
