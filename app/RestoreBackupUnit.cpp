@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -58,13 +59,16 @@ void TRestoreBackupForm::Fill(const QString& folder)
     chosen_.clear();
     BackupList->clear();
     const QLocale locale;
+    // Backups are named to the minute: the time without seconds.
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("[:.]s+")));
     const std::vector<BackupFileInfo> backups = ListBackups(folder);
     for (const BackupFileInfo& b : backups) {
         const std::optional<JournalCounts> counts = CountJournal(b.path);
         const QString unknown = QStringLiteral("?");
         auto* item = new QTreeWidgetItem(
             BackupList, {locale.toString(b.stamp.at.date(), QLocale::ShortFormat),
-                         locale.toString(b.stamp.at.time(), QLocale::ShortFormat)
+                         locale.toString(b.stamp.at.time(), timeFormat)
                              + (b.stamp.sequence > 1 ? QStringLiteral(" (%1)").arg(b.stamp.sequence) : QString()),
                          locale.formattedDataSize(b.size), counts ? QString::number(counts->entries) : unknown,
                          counts ? QString::number(counts->documents) : unknown});

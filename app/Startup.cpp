@@ -119,6 +119,7 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     // The options dialog loads the settings file and puts its values in force.
     options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
     options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
+    options_->setDefaultBackupFolder(DefaultBackupFolder(paths_));
     data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
     about_ = new TAboutForm(
         paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());

@@ -6,6 +6,7 @@
 #include "app/RestoreBackupUnit.h"
 #include "app/StatusBarClock.h"
 #include "settings/IniFile.h"
+#include "settings/OptionsUnit.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "storage/JournalBackups.h"
@@ -117,6 +118,9 @@ TEST_F(BackupJourneyTest, RestoreListsNewestFirstAndWorksByKeyboard)
     QTest::keyClick(dialog.BackupList, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(QFileInfo(dialog.chosen()).fileName(), "Quillary 2009-01-05 2130.db");
+    EXPECT_FALSE(dialog.BackupList->topLevelItem(1)->text(1).contains("30:00"));  // to the minute
+    // The options show the default folder where none is chosen.
+    EXPECT_EQ(program->options().BackupFolderEdit->placeholderText(), folder());
     dialog.Fill(folder());
     dialog.show();
     QTest::keyClick(dialog.BackupList, Qt::Key_Escape);
