@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScopeGuard>
 
 namespace qlr {

@@ -125,6 +125,17 @@ TEST_F(BackupJourneyTest, RestoreListsNewestFirstAndWorksByKeyboard)
     dialog.show();
     QTest::keyClick(dialog.BackupList, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    // Browse takes any other file; cancelling it leaves the list up.
+    test::ScriptedFileDialogs files;
+    files.answer("");
+    files.answer(paths.folder + "elsewhere.db");
+    dialog.Fill(folder());
+    dialog.show();
+    dialog.BrowseButtonClick();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.BrowseButtonClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.chosen(), paths.folder + "elsewhere.db");
 }
 
 TEST_F(BackupJourneyTest, RestorePutsTheBackupInPlaceAndKeepsTheJournalAsItWas)
