@@ -18,6 +18,7 @@ enum class AppAction {
     OpenDocumentAction,
     RenameAction,
     ImportEntriesAction,
+    RestoreBackupAction,
     ExportEntriesAction,
     ExitAction,
     BackupEntriesAction,

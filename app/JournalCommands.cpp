@@ -23,6 +23,8 @@
 #include "app/messages/JournalMessages.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/JournalMaintenance.h"
+#include "storage/JournalBackups.h"
+#include "settings/Settings.h"
 #include "legacy/LegacyImportUnit.h"
 #include "uninstall/UninstallUnit.h"
 
@@ -73,6 +75,8 @@ void TJournalCommands::CompactDatabaseActionExecute()
 {
     if (!data_.isOpen())
         return;
+    if (beforeRisk)
+        beforeRisk();
     CompactDatabaseCommand(data_, *busy_);
     days_.calendar()->RefreshCalendar();
 }
@@ -108,6 +112,8 @@ void TJournalCommands::ImportEntriesActionExecute()
     const auto refocus = qScopeGuard([this] { window_.ReturnKeysAfterDialog(); });
     if (file.isEmpty())
         return;
+    if (beforeRisk)
+        beforeRisk();
     const std::optional<LegacyImportCounts> counts = ImportLegacyFile(data_, file, *busy_);
     // Whatever was imported before a failure stays, so the panels show it either way.
     days_.calendar()->RefreshCalendar();
@@ -124,8 +130,11 @@ void TJournalCommands::CreateDesktopShortcutActionExecute()
 
 void TJournalCommands::UninstallActionExecute()
 {
-    TUninstall uninstall({paths_, QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
-                          DesktopShortcuts::forUser(paths_), [this] { return data_.CountSavedItems(); }});
+    TUninstall::Services services{paths_, QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                  DesktopShortcuts::forUser(paths_), [this] { return data_.CountSavedItems(); }};
+    services.backupFolder =
+        settings_.current().backupFolder.isEmpty() ? DefaultBackupFolder(paths_) : settings_.current().backupFolder;
+    TUninstall uninstall(services);
     if (!uninstall.Execute(&window_))
         return;
     // The journal is about to go: nothing is saved, the program just ends.

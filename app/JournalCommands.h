@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include <memory>
 
 namespace qlr {
@@ -38,6 +40,9 @@ public:
     // Asks twice, then hands the program's folder to the removal script and
     // ends the program.
     void UninstallActionExecute();
+
+    // Runs before compaction and import change the journal (the backup made first).
+    std::function<void()> beforeRisk;
 
     // The export dialog, made the first time it is needed, then kept.
     TExportEntriesForm* exportEntriesForm();

@@ -135,12 +135,12 @@ void TMainForm::assembleMenus(const MainParts& parts)
     const TAppActions& a = *actions_;
     const TEditorWorkspace& ws = *workspace_;
     using A = AppAction;
-    fill(FileMenu,
-         QList<QAction*>{ws.SaveAction, nullptr, ws.CloseTabAction, ws.CloseAllOtherTabsAction, ws.CloseAllTabsAction,
-                         nullptr, ws.DeleteEntryAction, nullptr}
-             + parts.editing.printActions()->allActions()
-             + QList<QAction*>{a[A::ExportEntriesAction], nullptr, a[A::NewAction], a[A::OpenDocumentAction],
-                               a[A::RenameAction], nullptr, a[A::ImportEntriesAction], nullptr, a[A::ExitAction]});
+    fill(FileMenu, QList<QAction*>{ws.SaveAction, nullptr, ws.CloseTabAction, ws.CloseAllOtherTabsAction,
+                                   ws.CloseAllTabsAction, nullptr, ws.DeleteEntryAction, nullptr}
+                       + parts.editing.printActions()->allActions()
+                       + QList<QAction*>{a[A::ExportEntriesAction], nullptr, a[A::NewAction], a[A::OpenDocumentAction],
+                                         a[A::RenameAction], nullptr, a[A::ImportEntriesAction],
+                                         a[A::RestoreBackupAction], nullptr, a[A::ExitAction]});
 
     parts.editing.editActions()->fillEditMenu(EditMenu);
     const TSearchForm& search = *parts.search.searchForm();

@@ -7,6 +7,7 @@
 #include "app/DocumentManager.h"
 #include "app/EditingArea.h"
 #include "app/JournalCommands.h"
+#include "app/BackupCommands.h"
 #include "app/messages/JournalMessages.h"
 #include "app/MainUnit.h"
 #include "app/SearchCommands.h"
@@ -27,6 +28,11 @@
 #include "storage/Failures.h"
 #include "storage/LbBlowfish.h"
 #include "storage/Connection.h"
+#include "storage/JournalBackups.h"
+#include "settings/SettingsStore.h"
+#include "panels/CalendarEntriesUnit.h"
+#include "panels/DocumentEntriesUnit.h"
+#include "panels/ToDoUnit.h"
 #include "editors/commands/TextCommands.h"
 #include "core/Clock.h"
 #include "update/Signature.h"
@@ -43,14 +49,19 @@ namespace qlr {
 namespace {
 
 // The backup before an update is put in place at start, before the journal is
-// opened: the same copy and messages as the "Backup Entries" command.
-void BackupBeforeUpdate(const AppPaths& paths)
+// opened: into the backup folder, like every other backup. A failure is kept
+// for the options' Backups page; the update goes on, as it always has.
+void BackupBeforeUpdate(const AppPaths& paths, Settings& settings)
 {
     if (!QFile::exists(paths.database()))
         return;
-    const QDateTime now = Now();
-    BusyWork quiet;
-    BackupEntries(paths, nullptr, now, LongTimeText(now.time()), quiet);
+    const SettingsData s = settings.loadFromFile();
+    const BackupRun run =
+        BackupJournalFile(paths.database(), s.backupFolder.isEmpty() ? DefaultBackupFolder(paths) : s.backupFolder,
+                          s.backupFolder.isEmpty(), Now(), {s.keepDaily, s.keepWeekly, s.keepMonthly});
+    BackupState state = ReadBackupState(settings.file());
+    state.lastFailure = run.failure;
+    WriteBackupState(settings.file(), state);
 }
 
 }  // namespace
@@ -84,9 +95,9 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     // A finished download is put in place before anything else starts.
     updateFiles_ = {paths_.folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName()};
     endpoints_ = EndpointsFor(ReadUpdateServers(settings_->file()), HasDevSwitch(QCoreApplication::arguments()));
-    endedForUpdate_ =
-        ApplyPendingUpdate(updateFiles_, settings_->loadFromFile(), endpoints_, [this] { BackupBeforeUpdate(paths_); })
-        == ApplyOutcome::Started;
+    endedForUpdate_ = ApplyPendingUpdate(updateFiles_, settings_->loadFromFile(), endpoints_,
+                                         [this] { BackupBeforeUpdate(paths_, *settings_); })
+                      == ApplyOutcome::Started;
     // The updated program starts in a moment and needs the hot keys and the
     // journal: this start ends here, before it builds a window or takes either.
     if (endedForUpdate_)
@@ -108,6 +119,7 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     // The options dialog loads the settings file and puts its values in force.
     options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
     options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
+    options_->setDefaultBackupFolder(DefaultBackupFolder(paths_));
     data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
     about_ = new TAboutForm(
         paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
@@ -198,10 +210,24 @@ void Startup::buildWindow()
     search_ = new TSearchCommands(w, *data_, *settings_, *sounds_, *status_, *days_, *documents_, *editing_);
     toDo_ = new TToDoCommands(w, *data_, *settings_, *editing_);
     journal_ = new TJournalCommands(w, paths_, *data_, *settings_, *status_, *days_, *documents_, *toDo_);
+    backups_ = new TBackupCommands(w, paths_, *data_, *settings_, *status_, *password_);
+    journal_->beforeRisk = [this] { backups_->BackupBeforeRisk(); };
+    password_->setBeforeReEncrypt([this] { backups_->BackupBeforeRisk(); });
+    backups_->afterReopen = [this] {
+        // The new journal as the start shows it.
+        days_->calendar()->RefreshCalendar();
+        documents_->documentList()->RebuildDocumentList();
+        toDo_->toDoFrame()->RefreshToDoList();
+        if (settings_->current().showToday)
+            mainForm_->workspace()->GoToTodayAction->trigger();
+        mainForm_->FocusActiveEditor();
+    };
+    // The day's first backup starts once the window is up and settled, off its thread.
+    QObject::connect(&w, &TMainForm::settled, backups_, &TBackupCommands::StartDailyBackup);
 
     updater_ = new TUpdater(&w, *settings_, *options_, endpoints_, updateFiles_, ReleasePublicKey());
-    updater_->setHooks({[this] { return mainForm_->workspace()->CloseAllForExit(); },
-                        [this] { journal_->BackupEntriesActionExecute(); }});
+    updater_->setHooks(
+        {[this] { return mainForm_->workspace()->CloseAllForExit(); }, [this] { backups_->BackupBeforeRisk(true); }});
     QObject::connect(w.AutoUpdateTimer, &QTimer::timeout, updater_, [this] {
         mainForm_->AutoUpdateTimer->stop();
         updater_->AutoUpdateTimerTimer();

@@ -28,6 +28,7 @@ class TDocumentManager;
 class TSearchCommands;
 class TToDoCommands;
 class TJournalCommands;
+class TBackupCommands;
 
 // The application object. Commands catch their own failures; one that
 // slips past them is shown here, in a message box, instead of crossing the
@@ -72,6 +73,7 @@ public:
     TSearchCommands& search() { return *search_; }
     TToDoCommands& toDo() { return *toDo_; }
     TJournalCommands& journal() { return *journal_; }
+    TBackupCommands& backups() { return *backups_; }
 
 private:
     // Once the journal is open: the window's controllers and the updater, each built once
@@ -100,6 +102,7 @@ private:
     TSearchCommands* search_ = nullptr;
     TToDoCommands* toDo_ = nullptr;
     TJournalCommands* journal_ = nullptr;
+    TBackupCommands* backups_ = nullptr;
     TUpdater* updater_ = nullptr;
     bool endedForUpdate_ = false;
     bool handedOver_ = false;

@@ -239,6 +239,27 @@ bool TPasswordForm::ChangePassword()
     return exec() == QDialog::Accepted;
 }
 
+std::function<bool()> TPasswordForm::ReopeningPrompt(const QString& typed)
+{
+    QStringList known;
+    if (!typed.isEmpty())
+        known.append(typed);
+    known.append(passPhraseInForce_);
+    passPhraseInForce_ = data_.defaultPassPhrase();
+    data_.keys().current.SetPassPhrase(passPhraseInForce_);
+    return [this, known] {
+        for (const QString& p : known) {
+            WaitCursor hourglass;
+            if (data_.VerifyPassPhrase(p)) {
+                passPhraseInForce_ = p;
+                data_.keys().current.SetPassPhrase(p);
+                return true;
+            }
+        }
+        return AskPassword();
+    };
+}
+
 void TPasswordForm::FormShow()
 {
     PasswordLabel->setVisible(!changeMode_);
@@ -392,6 +413,8 @@ bool TPasswordForm::reEncryptAll(const QString& newPassPhrase)
         {caption, QStringLiteral("Ready to re-encrypt all entries with the new password.  This may take a moment."),
          MsgIcon::None, MsgButtons::Ok},
         this);
+    if (beforeReEncrypt_)
+        beforeReEncrypt_();
     // A blank password is never a key: the default pass phrase stands in.
     const QString next = newPassPhrase.isEmpty() ? data_.defaultPassPhrase() : newPassPhrase;
     WaitCursor hourglass;

@@ -40,6 +40,14 @@ public:
     // force does not open are named first; they are left exactly as they are
     // if the user goes on, and No changes nothing.
     bool ChangePassword();
+    // Runs once a change is confirmed, just before the texts are re-enciphered
+    // (the backup made before it).
+    void setBeforeReEncrypt(std::function<void()> hook) { beforeReEncrypt_ = std::move(hook); }
+    // For a journal put in the open one's place (a restore), which opens as at
+    // start: the pass phrase in force goes back to the default one, and the
+    // password hook returned tries `typed` (the pass phrase given for that
+    // journal, if any) and the one in force until now before it asks.
+    std::function<bool()> ReopeningPrompt(const QString& typed);
 
     // Refused passwords in this run; from the third on, each is answered
     // only after a two-second wait.
@@ -78,6 +86,7 @@ private:
     TDataModule1& data_;
     Settings& settings_;
     QString passPhraseInForce_;
+    std::function<void()> beforeReEncrypt_;
     bool changeMode_ = false;
     int failedAttempts_ = 0;
     Delay delay_;

@@ -1,5 +1,6 @@
 #include "settings/OptionsUnit.h"
 
+#include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 #include "shading/ShadeUnit.h"
 #include "settings/Choosers.h"
@@ -19,14 +20,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace qlr {
 namespace {
 
-const char* const kPageCaptions[5] = {"      General", "      Colors", "      Default Editor Fonts",
-                                      "      On Program Startup", "      Program Updates"};
+const char* const kPageCaptions[TOptionsForm::kPageCount] = {
+    "      General",         "      Colors", "      Default Editor Fonts", "      On Program Startup",
+    "      Program Updates", "      Backups"};
 
 struct ColourRow {
     const char* caption;
@@ -103,7 +106,7 @@ TOptionsForm::TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidg
     auto* labels = new QVBoxLayout(LabelStrip);
     labels->setContentsMargins(0, 12, 0, 12);
     labels->setSpacing(2);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kPageCount; ++i) {
         PageLabels[std::size_t(i)] = new OptionsPageLabel(text(kPageCaptions[i]), LabelStrip);
         labels->addWidget(PageLabels[std::size_t(i)]);
         connect(PageLabels[std::size_t(i)], &OptionsPageLabel::clicked, this, [this, i] { PageLabelClick(i); });
@@ -129,6 +132,7 @@ TOptionsForm::TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidg
     Pages->addWidget(buildFontsPage());
     Pages->addWidget(buildStartupPage());
     Pages->addWidget(buildUpdatesPage());
+    Pages->addWidget(buildBackupsPage());
     right->addWidget(Pages, 1);
     middle->addLayout(right, 1);
     outer->addLayout(middle, 1);
@@ -336,6 +340,80 @@ QWidget* TOptionsForm::buildUpdatesPage()
     return page;
 }
 
+QWidget* TOptionsForm::buildBackupsPage()
+{
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 8, 0, 0);
+    AutomaticBackupsCheckBox =
+        new QCheckBox(QStringLiteral("Back Up the Journal Automatically (Daily, and Before Risky Commands)"), page);
+    v->addWidget(AutomaticBackupsCheckBox);
+    v->addSpacing(6);
+    auto* folderLabel = new QLabel(QStringLiteral("Backup &Folder:"), page);
+    v->addWidget(folderLabel);
+    auto* folder = new QHBoxLayout;
+    BackupFolderEdit = new QLineEdit(page);
+    BackupFolderEdit->setClearButtonEnabled(true);
+    folderLabel->setBuddy(BackupFolderEdit);
+    BrowseBackupFolderButton = new QPushButton(QStringLiteral("&Browse..."), page);
+    BrowseBackupFolderButton->setAutoDefault(false);
+    connect(BrowseBackupFolderButton, &QPushButton::clicked, this, &TOptionsForm::BrowseBackupFolderButtonClick);
+    folder->addWidget(BackupFolderEdit, 1);
+    folder->addWidget(BrowseBackupFolderButton);
+    v->addLayout(folder);
+    BackupFailureLabel = new QLabel(page);
+    BackupFailureLabel->setWordWrap(true);
+    BackupFailureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setLabelColour(BackupFailureLabel, QColor(170, 0, 0));
+    BackupFailureLabel->hide();
+    v->addWidget(BackupFailureLabel);
+    v->addSpacing(8);
+
+    auto* keep = new QGroupBox(QStringLiteral("Backups to Keep"), page);
+    auto* grid = new QGridLayout(keep);
+    auto spin = [keep](int most) {
+        auto* s = new QSpinBox(keep);
+        s->setRange(0, most);
+        return s;
+    };
+    KeepDailySpin = spin(366);
+    KeepWeeklySpin = spin(520);
+    KeepMonthlySpin = spin(1200);
+    const std::pair<const char*, QSpinBox*> rows[] = {{"The last &days:", KeepDailySpin},
+                                                      {"The last &weeks:", KeepWeeklySpin},
+                                                      {"The last &months:", KeepMonthlySpin}};
+    int row = 0;
+    for (const auto& [caption, box] : rows) {
+        auto* label = new QLabel(text(caption), keep);
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row++, 1);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("Only the newest backup of each is kept. Other files in the folder "
+                                              "are never removed."),
+                               keep),
+                    row, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    v->addWidget(keep);
+    v->addStretch();
+    return page;
+}
+
+void TOptionsForm::setDefaultBackupFolder(const QString& folder)
+{
+    BackupFolderEdit->setPlaceholderText(folder);
+}
+
+void TOptionsForm::BrowseBackupFolderButtonClick()
+{
+    const QString start =
+        BackupFolderEdit->text().isEmpty() ? BackupFolderEdit->placeholderText() : BackupFolderEdit->text();
+    const QString chosen = GetExistingFolder(this, QStringLiteral("Backup Folder"), start);
+    if (!chosen.isEmpty())
+        BackupFolderEdit->setText(chosen);
+    BackupFolderEdit->setFocus(Qt::OtherFocusReason);
+}
+
 void TOptionsForm::setDocumentListProvider(std::function<QStringList()> provider)
 {
     documents_ = std::move(provider);
@@ -388,6 +466,12 @@ void TOptionsForm::loadControls(const SettingsData& d)
     BackupEntriesCheckBox->setChecked(d.backupEntries);
     ShowLogCheckBox->setChecked(d.showLog);
 
+    AutomaticBackupsCheckBox->setChecked(d.automaticBackups);
+    BackupFolderEdit->setText(d.backupFolder);
+    KeepDailySpin->setValue(d.keepDaily);
+    KeepWeeklySpin->setValue(d.keepWeekly);
+    KeepMonthlySpin->setValue(d.keepMonthly);
+
     ShowSplashCheckBox->setChecked(d.showSplash);
     ShowTodayCheckBox->setChecked(d.showToday);
     ShowOnThisDayCheckBox->setChecked(d.showOnThisDay);
@@ -418,6 +502,12 @@ SettingsData TOptionsForm::controlsData() const
     d.lastUpdateDate = LastUpdateLabel->text();
     d.backupEntries = BackupEntriesCheckBox->isChecked();
     d.showLog = ShowLogCheckBox->isChecked();
+
+    d.automaticBackups = AutomaticBackupsCheckBox->isChecked();
+    d.backupFolder = BackupFolderEdit->text().trimmed();
+    d.keepDaily = KeepDailySpin->value();
+    d.keepWeekly = KeepWeeklySpin->value();
+    d.keepMonthly = KeepMonthlySpin->value();
 
     d.showSplash = ShowSplashCheckBox->isChecked();
     d.showToday = ShowTodayCheckBox->isChecked();
@@ -463,6 +553,10 @@ void TOptionsForm::showEvent(QShowEvent* event)
         DocumentsCombo->clear();
         if (documents_)
             DocumentsCombo->addItems(documents_());
+        // The last backup's failure stands beside the folder until one succeeds.
+        const QString failure = ReadBackupState(settings_.file()).lastFailure;
+        BackupFailureLabel->setText(QStringLiteral("The last backup failed: ") + failure);
+        BackupFailureLabel->setVisible(!failure.isEmpty());
         const bool launch = shortcuts_.exists(kShortcutStartUp);
         LaunchYesRadio->setChecked(launch);
         LaunchNoRadio->setChecked(!launch);

@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 
 namespace qlr {
@@ -34,7 +35,8 @@ class ShadePaintBoxWidget;
 class TOptionsForm : public QDialog {
     Q_OBJECT
 public:
-    enum Page { GeneralPage, ColorsPage, FontsPage, StartupPage, UpdatesPage };
+    enum Page { GeneralPage, ColorsPage, FontsPage, StartupPage, UpdatesPage, BackupsPage };
+    static constexpr int kPageCount = 6;
 
     TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidget* parent = nullptr);
     ~TOptionsForm() override;
@@ -47,6 +49,8 @@ public:
     void setLastUpdateText(const QString& text);
     void setFrequency(int index);
     void setAutoCheck(bool on);
+    // The folder the backups go to while none is chosen, shown in its place.
+    void setDefaultBackupFolder(const QString& folder);
 
     // The buttons.
     void OkButtonClick();
@@ -56,6 +60,7 @@ public:
     void AddButtonClick();
     void PageLabelClick(int page);
     void CreateDesktopShortcutButtonClick();
+    void BrowseBackupFolderButtonClick();
 
     int currentPage() const;
     QString pageHeading() const;
@@ -63,7 +68,7 @@ public:
     SettingsData controlsData() const;
 
     // Controls, for the tests and the screenshots.
-    std::array<OptionsPageLabel*, 5> PageLabels{};
+    std::array<OptionsPageLabel*, kPageCount> PageLabels{};
     QLabel* PageHeadingLabel = nullptr;
     QLabel* TitleLabel = nullptr;
     ShadePaintBoxWidget* TitleBox = nullptr;
@@ -100,6 +105,14 @@ public:
     QCheckBox* BackupEntriesCheckBox = nullptr;
     QCheckBox* ShowLogCheckBox = nullptr;
 
+    QCheckBox* AutomaticBackupsCheckBox = nullptr;
+    QLineEdit* BackupFolderEdit = nullptr;  // empty: the default folder
+    QPushButton* BrowseBackupFolderButton = nullptr;
+    QLabel* BackupFailureLabel = nullptr;  // why the last backup failed, if it did
+    QSpinBox* KeepDailySpin = nullptr;
+    QSpinBox* KeepWeeklySpin = nullptr;
+    QSpinBox* KeepMonthlySpin = nullptr;
+
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* ApplyButton = nullptr;
@@ -116,6 +129,7 @@ private:
     QWidget* buildFontsPage();
     QWidget* buildStartupPage();
     QWidget* buildUpdatesPage();
+    QWidget* buildBackupsPage();
 
     void loadControls(const SettingsData& data);
     void applyControls();

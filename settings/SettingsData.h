@@ -2,6 +2,7 @@
 #include "core/ProgramTitle.h"
 #include "settings/Colours.h"
 
+#include <QDate>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,15 @@ struct SettingsData {
     bool showDocuments = false;
     QStringList startupDocuments;
 
+    // Backups: automatic copies of the journal, kept in a folder of the user's
+    // choice (empty: "Backups" beside the journal), thinned to the newest of
+    // each of the last days, weeks and months.
+    bool automaticBackups = true;
+    QString backupFolder;
+    int keepDaily = 7;
+    int keepWeekly = 4;
+    int keepMonthly = 12;
+
     // Colors
     std::array<ColourValue, kColourKeyCount> colours = defaultColours();
     bool xpStyle = true;
@@ -102,6 +112,14 @@ struct SettingsData {
 
     static std::array<ColourValue, kColourKeyCount> defaultColours();
     bool operator==(const SettingsData&) const = default;
+};
+
+// What the automatic backups remember between runs (section Backups, beside
+// the choices above but never written by the options dialog).
+struct BackupState {
+    QDate lastAutomatic;  // the day of the last automatic backup; invalid: none yet
+    QString lastFailure;  // why the last backup failed; empty once one succeeds
+    bool operator==(const BackupState&) const = default;
 };
 
 // The main window's view state and position (sections View, Spelling,

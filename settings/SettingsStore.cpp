@@ -17,6 +17,7 @@ const QString kView = QStringLiteral("View");
 const QString kSpelling = QStringLiteral("Spelling");
 const QString kMainForm = QStringLiteral("MainFormState");
 const QString kSecurity = QStringLiteral("Security");
+const QString kBackups = QStringLiteral("Backups");
 const QString kPassPhraseKey = QStringLiteral("DefaultPassPhrase");
 
 // One key of the file and the member that holds its value. Reading and
@@ -46,8 +47,16 @@ const Key<SettingsData> kSettingsKeys[] = {
     {kOnStartup, QStringLiteral("ShowToday"), &SettingsData::showToday},
     {kOnStartup, QStringLiteral("ShowOnThisDay"), &SettingsData::showOnThisDay},
     {kOnStartup, QStringLiteral("ShowDocuments"), &SettingsData::showDocuments},
+    {kBackups, QStringLiteral("Automatic"), &SettingsData::automaticBackups},
+    {kBackups, QStringLiteral("Folder"), &SettingsData::backupFolder},
+    {kBackups, QStringLiteral("KeepDaily"), &SettingsData::keepDaily},
+    {kBackups, QStringLiteral("KeepWeekly"), &SettingsData::keepWeekly},
+    {kBackups, QStringLiteral("KeepMonthly"), &SettingsData::keepMonthly},
     {kColors, QStringLiteral("XPStyle"), &SettingsData::xpStyle},
 };
+
+const QString kLastAutomaticKey = QStringLiteral("LastAutomatic");
+const QString kLastFailureKey = QStringLiteral("LastFailure");
 
 // Each of the sections "Default Font1" .. "Default Font3".
 const Key<FontSetting> kFontKeys[] = {
@@ -233,6 +242,24 @@ QRect PlaceMainWindow(const ViewState& state, const QRect& room)
 {
     const ViewState v = ClampViewState(state, room);
     return QRect(*v.left, *v.top, v.width, v.height);
+}
+
+BackupState ReadBackupState(const IniFile& ini)
+{
+    BackupState state;
+    state.lastAutomatic = QDate::fromString(ini.readString(kBackups, kLastAutomaticKey, QString()), Qt::ISODate);
+    state.lastFailure = ini.readString(kBackups, kLastFailureKey, QString());
+    return state;
+}
+
+bool WriteBackupState(IniFile& ini, const BackupState& state)
+{
+    IniFile::Batch batch(ini);
+    Writer w{ini};
+    w.value(kBackups, kLastAutomaticKey,
+            state.lastAutomatic.isValid() ? state.lastAutomatic.toString(Qt::ISODate) : QString());
+    w.value(kBackups, kLastFailureKey, state.lastFailure);
+    return batch.commit() && w.ok;
 }
 
 QString ReadDefaultPassPhrase(const IniFile& ini)

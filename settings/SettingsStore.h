@@ -34,6 +34,11 @@ inline constexpr int kLeastToDoHeight = 26;
 // Where the main window goes: the clamped state's rectangle.
 QRect PlaceMainWindow(const ViewState& state, const QRect& room);
 
+// Section "Backups": the day of the last automatic backup and the last
+// failure, written by the backups themselves.
+BackupState ReadBackupState(const IniFile& ini);
+bool WriteBackupState(IniFile& ini, const BackupState& state);
+
 // Section "Security": the pass phrase that enciphers entries while no
 // password is set.
 QString ReadDefaultPassPhrase(const IniFile& ini);

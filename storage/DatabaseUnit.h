@@ -107,6 +107,7 @@ public:
     TDataModule1& operator=(const TDataModule1&) = delete;
 
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    const Hooks& hooks() const { return hooks_; }
     // Shows a note in the main window's status bar: what became of a journal of
     // the old form that OpenDatabase gave the strong form after its first unlock.
     void setStatusNote(std::function<void(const QString&)> show) { statusNote_ = std::move(show); }

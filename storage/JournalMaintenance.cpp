@@ -50,6 +50,36 @@ QString BackupFileName(const QDate& today, const QString& longTimeText)
     return DateToKey(today) + time + kDatabaseName;
 }
 
+void CopyDatabaseFile(Connection& source, const QString& dest, BusyWork& work)
+{
+    sqlite3* db = nullptr;
+    auto closeDest = qScopeGuard([&] { sqlite3_close_v2(db); });
+    if (sqlite3_open_v2(dest.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw DbError(db ? sqlite3_errmsg(db) : "cannot open the backup file");
+    // The copy is thrown away whole if anything fails, so it needs no rollback journal
+    // of its own; the flush to disk comes once, at the end.
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(db, "main", source.handle(), "main");
+    if (!backup)
+        throw DbError(sqlite3_errmsg(db));
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, 512);
+        const int total = sqlite3_backup_pagecount(backup);
+        work.progress(total - sqlite3_backup_remaining(backup), total);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw DbError(sqlite3_errstr(rc), rc);
+    if (sqlite3_errcode(db) != SQLITE_OK)
+        throw DbError(sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+    if (sqlite3_close(db) != SQLITE_OK)
+        throw DbError(sqlite3_errmsg(db));
+    db = nullptr;
+}
+
 void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work)
 {
     if (!source.isOpen())
@@ -65,34 +95,7 @@ void BackupDatabaseTo(Connection& source, const QString& target, BusyWork& work)
     QString error;
     if (!copy.create(&error))
         throw DbError(error.toStdString());
-    {
-        sqlite3* dest = nullptr;
-        auto closeDest = qScopeGuard([&] { sqlite3_close_v2(dest); });
-        if (sqlite3_open_v2(copy.path().toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw DbError(dest ? sqlite3_errmsg(dest) : "cannot open the backup file");
-        // The copy is thrown away whole if anything fails, so it needs no rollback journal
-        // of its own; the flush to disk comes once, at the end.
-        sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle(), "main");
-        if (!backup)
-            throw DbError(sqlite3_errmsg(dest));
-        int rc;
-        do {
-            rc = sqlite3_backup_step(backup, 512);
-            const int total = sqlite3_backup_pagecount(backup);
-            work.progress(total - sqlite3_backup_remaining(backup), total);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                sqlite3_sleep(20);
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            throw DbError(sqlite3_errstr(rc));
-        if (sqlite3_errcode(dest) != SQLITE_OK)
-            throw DbError(sqlite3_errmsg(dest));
-        if (sqlite3_close(dest) != SQLITE_OK)
-            throw DbError(sqlite3_errmsg(dest));
-        dest = nullptr;
-    }
+    CopyDatabaseFile(source, copy.path(), work);
     // Owner-only, as the journal's text is in it.
     if (!copy.finish(UnfinishedFile::Placing::NoReplace, 0600, &error))
         throw DbError(error.toStdString());

@@ -18,6 +18,10 @@ class TDataModule1;
 // time form without ":" and blanks, then "QLR.db" (20091231103817AMQLR.db).
 QString BackupFileName(const QDate& today, const QString& longTimeText);
 
+// Copies the open database page by page into the existing file `dest` (empty or a
+// database), which is then a whole copy; nothing is synced. Throws DbError.
+void CopyDatabaseFile(Connection& source, const QString& dest, BusyWork& work);
+
 // Copies the open database into a new file with SQLite's online backup: a
 // consistent copy even while the journal is open. The target must not exist;
 // it is never overwritten. The copy is written under an unfinished name beside

@@ -23,6 +23,13 @@ QString ScriptedFileDialogs::openFile(QWidget*, const QString& caption, const QS
     return next();
 }
 
+QString ScriptedFileDialogs::chooseFolder(QWidget*, const QString& caption, const QString& folder)
+{
+    captions.append(caption);
+    folders.append(folder);
+    return next();
+}
+
 QString ScriptedFileDialogs::saveFile(QWidget*, const QString& caption, const QString&, const QString& filter)
 {
     captions.append(caption);

@@ -46,8 +46,10 @@ public:
     void answer(const QString& path) { script_.append(path); }
     QString openFile(QWidget*, const QString& caption, const QString&, const QString&) override;
     QString saveFile(QWidget*, const QString& caption, const QString&, const QString&) override;
+    QString chooseFolder(QWidget*, const QString& caption, const QString& folder) override;
 
     QStringList captions;
+    QStringList folders;  // the folder each dialog started in
     QStringList filters;  // the filter each dialog offered
 
 private:

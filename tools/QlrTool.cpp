@@ -13,6 +13,7 @@
 #include "storage/DayEntryStore.h"
 #include "storage/EntryCipher.h"
 #include "storage/JournalAudit.h"
+#include "storage/JournalBackups.h"
 #include "storage/JournalKeys.h"
 #include "storage/JournalLock.h"
 #include "storage/LbBlowfish.h"
@@ -58,6 +59,10 @@ const char kUsage[] =
     "  import --db PATH --from FILE\n"
     "                           import the entries and documents of a previous edition's journal\n"
     "  passwd --db PATH         set, change or remove the journal's password\n"
+    "  backup --db PATH --to FOLDER\n"
+    "                           copy the journal into FOLDER under a backup's name\n"
+    "  restore --db PATH --from FILE [--backups FOLDER]\n"
+    "                           put a backup in the journal's place, the journal backed up first\n"
     "\n"
     "The pass phrase comes from the environment variable QLR_PASSPHRASE\n"
     "(unset or empty: the journal's default pass phrase). Use COMMAND --help for details.\n";
@@ -121,9 +126,26 @@ const char kImportHelp[] =
     "Each row not imported is told on standard error, the counts on standard output.\n"
     "Exit status 0 when every row was imported, 1 when any failed or on an error.\n";
 
+const char kBackupHelp[] =
+    "usage: qlrtool backup --db PATH --to FOLDER\n"
+    "Copies the journal, consistent even while it is written, into the existing FOLDER\n"
+    "as \"Quillary YYYY-MM-DD HHMM.db\" (a number after the time when that name is taken).\n"
+    "The copy is written beside its place and takes its name only when whole and on disk.\n"
+    "Nothing is thinned: the program does that in its own backup folder.\n"
+    "The journal must not be open in the program meanwhile.\n";
+
+const char kRestoreHelp[] =
+    "usage: qlrtool restore --db PATH --from FILE [--backups FOLDER]\n"
+    "Puts the backup FILE in the journal's place, as the program's \"Restore From Backup...\"\n"
+    "does. FILE must be a journal whose pages are whole (PRAGMA integrity_check) and whose\n"
+    "texts decipher under QLR_PASSPHRASE, its own pass phrase; otherwise nothing changes.\n"
+    "The journal as it is is backed up first into FOLDER (by default \"Backups\" beside\n"
+    "the journal), then the copy of FILE takes its place in one rename.\n"
+    "The journal must not be open in the program meanwhile.\n";
+
 struct Options {
     QString db, to, format = QStringLiteral("rtf");
-    QString from, dir, single;
+    QString from, dir, single, backups;
     bool formatGiven = false;
     bool help = false;
     QString error;
@@ -160,6 +182,8 @@ Options parseOptions(const QStringList& args, const QStringList& allowed)
             o.dir = v;
         else if (a == QLatin1String("--single"))
             o.single = v;
+        else if (a == QLatin1String("--backups"))
+            o.backups = v;
     }
     return o;
 }
@@ -876,6 +900,78 @@ int changePassword(const Options& o, ToolIo& io)
     }
 }
 
+// Opens the journal to be copied or replaced: it exists, the program does not
+// hold it, and it is a journal. 0 when open; otherwise the exit status.
+int openHeldJournal(const QString& db, ToolIo& io, std::optional<JournalLock>& lock, Connection& c)
+{
+    const QFileInfo journal(db);
+    if (!journal.isFile())
+        return fail(io, QStringLiteral("no such journal: ") + db);
+    if (const QString held = holdJournal(journal, lock); !held.isEmpty())
+        return fail(io, held);
+    try {
+        c.open(db, true);
+        if (const QStringList missing = MissingJournalTables(c); !missing.isEmpty())
+            return fail(io, db + QStringLiteral(": not a journal (no table ") + missing.join(QStringLiteral(", "))
+                                + QStringLiteral(")"));
+    } catch (const DbError& e) {
+        return fail(io, db + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
+
+int backupJournal(const Options& o, ToolIo& io)
+{
+    std::optional<JournalLock> lock;
+    Connection c;
+    if (const int status = openHeldJournal(o.db, io, lock, c); status != 0)
+        return status;
+    try {
+        BusyWork quiet;
+        const QString path = BackupJournalInto(c, o.to, Now(), quiet);
+        io.out += "backed up to: " + path.toUtf8() + "\n";
+        return 0;
+    } catch (const DbError& e) {
+        return fail(io, QStringLiteral("no backup made: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+int restoreJournal(const Options& o, ToolIo& io)
+{
+    std::optional<JournalLock> lock;
+    Connection c;
+    if (const int status = openHeldJournal(o.db, io, lock, c); status != 0)
+        return status;
+    try {
+        BackupCandidate candidate(o.from);
+        switch (candidate.verdict()) {
+            case BackupCandidate::Verdict::NotAJournal:
+                return fail(io, o.from + QStringLiteral(": not a journal (") + candidate.detail()
+                                    + QStringLiteral("); nothing changed"));
+            case BackupCandidate::Verdict::Damaged:
+                return fail(io, o.from + QStringLiteral(": damaged (") + candidate.detail()
+                                    + QStringLiteral("); nothing changed"));
+            case BackupCandidate::Verdict::Readable:
+                break;
+        }
+        const QString passPhrase = io.passPhrase.isEmpty() ? kDefaultPassPhrase : QString::fromUtf8(io.passPhrase);
+        if (!candidate.opensWithPassPhrase(passPhrase))
+            return fail(io, o.from
+                                + QStringLiteral(": its texts do not decipher under QLR_PASSPHRASE (give the "
+                                                 "backup's own pass phrase); nothing changed"));
+        const bool defaultFolder = o.backups.isEmpty();
+        const QString folder =
+            defaultFolder ? DefaultBackupFolder(AppPaths::inFolder(QFileInfo(o.db).absolutePath())) : o.backups;
+        BusyWork quiet;
+        const QString before = RestoreJournal(
+            c, QFileInfo(o.db).absoluteFilePath(), [&c] { c.close(); }, o.from, folder, defaultFolder, Now(), quiet);
+        io.out += "restored: " + o.from.toUtf8() + "\nthe journal as it was: " + before.toUtf8() + "\n";
+        return 0;
+    } catch (const std::runtime_error& e) {
+        return fail(io, QStringLiteral("nothing restored: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 }  // namespace
 
 bool ToolNeedsGui(const QStringList& args)
@@ -954,6 +1050,24 @@ int RunQlrTool(const QStringList& args, ToolIo& io)
         if (!o.error.isEmpty() || o.db.isEmpty())
             return usageError(io, o.error.isEmpty() ? QStringLiteral("passwd needs --db PATH") : o.error, kPasswdHelp);
         return changePassword(o, io);
+    }
+    if (cmd == QLatin1String("backup") || cmd == QLatin1String("restore")) {
+        const bool backup = cmd == QLatin1String("backup");
+        const char* help = backup ? kBackupHelp : kRestoreHelp;
+        const Options o = parseOptions(
+            args, backup ? QStringList{QStringLiteral("--db"), QStringLiteral("--to")}
+                         : QStringList{QStringLiteral("--db"), QStringLiteral("--from"), QStringLiteral("--backups")});
+        if (o.help) {
+            io.out += help;
+            return 0;
+        }
+        if (!o.error.isEmpty() || o.db.isEmpty() || (backup ? o.to : o.from).isEmpty())
+            return usageError(io,
+                              !o.error.isEmpty() ? o.error
+                              : backup           ? QStringLiteral("backup needs --db PATH and --to FOLDER")
+                                                 : QStringLiteral("restore needs --db PATH and --from FILE"),
+                              help);
+        return backup ? backupJournal(o, io) : restoreJournal(o, io);
     }
     return usageError(io, QStringLiteral("unknown command: ") + cmd, kUsage);
 }

@@ -15,6 +15,10 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, folder, filter);
     }
+    QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption, folder);
+    }
 };
 
 QtFileDialogSeam g_qtSeam;
@@ -30,6 +34,11 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
     return (g_seam ? g_seam : &g_qtSeam)->saveFile(parent, caption, folder, filter);
+}
+
+QString GetExistingFolder(QWidget* parent, const QString& caption, const QString& folder)
+{
+    return (g_seam ? g_seam : &g_qtSeam)->chooseFolder(parent, caption, folder);
 }
 
 void SetFileDialogSeam(FileDialogSeam* seam)

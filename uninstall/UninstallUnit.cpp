@@ -13,12 +13,16 @@ QString TUninstall::ManyItemsText()
            + QStringLiteral("Are you sure you want to delete them?");
 }
 
-QString TUninstall::ConfirmText(const QString& folder)
+QString TUninstall::ConfirmText(const QString& folder, const QString& backupFolder)
 {
-    return QStringLiteral("The following files will be deleted/removed from ") + CRLF + folder + CRLF + CRLF
-           + QStringLiteral("- All Journal Entries (QLR.db)") + CRLF + QStringLiteral("- Any backed-up journal entries")
-           + CRLF + QStringLiteral("- All spell check configurations") + CRLF + QStringLiteral("- Quillary user guide")
-           + CRLF + CRLF + QStringLiteral("Are you sure you want to uninstall this program?  ");
+    QString text = QStringLiteral("The following files will be deleted/removed from ") + CRLF + folder + CRLF + CRLF
+                   + QStringLiteral("- All Journal Entries (QLR.db)") + CRLF
+                   + QStringLiteral("- Any backed-up journal entries") + CRLF
+                   + QStringLiteral("- All spell check configurations") + CRLF + QStringLiteral("- Quillary user guide")
+                   + CRLF + CRLF;
+    if (!backupFolder.isEmpty())
+        text += QStringLiteral("The automatic backups are kept in:") + CRLF + backupFolder + CRLF + CRLF;
+    return text + QStringLiteral("Are you sure you want to uninstall this program?  ");
 }
 
 bool TUninstall::StartDetached(const QString& script, const QString& workingFolder)
@@ -39,7 +43,7 @@ bool TUninstall::Execute(QWidget* parent)
     if (items > kManyItems && AskYesNo(kCaption, ManyItemsText(), MsgAnswer::No, parent) != MsgAnswer::Yes)
         return false;
     const QString folder = services_.paths.folder;
-    if (AskYesNo(kCaption, ConfirmText(folder), MsgAnswer::No, parent) != MsgAnswer::Yes)
+    if (AskYesNo(kCaption, ConfirmText(folder, services_.backupFolder), MsgAnswer::No, parent) != MsgAnswer::Yes)
         return false;
 
     // The script is written before anything is removed, so a failure leaves

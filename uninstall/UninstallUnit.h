@@ -29,6 +29,8 @@ public:
         QString scriptPath = UninstallScript::DefaultPath();
         int waitSeconds = 3;
         std::function<bool(const QString& script, const QString& workingFolder)> startScript = StartDetached;
+        // The backup folder: never removed, and named as kept in the question.
+        QString backupFolder = QString();
     };
 
     explicit TUninstall(Services services) : services_(std::move(services)) {}
@@ -40,7 +42,8 @@ public:
     static constexpr int kManyItems = 40;
     static inline const QString kCaption = QStringLiteral("Uninstall Program");
     static QString ManyItemsText();
-    static QString ConfirmText(const QString& folder);
+    // With a backup folder, the question says that it is kept.
+    static QString ConfirmText(const QString& folder, const QString& backupFolder = {});
 
 private:
     Services services_;

@@ -291,4 +291,25 @@ std::optional<LegacyImportCounts> ImportLegacyJournal(TDataModule1& data, const 
     });
 }
 
+QString BackupFailedStatusText(const QString& reason)
+{
+    return QStringLiteral("The journal could not be backed up: ") + reason
+           + QStringLiteral(" (Tools > Options > Backups)");
+}
+
+QString RestoreRefusalText(const QString& file, bool damaged, const QString& detail)
+{
+    return file
+           + (damaged ? QStringLiteral(" is damaged and cannot be restored.")
+                      : QStringLiteral(" is not a journal of ") + kProgramTitle + QStringLiteral("."))
+           + CRLF + CRLF + detail + CRLF + CRLF + QStringLiteral("The journal was left as it is.");
+}
+
+QString RestoreQuestionText(const QString& file, int entries, int documents)
+{
+    return QStringLiteral("Replace the journal with ") + file
+           + QStringLiteral(" (%1 entries, %2 documents)?").arg(entries).arg(documents) + CRLF + CRLF
+           + QStringLiteral("Every open tab is saved and closed, and the journal as it is now is backed up first.");
+}
+
 }  // namespace qlr

@@ -54,6 +54,17 @@ QString CompactCompleteText(qint64 oldSize, qint64 newSize, const QLocale& local
 // compacts, reopens the journal and shows the outcome.
 CompactResult CompactDatabaseCommand(TDataModule1& data, BusyWork& work);
 
+// ---- Backups in their folder and restore ------------------------------------
+
+inline const QString kRestoreCaption = QStringLiteral("Restore From Backup");
+
+// The status bar's line when a backup into the backup folder failed.
+QString BackupFailedStatusText(const QString& reason);
+// Why a file offered for restoring is refused: not a journal, or damaged.
+QString RestoreRefusalText(const QString& file, bool damaged, const QString& detail);
+// The question before a restore replaces the journal.
+QString RestoreQuestionText(const QString& file, int entries, int documents);
+
 // ---- Import -----------------------------------------------------------------
 
 // "Number of Calendar Entries Imported: ..." as the import's last message,

@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 #include "app/SplashUnit.h"
 #include "app/Startup.h"
+#include "storage/JournalBackups.h"
 #include "ui/QuestionStrip.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateUnit.h"
@@ -62,11 +63,13 @@ TEST_F(UpdateStartTest, AFinishedDownloadIsHandedToItsScriptAndTheProgramEnds)
     EXPECT_FALSE(s.Run());
     EXPECT_EQ(started, QStringList{paths.file("update.bat")});
     EXPECT_TRUE(QFile::exists(paths.file("update.bat")));
-    // The journal was backed up first.
-    ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().caption, "Backup Entries");
-    const QStringList backups = QDir(paths.folder).entryList({"*QLR.db"}, QDir::Files);
-    EXPECT_EQ(backups.size(), 2) << backups.join(",").toStdString();
+    // The journal was backed up first, into the backup folder and without a word:
+    // no window shows on this start.
+    EXPECT_EQ(messages.count(), 0);
+    const std::vector<BackupFileInfo> backups = ListBackups(paths.folder + "Backups");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(CountJournal(backups.front().path).has_value(), true);
+    EXPECT_EQ(QDir(paths.folder).entryList({"*QLR.db"}, QDir::Files), QStringList{"QLR.db"});
 }
 
 TEST_F(UpdateStartTest, AnUnfinishedDownloadIsDiscardedAndTheProgramStarts)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -103,11 +104,47 @@ TEST_F(OptionsFormTest, CreationLoadsTheFileAndAppliesItWithoutTouchingShortcuts
     EXPECT_EQ(form.FrequencyCombo->currentIndex(), -1);
 }
 
+TEST_F(OptionsFormTest, BackupsPageEditsItsSectionAndShowsTheLastFailure)
+{
+    writeRaw("[Backups]\nKeepDaily=3\nLastFailure=/media/usb: the folder does not exist\n");
+    TOptionsForm form(settings, shortcuts);
+    form.setDefaultBackupFolder("/journal/Backups");
+    EXPECT_FALSE(form.BackupFailureLabel->isVisibleTo(&form));
+    form.show();
+    form.PageLabelClick(TOptionsForm::BackupsPage);
+    EXPECT_EQ(form.pageHeading(), "Backups");
+    // An older file without the keys: on, the default folder and counts.
+    EXPECT_TRUE(form.AutomaticBackupsCheckBox->isChecked());
+    EXPECT_EQ(form.BackupFolderEdit->text(), "");
+    EXPECT_EQ(form.BackupFolderEdit->placeholderText(), "/journal/Backups");
+    EXPECT_EQ(form.KeepDailySpin->value(), 3);
+    EXPECT_EQ(form.KeepMonthlySpin->value(), 12);
+    EXPECT_TRUE(form.BackupFailureLabel->isVisibleTo(&form));
+    EXPECT_TRUE(form.BackupFailureLabel->text().contains("/media/usb: the folder does not exist"));
+
+    test::ScriptedFileDialogs dialogs;
+    dialogs.answer("/home/me/Sync/Journal");
+    form.BrowseBackupFolderButtonClick();
+    EXPECT_EQ(dialogs.folders, QStringList({"/journal/Backups"}));
+    dialogs.answer("");  // cancelled: the folder stays
+    form.BrowseBackupFolderButtonClick();
+    EXPECT_EQ(form.BackupFolderEdit->text(), "/home/me/Sync/Journal");
+    form.AutomaticBackupsCheckBox->setChecked(false);
+    form.KeepWeeklySpin->setValue(9);
+    form.OkButtonClick();
+    EXPECT_EQ(read("Backups", "Folder"), "/home/me/Sync/Journal");
+    EXPECT_EQ(read("Backups", "Automatic"), "0");
+    EXPECT_EQ(read("Backups", "KeepWeekly"), "9");
+    EXPECT_EQ(read("Backups", "LastFailure"), "/media/usb: the folder does not exist");
+    EXPECT_FALSE(settings.current().automaticBackups);
+}
+
 TEST_F(OptionsFormTest, PageLabelsSwitchPagesAndLightUpUnderThePointer)
 {
     TOptionsForm form(settings, shortcuts);
-    const char* headings[] = {"General", "Colors", "Default Editor Fonts", "On Program Startup", "Program Updates"};
-    for (int i = 4; i >= 0; --i) {
+    const char* headings[] = {"General",         "Colors", "Default Editor Fonts", "On Program Startup",
+                              "Program Updates", "Backups"};
+    for (int i = TOptionsForm::kPageCount - 1; i >= 0; --i) {
         OptionsPageLabel* label = form.PageLabels[std::size_t(i)];
         EXPECT_EQ(label->text(), QStringLiteral("      ") + headings[i]);
         emit label->clicked();

@@ -46,6 +46,12 @@ TEST_F(SettingsStoreTest, FirstRunWithoutFileGivesAllDefaults)
     EXPECT_FALSE(d.showDocuments);
     EXPECT_TRUE(d.startupDocuments.isEmpty());
     EXPECT_TRUE(d.xpStyle);
+    EXPECT_TRUE(d.automaticBackups);
+    EXPECT_EQ(d.backupFolder, "");
+    EXPECT_EQ(d.keepDaily, 7);
+    EXPECT_EQ(d.keepWeekly, 4);
+    EXPECT_EQ(d.keepMonthly, 12);
+    EXPECT_EQ(ReadBackupState(ini), BackupState{});
     for (const FontSetting& f : d.fonts) {
         EXPECT_EQ(f.name, "Arial");
         EXPECT_EQ(f.size, 9);
@@ -115,6 +121,11 @@ TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile)
         d.colours[std::size_t(i)] = RgbValue(i, 2 * i, 3 * i);
     d.setColour(ColourKey::EditorTitleFont, 0xFF00000F);
     d.xpStyle = false;
+    d.automaticBackups = false;
+    d.backupFolder = "/media/sync/Journal backups";
+    d.keepDaily = 3;
+    d.keepWeekly = 0;
+    d.keepMonthly = 24;
     d.fonts[0] = {"Courier New", RgbValue(255, 0, 0), 12, true, false, true, false};
     d.fonts[1] = {"Verdana", RgbValue(1, 2, 3), 10, false, true, false, true};
     d.fonts[2] = {"Times New Roman", RgbValue(0, 0, 255), 14, true, true, true, true};
@@ -148,8 +159,25 @@ TEST_F(SettingsStoreTest, EveryKeyRoundTripsThroughTheFile)
     ASSERT_TRUE(WriteViewState(ini, maxed));
     maxed.width = 1000;
     EXPECT_EQ(ReadViewState(ini), maxed);
-    // Both writers share the file without disturbing each other.
+    const BackupState state{QDate(2026, 12, 13), "/media/sync: the folder does not exist"};
+    ASSERT_TRUE(WriteBackupState(ini, state));
+    EXPECT_EQ(ReadBackupState(ini), state);
+    // The writers share the file without disturbing each other.
     EXPECT_EQ(LoadSettings(ini), d);
+    ASSERT_TRUE(SaveSettings(ini, d));
+    EXPECT_EQ(ReadBackupState(ini), state);
+}
+
+TEST_F(SettingsStoreTest, AnOlderFileWithoutTheBackupKeysTurnsThemOn)
+{
+    writeRaw("[General]\r\nPlaySounds=1\r\n[Updates]\r\nBackupEntries=0\r\n");
+    const SettingsData d = LoadSettings(ini);
+    EXPECT_TRUE(d.playSounds);
+    EXPECT_TRUE(d.automaticBackups);
+    EXPECT_EQ(d.keepDaily, 7);
+    ASSERT_TRUE(SaveSettings(ini, d));
+    EXPECT_EQ(ini.readString("Backups", "Automatic", ""), "1");
+    EXPECT_EQ(ini.readString("Backups", "KeepMonthly", ""), "12");
 }
 
 TEST_F(SettingsStoreTest, FewerStartupDocumentsRemoveTheOldKeys)

@@ -7,6 +7,7 @@
 #include "legacy/LegacyReader.h"
 #include "legacy/LegacyRowStream.h"
 #include "tools/QlrTool.h"
+#include "storage/JournalBackups.h"
 #include "tools/SafeNames.h"
 
 #include "../print/HtmlCheck.h"
@@ -705,4 +706,60 @@ TEST(SafeNames, NamesStayInsideTheirFolder)
         EXPECT_EQ(SafeFileName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     EXPECT_TRUE(IsInsideFolder("/x/y/z.rtf", "/x/y"));
     EXPECT_FALSE(IsInsideFolder("/x/y/../z.rtf", "/x/y"));
+}
+
+TEST_F(JournalTool, BackupAndRestoreFromScriptsRefuseWhileTheProgramHoldsTheJournal)
+{
+    entry("20090105", "{\\rtf1 kept}");
+    const QString folder = dir.filePath("copies");
+    int status = -1;
+    ToolIo io = run({"backup", "--db", db, "--to", folder}, {}, {}, &status);
+    EXPECT_EQ(status, 1);  // a folder that is not there is not made
+    EXPECT_TRUE(io.err.contains("does not exist")) << io.err.toStdString();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    io = run({"backup", "--db", db, "--to", folder}, {}, {}, &status);
+    ASSERT_EQ(status, 0) << io.err.toStdString();
+    const std::vector<BackupFileInfo> made = ListBackups(folder);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(io.out.contains(made.front().path.toUtf8()));
+
+    entry("20090106", "{\\rtf1 after the backup}");
+    const QString junk = dir.filePath("junk.db");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'j'));
+    }
+    const QStringList restore = {"restore", "--db", db, "--from", made.front().path, "--backups", folder};
+    {
+        JournalLock program(dir.filePath("QLR.ldb"));
+        ASSERT_TRUE(program.acquire());
+        for (const QStringList& args : {QStringList{"backup", "--db", db, "--to", folder}, restore}) {
+            io = run(args, {}, {}, &status);
+            EXPECT_EQ(status, 1) << args.join(' ').toStdString();
+            EXPECT_TRUE(io.err.contains("the journal is open in the program")) << io.err.toStdString();
+        }
+    }
+    io = run({"restore", "--db", db, "--from", junk}, {}, {}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.err.contains("not a journal")) << io.err.toStdString();
+    io = run(restore, {}, "not the backup's", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.err.contains("do not decipher under QLR_PASSPHRASE")) << io.err.toStdString();
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM Entry").toInt(), 2);
+    EXPECT_EQ(ListBackups(folder).size(), 1u);
+    for (const QStringList& wrong : {QStringList{"backup", "--db", db}, QStringList{"restore", "--db", db}}) {
+        run(wrong, {}, {}, &status);
+        EXPECT_EQ(status, 2);
+    }
+
+    c.close();
+    io = run(restore, {}, {}, &status);
+    ASSERT_EQ(status, 0) << io.err.toStdString();
+    c.open(db);
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM Entry").toInt(), 1);
+    // The journal as it was went into the folder first.
+    const std::vector<BackupFileInfo> after = ListBackups(folder);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(CountJournal(after.front().path)->entries + CountJournal(after.back().path)->entries, 3);
 }

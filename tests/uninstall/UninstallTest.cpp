@@ -3,6 +3,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -132,12 +133,35 @@ TEST_F(UninstallTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndTheProgram
 
 // The script started as the program starts it outlives the call and empties
 // the folder of the program's files.
-TEST_F(UninstallTest, TheDetachedScriptRemovesTheProgramsFiles)
+TEST_F(UninstallTest, TheQuestionNamesTheBackupFolderAsKept)
 {
+    messages.answer(MsgAnswer::No);
+    TUninstall::Services s{
+        paths, "QLR", shortcuts, [] { return 3; }, scriptPath, 0, [](const QString&, const QString&) { return true; }};
+    s.backupFolder = "/media/sync/Journal backups";
+    EXPECT_FALSE(TUninstall(s).Execute());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().text.contains("The automatic backups are kept in:\r\n/media/sync/Journal backups\r\n"))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(messages.last().text, TUninstall::ConfirmText(paths.folder, s.backupFolder));
+}
+
+TEST_F(UninstallTest, TheDetachedScriptRemovesTheProgramsFilesAndNoBackupFolder)
+{
+    // The automatic backups: in the default folder beside the journal, and elsewhere.
+    const QStringList backups = {paths.folder + "Backups/Quillary 2026-12-13 0905.db",
+                                 dir.filePath("Sync/Quillary 2026-12-13 0905.db")};
+    for (const QString& b : backups) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(b).absolutePath()));
+        QFile f(b);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     ASSERT_TRUE(UninstallScript(paths.folder, "QLR", 0).write(scriptPath));
     ASSERT_TRUE(TUninstall::StartDetached(scriptPath, dir.filePath("tmp")));
     EXPECT_TRUE(test::WaitUntil([this] { return QDir(paths.folder).entryList(QDir::Files).isEmpty(); }))
         << QDir(paths.folder).entryList(QDir::Files).join(", ").toStdString();
+    for (const QString& b : backups)
+        EXPECT_TRUE(QFile::exists(b)) << b.toStdString();
 }
 
 }  // namespace
