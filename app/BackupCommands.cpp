@@ -103,6 +103,19 @@ bool TBackupCommands::BackupBeforeRisk(bool evenWhenOff)
 {
     if ((!settings_.current().automaticBackups && !evenWhenOff) || !data_.isOpen())
         return false;
+    return backupNow().ok();
+}
+
+void TBackupCommands::BackupBeforeUpdate()
+{
+    if (!data_.isOpen())
+        return;
+    const BackupRun run = backupNow();
+    ShowUpdateBackupOutcome(paths_.database(), folder(), run.path, run.ok());
+}
+
+BackupRun TBackupCommands::backupNow()
+{
     WaitForDailyBackup();
     BackupRun run;
     const QDateTime now = Now();
@@ -115,7 +128,7 @@ bool TBackupCommands::BackupBeforeRisk(bool evenWhenOff)
         run.failure = QString::fromUtf8(e.what());
     }
     recordOutcome(run, false);
-    return run.ok();
+    return run;
 }
 
 void TBackupCommands::recordOutcome(const BackupRun& run, bool daily)

@@ -46,6 +46,9 @@ public:
     // while automatic backups are on (the update's asks for one regardless).
     // True when one was made.
     bool BackupBeforeRisk(bool evenWhenOff = false);
+    // Before an update is applied: a backup whatever the setting, with the
+    // "Backup Entries" command's message saying where it went.
+    void BackupBeforeUpdate();
 
     // File > "Restore From Backup...".
     void RestoreFromBackupActionExecute();
@@ -65,6 +68,7 @@ signals:
 private:
     bool defaultFolder() const;
     BackupKeep keep() const;
+    BackupRun backupNow();
     void recordOutcome(const BackupRun& run, bool daily);
     void reopenJournal(const QString& typedPassPhrase);
 

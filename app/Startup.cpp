@@ -49,19 +49,21 @@ namespace qlr {
 namespace {
 
 // The backup before an update is put in place at start, before the journal is
-// opened: into the backup folder, like every other backup. A failure is kept
-// for the options' Backups page; the update goes on, as it always has.
+// opened: into the backup folder, like every other backup, with the message of
+// the "Backup Entries" command. A failure is also kept for the options' Backups
+// page; the update goes on, as it always has.
 void BackupBeforeUpdate(const AppPaths& paths, Settings& settings)
 {
     if (!QFile::exists(paths.database()))
         return;
     const SettingsData s = settings.loadFromFile();
-    const BackupRun run =
-        BackupJournalFile(paths.database(), s.backupFolder.isEmpty() ? DefaultBackupFolder(paths) : s.backupFolder,
-                          s.backupFolder.isEmpty(), Now(), {s.keepDaily, s.keepWeekly, s.keepMonthly});
+    const QString folder = s.backupFolder.isEmpty() ? DefaultBackupFolder(paths) : s.backupFolder;
+    const BackupRun run = BackupJournalFile(paths.database(), folder, s.backupFolder.isEmpty(), Now(),
+                                            {s.keepDaily, s.keepWeekly, s.keepMonthly});
     BackupState state = ReadBackupState(settings.file());
     state.lastFailure = run.failure;
     WriteBackupState(settings.file(), state);
+    ShowUpdateBackupOutcome(paths.database(), folder, run.path, run.ok());
 }
 
 }  // namespace
@@ -227,7 +229,7 @@ void Startup::buildWindow()
 
     updater_ = new TUpdater(&w, *settings_, *options_, endpoints_, updateFiles_, ReleasePublicKey());
     updater_->setHooks(
-        {[this] { return mainForm_->workspace()->CloseAllForExit(); }, [this] { backups_->BackupBeforeRisk(true); }});
+        {[this] { return mainForm_->workspace()->CloseAllForExit(); }, [this] { backups_->BackupBeforeUpdate(); }});
     QObject::connect(w.AutoUpdateTimer, &QTimer::timeout, updater_, [this] {
         mainForm_->AutoUpdateTimer->stop();
         updater_->AutoUpdateTimerTimer();

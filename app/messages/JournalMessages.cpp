@@ -145,6 +145,16 @@ bool BackupEntries(const AppPaths& paths, TDataModule1* open, const QDateTime& n
     return true;
 }
 
+void ShowUpdateBackupOutcome(const QString& journal, const QString& folder, const QString& backup, bool copied)
+{
+    const QString blanks(11, QLatin1Char(' '));
+    if (copied)
+        ShowInfo(QStringLiteral("Backup Entries"), QStringLiteral("Backed up entries to:") + CRLF + backup + blanks);
+    else
+        ShowInfo(QStringLiteral("Backup Entries Error"),
+                 QStringLiteral("Could not copy: ") + journal + CRLF + QStringLiteral("To: ") + folder + blanks);
+}
+
 namespace {
 
 // Halves to even, as the sizes and the decrease are reported.

@@ -58,6 +58,9 @@ CompactResult CompactDatabaseCommand(TDataModule1& data, BusyWork& work);
 
 inline const QString kRestoreCaption = QStringLiteral("Restore From Backup");
 
+// The message of the backup an update makes first: where it went, as the
+// "Backup Entries" command says it, or which copy failed.
+void ShowUpdateBackupOutcome(const QString& journal, const QString& folder, const QString& backup, bool copied);
 // The status bar's line when a backup into the backup folder failed.
 QString BackupFailedStatusText(const QString& reason);
 // Why a file offered for restoring is refused: not a journal, or damaged.

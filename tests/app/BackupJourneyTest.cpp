@@ -101,6 +101,22 @@ TEST_F(BackupJourneyTest, AFailedBackupIsOneStatusLineAndTheReasonInTheOptions)
     EXPECT_TRUE(workspace().SaveActiveEditor());
 }
 
+TEST_F(BackupJourneyTest, TheUpdatesBackupSaysWhereItWentWhateverTheSetting)
+{
+    start();
+    settleDailyBackup();
+    SettingsData off = program->settings().current();
+    off.automaticBackups = false;
+    program->settings().apply(off);
+    clock.set(QDateTime(QDate(2009, 1, 5), QTime(22, 0)));
+    backupCommands().BackupBeforeUpdate();
+    ASSERT_FALSE(backups().empty());
+    EXPECT_EQ(QFileInfo(backups().front().path).fileName(), "Quillary 2009-01-05 2200.db");
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Backup Entries");
+    EXPECT_EQ(messages.last().text, "Backed up entries to:\r\n" + backups().front().path + QString(11, ' '));
+}
+
 TEST_F(BackupJourneyTest, RestoreListsNewestFirstAndWorksByKeyboard)
 {
     start();

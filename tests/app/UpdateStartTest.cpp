@@ -63,11 +63,12 @@ TEST_F(UpdateStartTest, AFinishedDownloadIsHandedToItsScriptAndTheProgramEnds)
     EXPECT_FALSE(s.Run());
     EXPECT_EQ(started, QStringList{paths.file("update.bat")});
     EXPECT_TRUE(QFile::exists(paths.file("update.bat")));
-    // The journal was backed up first, into the backup folder and without a word:
-    // no window shows on this start.
-    EXPECT_EQ(messages.count(), 0);
+    // The journal was backed up first, into the backup folder, and the user is told where.
     const std::vector<BackupFileInfo> backups = ListBackups(paths.folder + "Backups");
     ASSERT_EQ(backups.size(), 1u);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().caption, "Backup Entries");
+    EXPECT_TRUE(messages.last().text.contains(backups.front().path)) << messages.last().text.toStdString();
     EXPECT_EQ(CountJournal(backups.front().path).has_value(), true);
     EXPECT_EQ(QDir(paths.folder).entryList({"*QLR.db"}, QDir::Files), QStringList{"QLR.db"});
 }
