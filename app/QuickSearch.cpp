@@ -56,17 +56,18 @@ void TQuickSearch::QuickSearchActionExecute()
 
 void TQuickSearch::indexProgressed()
 {
-    // The rows grow as the index does; once it is complete they are final.
-    if (!panel_.QuickSearchEdit->text().trimmed().isEmpty())
+    // The rows grow as the index does; once it is complete they are final. Rows
+    // another search listed since stay.
+    if (!panel_.QuickSearchEdit->text().trimmed().isEmpty() && panel_.SearchResultsLabel2->text() == title_)
         Refresh();
 }
 
 void TQuickSearch::Refresh()
 {
     const QString text = panel_.QuickSearchEdit->text();
-    listed_ = text;
     if (text.trimmed().isEmpty()) {
-        panel_.ShowHits({}, QStringLiteral("Quick Search"));
+        title_ = QStringLiteral("Quick Search");
+        panel_.ShowHits({}, title_);
         return;
     }
     const QuickResult r = keeper_->index().Search(text, Today());
@@ -76,7 +77,8 @@ void TQuickSearch::Refresh()
         title += QStringLiteral(", more not listed");
     if (indexing())
         title += QStringLiteral(", still reading the journal");
-    panel_.ShowHits(r.hits, title + QStringLiteral(")"));
+    title_ = title + QStringLiteral(")");
+    panel_.ShowHits(r.hits, title_);
 }
 
 }  // namespace qlr

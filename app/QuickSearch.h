@@ -38,7 +38,7 @@ private:
     TSearchResultsPanel& panel_;
     std::unique_ptr<TQuickIndexKeeper> keeper_;
     QTimer* pending_ = nullptr;  // one search for a burst of keys
-    QString listed_;             // the text whose rows are listed
+    QString title_;              // the panel's title over the rows listed last
 };
 
 }  // namespace qlr

@@ -479,6 +479,11 @@ QuickKeyCopy::QuickKeyCopy(const TextKey& key) : standard_(key.standard())
     }
 }
 
+QuickKeyCopy::~QuickKeyCopy()
+{
+    standard_.SetKey({});
+}
+
 namespace {
 
 QString plainOf(const QByteArray& stored, const TextKey& key, const TextIdentity& identity)

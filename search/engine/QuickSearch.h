@@ -145,6 +145,10 @@ private:
 class QuickKeyCopy {
 public:
     explicit QuickKeyCopy(const TextKey& key);
+    // The standard key is written over; the strong one wipes itself.
+    ~QuickKeyCopy();
+    QuickKeyCopy(const QuickKeyCopy&) = delete;
+    QuickKeyCopy& operator=(const QuickKeyCopy&) = delete;
     TextKey key() const { return TextKey(standard_, strong_.get()); }
 
 private:

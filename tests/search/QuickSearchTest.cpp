@@ -241,3 +241,26 @@ TEST_F(QuickIndexFollows, ChangesDuringTheBuildAreNotUndoneByIt)
 }
 
 }  // namespace
+
+namespace {
+
+class QuickIndexBuild : public test::SearchJournal {};
+
+TEST_F(QuickIndexBuild, SearchesFindTheFirstRecordsBeforeTheBuildEnds)
+{
+    for (int i = 0; i < 1200; ++i)
+        entry(QDate(2020, 1, 1).addDays(i).toString("yyyyMMdd"), Rtf({i % 3 ? "rain" : "Sunshine"}));
+    TSearchReader reader(db);
+    TQuickIndex index;
+    index.BeginBuild();
+    std::vector<std::pair<size_t, size_t>> seen;  // records read, rows found
+    BuildQuickIndex(index, reader, key, nullptr,
+                    [&] { seen.emplace_back(index.size(), index.Search("sunshine", kToday).hits.size()); });
+    index.EndBuild();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_LT(seen.front().first, 1200u);
+    EXPECT_GT(seen.front().second, 0u);
+    EXPECT_EQ(index.Search("sunshine", kToday).hits.size(), 400u);
+}
+
+}  // namespace
