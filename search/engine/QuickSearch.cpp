@@ -89,6 +89,33 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || c.category() == QChar::Mark_SpacingCombining;
 }
 
+// Scripts written without blanks between words: there a short term matches anywhere.
+bool writtenWithoutBlanks(const QString& term)
+{
+    for (qsizetype i = 0; i < term.size(); ++i) {
+        char32_t c = term[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < term.size()) {
+            c = QChar::surrogateToUcs4(term[i].unicode(), term[i + 1].unicode());
+            ++i;
+        }
+        switch (QChar::script(c)) {
+            case QChar::Script_Han:
+            case QChar::Script_Hiragana:
+            case QChar::Script_Katakana:
+            case QChar::Script_Thai:
+            case QChar::Script_Lao:
+            case QChar::Script_Khmer:
+            case QChar::Script_Myanmar:
+            case QChar::Script_Tibetan:
+            case QChar::Script_Yi:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int QuickFolded::origin(int folded) const
@@ -154,7 +181,7 @@ std::vector<QuickTerm> QuickTerms(const QString& text)
         const QString folded = QuickFoldText(item).trimmed();
         if (folded.isEmpty())
             return;
-        QuickTerm t{folded, folded.size() <= 2};
+        QuickTerm t{folded, folded.size() <= 2 && !writtenWithoutBlanks(folded)};
         if (std::find(terms.begin(), terms.end(), t) == terms.end())
             terms.push_back(std::move(t));
     };

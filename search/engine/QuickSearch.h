@@ -58,7 +58,8 @@ QString QuickFoldText(const QString& text);
 
 // One term of a quick search text: blanks and commas separate terms, double
 // quotes keep a phrase together. A term of one or two characters (folded)
-// matches only where a word starts.
+// matches only where a word starts, but in scripts written without blanks
+// between words (Chinese, Japanese, Thai and the like), where it matches anywhere.
 struct QuickTerm {
     QString folded;
     bool wordStart = false;

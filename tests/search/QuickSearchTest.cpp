@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, QuickMatching, ::testing::Values(
     MatchCase{"ShortTermWordStart",   u"the cat scattered Ca"_qs,    u"ca"_qs,         {u"ca"_qs, u"Ca"_qs}},
     MatchCase{"OneLetterWordStart",   u"an apple, a banana"_qs,      u"a"_qs,          {u"a"_qs, u"a"_qs, u"a"_qs}},
     MatchCase{"ShortTermAccented",    u"Été à l'île"_qs,             u"il"_qs,         {u"îl"_qs}},
+    MatchCase{"ShortTermNoBlanksScript", u"東京タワーと京都"_qs,        u"京"_qs,         {u"京"_qs, u"京"_qs}},
     MatchCase{"ThreeLettersAnywhere", u"scattered"_qs,               u"cat"_qs,        {u"cat"_qs}},
     MatchCase{"EveryTermNeeded",      u"apple pie"_qs,               u"apple tart"_qs, QStringList{}},
     MatchCase{"BlankQuery",           u"anything"_qs,                u"  \"\" , "_qs,  QStringList{}}));
