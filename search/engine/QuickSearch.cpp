@@ -4,7 +4,6 @@
 #include "storage/Connection.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/DateKeys.h"
-#include "storage/Failures.h"
 #include "storage/EntryCipher.h"
 #include "storage/SearchReader.h"
 #include "storage/StrongCipher.h"
