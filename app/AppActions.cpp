@@ -66,6 +66,7 @@ std::array<ActionLine, kAppActionCount> Lines()
         {A::GoToCalendarEntryAction,     "GoToCalendarEntryAction",     QStringLiteral("Go To Calendar Entry"),                Ctrl(Qt::Key_E),  nullptr, {},                                                                             Start::Suspended},
         {A::NextJournalEntryAction,      "NextJournalEntryAction",      QStringLiteral("Go To Next Journal Entry"),            Key(Qt::Key_F8),  nullptr, {},                                                                             Start::Disabled},
         {A::PreviousJournalEntryAction,  "PreviousJournalEntryAction",  QStringLiteral("Go To Previous Journal Entry"),        Key(Qt::Key_F7),  nullptr, {},                                                                             Start::Disabled},
+        {A::QuickSearchAction,           "QuickSearchAction",           QStringLiteral("Quick Search"),                        CtrlShift(Qt::Key_Q), nullptr, QStringLiteral("Search every entry and document as you type"), Start::Suspended},
     }};
     // clang-format on
 }

@@ -33,8 +33,9 @@ enum class AppAction {
     GoToCalendarEntryAction,
     NextJournalEntryAction,
     PreviousJournalEntryAction,
+    QuickSearchAction,
 };
-inline constexpr int kAppActionCount = int(AppAction::PreviousJournalEntryAction) + 1;
+inline constexpr int kAppActionCount = int(AppAction::QuickSearchAction) + 1;
 
 // One registry of those commands: each is made once from its line (caption,
 // key, icon, hint, and how it starts), with the window as its parent. A

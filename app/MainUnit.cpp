@@ -144,7 +144,8 @@ void TMainForm::assembleMenus(const MainParts& parts)
 
     parts.editing.editActions()->fillEditMenu(EditMenu);
     const TSearchForm& search = *parts.search.searchForm();
-    fill(EditMenu, {nullptr, search.SearchAction, search.SearchCalendarAction, search.SearchDocumentAction});
+    fill(EditMenu, {nullptr, search.SearchAction, search.SearchCalendarAction, search.SearchDocumentAction,
+                    a[A::QuickSearchAction]});
 
     const TMainLayout& l = *layout_;
     fill(ViewMenu, {l.ViewCalendarAction, l.ViewDocumentsAction, l.ViewToDoListAction, l.ViewSearchResultsAction,

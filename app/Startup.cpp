@@ -10,6 +10,7 @@
 #include "app/BackupCommands.h"
 #include "app/messages/JournalMessages.h"
 #include "app/MainUnit.h"
+#include "app/QuickSearch.h"
 #include "app/SearchCommands.h"
 #include "app/StatusBarClock.h"
 #include "app/ToDoCommands.h"
@@ -210,6 +211,7 @@ void Startup::buildWindow()
     documents_ = new TDocumentManager(w, *data_, *settings_, *sounds_);
     editing_ = new TEditingArea(w, paths_, *settings_, *sounds_, *status_);
     search_ = new TSearchCommands(w, *data_, *settings_, *sounds_, *status_, *days_, *documents_, *editing_);
+    quickSearch_ = new TQuickSearch(w, *data_, *search_->searchResults());
     toDo_ = new TToDoCommands(w, *data_, *settings_, *editing_);
     journal_ = new TJournalCommands(w, paths_, *data_, *settings_, *status_, *days_, *documents_, *toDo_);
     backups_ = new TBackupCommands(w, paths_, *data_, *settings_, *status_, *password_);

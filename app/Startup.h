@@ -29,6 +29,7 @@ class TSearchCommands;
 class TToDoCommands;
 class TJournalCommands;
 class TBackupCommands;
+class TQuickSearch;
 
 // The application object. Commands catch their own failures; one that
 // slips past them is shown here, in a message box, instead of crossing the
@@ -71,6 +72,7 @@ public:
     TDayNavigation& days() { return *days_; }
     TDocumentManager& documents() { return *documents_; }
     TSearchCommands& search() { return *search_; }
+    TQuickSearch& quickSearch() { return *quickSearch_; }
     TToDoCommands& toDo() { return *toDo_; }
     TJournalCommands& journal() { return *journal_; }
     TBackupCommands& backups() { return *backups_; }
@@ -100,6 +102,7 @@ private:
     TDayNavigation* days_ = nullptr;
     TDocumentManager* documents_ = nullptr;
     TSearchCommands* search_ = nullptr;
+    TQuickSearch* quickSearch_ = nullptr;
     TToDoCommands* toDo_ = nullptr;
     TJournalCommands* journal_ = nullptr;
     TBackupCommands* backups_ = nullptr;

@@ -243,7 +243,7 @@ std::optional<std::array<std::uint8_t, 8>> DeriveLegacyMask(const LegacyJournal&
 
 LegacyImportTarget ImportTargetOf(TDataModule1& data)
 {
-    return {data.connection(), data.DayEntries(), data.textKey()};
+    return {data.connection(), data.DayEntries(), data.textKey(), &data.Changes()};
 }
 
 LegacyImportCounts ImportLegacyRows(TDataModule1& data, const LegacyJournal& journal, const TLbBlowfish& legacyKey,
@@ -258,6 +258,15 @@ LegacyImportCounts ImportLegacyRows(const LegacyImportTarget& target, const Lega
     LegacyImportCounts n;
     Connection& db = target.db;
     const TextKey& current = target.key;
+    // Rows committed before a failure stay: whatever happens, the records may have changed.
+    struct Told {
+        const JournalChanges* changes;
+        ~Told()
+        {
+            if (changes)
+                changes->Notify({JournalChange::Kind::Everything, {}, {}});
+        }
+    } told{target.changes};
     const qint64 total = qint64(journal.documents.size() + journal.entries.size() + journal.toDos.size());
     qint64 done = 0;
     Batch batch(db);

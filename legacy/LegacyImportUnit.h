@@ -18,6 +18,7 @@ namespace qlr {
 class Connection;
 class DayEntryStore;
 class TDataModule1;
+class JournalChanges;
 class TLbBlowfish;
 
 // The import's file choice: previous editions' .mdb files, and any file, for
@@ -57,6 +58,8 @@ struct LegacyImportTarget {
     Connection& db;
     DayEntryStore& days;
     TextKey key;
+    // Told once the import ends, whatever it wrote (the program's data module's).
+    const JournalChanges* changes = nullptr;
 };
 LegacyImportTarget ImportTargetOf(TDataModule1& data);
 

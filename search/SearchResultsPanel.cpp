@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -198,6 +199,15 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
     SearchResultsLabel2->installEventFilter(this);
     SearchResultsLabel2->setOwnHint(QStringLiteral("Double-click to search again"));
     row->addWidget(SearchResultsLabel2, 1);
+    QuickSearchEdit = new QLineEdit(SearchImage);
+    QuickSearchEdit->setObjectName(QStringLiteral("QuickSearchEdit"));
+    QuickSearchEdit->setPlaceholderText(QStringLiteral("Quick Search"));
+    QuickSearchEdit->setToolTip(QStringLiteral("Search every entry and document as you type"));
+    QuickSearchEdit->setClearButtonEnabled(true);
+    QuickSearchEdit->setFixedSize(220, 20);
+    QuickSearchEdit->installEventFilter(this);
+    row->addWidget(QuickSearchEdit);
+    row->addSpacing(4);
     auto button = [this](const QString& name, const QString& hint, QStyle::StandardPixmap icon) {
         auto* b = new QToolButton(SearchImage);
         b->setObjectName(name);
@@ -327,6 +337,19 @@ void TSearchResultsPanel::SearchMinSpeedButtonClick()
 
 bool TSearchResultsPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == QuickSearchEdit && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (TBaseEditorFrame* e = hooks_.activeEditor ? hooks_.activeEditor() : nullptr)
+            e->RichEdit->setFocus();
+        return true;
+    }
+    if (watched == QuickSearchEdit && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && SearchStringGrid->hitCount() > 0) {
+        // Down steps from the box into the rows.
+        SearchStringGrid->setFocus();
+        SearchStringGrid->setCurrentCell(0, TSearchStringGrid::Excerpt);
+        return true;
+    }
     if (watched == SearchImage && event->type() == QEvent::MouseButtonPress && panelHeight() <= kMinimisedHeight) {
         setPanelHeight(kRestoredHeight);
         if (hooks_.playMinimize)
@@ -339,6 +362,19 @@ bool TSearchResultsPanel::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TSearchResultsPanel::ShowHits(const std::vector<SearchHit>& hits, const QString& title)
+{
+    TSearchStringGrid* g = SearchStringGrid;
+    g->setUpdatesEnabled(false);
+    g->Reset();
+    for (const SearchHit& h : hits)
+        g->AddHit(h);
+    g->setUpdatesEnabled(true);
+    SearchResultsLabel2->setText(title);
+    selectedRow_ = -1;
+    lastOpenedRow_ = -1;
 }
 
 void TSearchResultsPanel::OpenHit(int row)

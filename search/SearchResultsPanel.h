@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QToolButton;
 
 namespace qlr {
@@ -76,6 +77,8 @@ public:
     int panelHeight() const;
     void setPanelHeight(int height);
 
+    // Lists these rows in place of the grid's, under this title.
+    void ShowHits(const std::vector<SearchHit>& hits, const QString& title);
     // Opens the hit of a row; the trailing empty row opens nothing.
     void OpenHit(int row);
     // After a search: the grid when it has hits to step through, else the active editor,
@@ -90,6 +93,9 @@ public:
     ShadePaintBoxWidget* SearchImage = nullptr;
     // The search text is cut in the middle when long, so the count of hits stays in view.
     ElidedLabel* SearchResultsLabel2 = nullptr;
+    // The quick search's box: rows as the user types (app/QuickSearch). Esc
+    // hands the keys back to the active editor.
+    QLineEdit* QuickSearchEdit = nullptr;
     QToolButton* SearchMinSpeedButton = nullptr;
     QToolButton* SearchCloseButton = nullptr;
     TSearchStringGrid* SearchStringGrid = nullptr;

@@ -357,6 +357,7 @@ int TDataModule1::ReEncryptAll(const QString& oldPassPhrase, const QString& newP
     // The old strong key is wiped as it goes.
     strongKey_ = made ? std::move(made->key) : nullptr;
     pendingUpgrade_.reset();
+    changes_.Notify({JournalChange::Kind::KeyChanged, {}, {}});
     return left;
 }
 

@@ -4,6 +4,7 @@
 #include "storage/Connection.h"
 #include "storage/DayEntryStore.h"
 #include "storage/DocumentStore.h"
+#include "storage/JournalChanges.h"
 #include "storage/JournalLock.h"
 #include "storage/SearchReader.h"
 #include "storage/ToDoStore.h"
@@ -154,6 +155,10 @@ public:
     ToDoStore& ToDos() { return toDos_; }
     // What search, On This Day and Export Entries read.
     TSearchReader& Reader() { return reader_; }
+    // Told of every record the services write and of a change of the key
+    // (ReEncryptAll); whoever writes records past the services (an import)
+    // tells it too.
+    JournalChanges& Changes() { return changes_; }
 
     QStringList FillDocumentList();
     int CountSavedItems();
@@ -207,8 +212,9 @@ private:
     Connection connection_;
     JournalLock lock_;
     bool ready_ = false;
-    DayEntryStore dayEntries_{connection_};
-    DocumentStore documents_{connection_};
+    JournalChanges changes_;
+    DayEntryStore dayEntries_{connection_, &changes_};
+    DocumentStore documents_{connection_, &changes_};
     ToDoStore toDos_{connection_};
     TSearchReader reader_{connection_};
     // In locked memory, wiped when replaced, when the journal closes and at the end.

@@ -3,6 +3,7 @@
 #include "storage/Connection.h"
 #include "storage/DateKeys.h"
 #include "storage/EntrySteps.h"
+#include "storage/JournalChanges.h"
 #include "storage/Transaction.h"
 
 namespace qlr {
@@ -62,9 +63,12 @@ bool DayEntryStore::Ensure(const QString& dateKey)
 bool DayEntryStore::Save(const QString& dateKey, const QByteArray& stored, const QString& modified)
 {
     // One row, one statement: no transaction needed.
-    return db_.exec(QStringLiteral("UPDATE Entry SET Entry = ?, ModifiedDateTime = ? WHERE sYYYYMMDD = ?"),
-                    {stored, modified, keyValue(dateKey)})
-           > 0;
+    const bool saved = db_.exec(QStringLiteral("UPDATE Entry SET Entry = ?, ModifiedDateTime = ? WHERE sYYYYMMDD = ?"),
+                                {stored, modified, keyValue(dateKey)})
+                       > 0;
+    if (saved && changes_)
+        changes_->Notify({JournalChange::Kind::EntryWritten, dateKey, {}});
+    return saved;
 }
 
 bool DayEntryStore::Delete(const QString& dateKey)
@@ -73,6 +77,8 @@ bool DayEntryStore::Delete(const QString& dateKey)
     const bool hadRow = db_.exec(QStringLiteral("DELETE FROM Entry WHERE sYYYYMMDD = ?"), {keyValue(dateKey)}) > 0;
     RemoveDayFromMonthLookup(dateKey);
     tx.commit();
+    if (hadRow && changes_)
+        changes_->Notify({JournalChange::Kind::EntryRemoved, dateKey, {}});
     return hadRow;
 }
 

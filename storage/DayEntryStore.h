@@ -12,6 +12,7 @@
 namespace qlr {
 
 class Connection;
+class JournalChanges;
 
 // One day's row as stored.
 struct DayEntry {
@@ -33,7 +34,11 @@ QString RemoveDayFromList(const QString& days, const QString& dayDigits);
 // changed. Keys are date keys (YYYYMMDD), month keys YYYYMM.
 class DayEntryStore {
 public:
-    explicit DayEntryStore(Connection& connection) : db_(connection) {}
+    // `changes` (optional) hears of every text stored and row deleted.
+    explicit DayEntryStore(Connection& connection, const JournalChanges* changes = nullptr)
+        : db_(connection), changes_(changes)
+    {
+    }
 
     // The day's row, or nullopt when the day has none.
     std::optional<DayEntry> Load(const QString& dateKey);
@@ -59,6 +64,7 @@ public:
 
 private:
     Connection& db_;
+    const JournalChanges* changes_ = nullptr;
 };
 
 }  // namespace qlr

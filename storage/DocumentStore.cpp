@@ -1,6 +1,7 @@
 #include "storage/DocumentStore.h"
 
 #include "storage/Connection.h"
+#include "storage/JournalChanges.h"
 #include "storage/StrongCipher.h"
 #include "storage/Transaction.h"
 
@@ -69,16 +70,22 @@ bool DocumentStore::Create(const DocumentKey& key)
 bool DocumentStore::Save(const DocumentKey& key, const QByteArray& stored, const QString& modified)
 {
     // One row, one statement.
-    return db_.exec(QStringLiteral("UPDATE OtherDocs SET Entry = ?, ModifiedDateTime = ? "
-                                   "WHERE Name = ? AND Category = ?"),
-                    {stored, modified, key.name, key.category})
-           > 0;
+    const bool saved = db_.exec(QStringLiteral("UPDATE OtherDocs SET Entry = ?, ModifiedDateTime = ? "
+                                               "WHERE Name = ? AND Category = ?"),
+                                {stored, modified, key.name, key.category})
+                       > 0;
+    if (saved && changes_)
+        changes_->Notify({JournalChange::Kind::DocumentWritten, {}, key});
+    return saved;
 }
 
 bool DocumentStore::Delete(const DocumentKey& key)
 {
-    return db_.exec(QStringLiteral("DELETE FROM OtherDocs WHERE Name = ? AND Category = ?"), {key.name, key.category})
-           > 0;
+    const bool deleted =
+        db_.exec(QStringLiteral("DELETE FROM OtherDocs WHERE Name = ? AND Category = ?"), {key.name, key.category}) > 0;
+    if (deleted && changes_)
+        changes_->Notify({JournalChange::Kind::DocumentRemoved, {}, key});
+    return deleted;
 }
 
 DocumentStore::RenameResult DocumentStore::Rename(const DocumentKey& from, const DocumentKey& to,
@@ -102,6 +109,10 @@ DocumentStore::RenameResult DocumentStore::Rename(const DocumentKey& from, const
              {to.name, to.category, stored, from.name, from.category});
     db_.exec(QStringLiteral("DELETE FROM OtherDocs WHERE Name = ? AND Category = ?"), {from.name, from.category});
     tx.commit();
+    if (changes_) {
+        changes_->Notify({JournalChange::Kind::DocumentRemoved, {}, from});
+        changes_->Notify({JournalChange::Kind::DocumentWritten, {}, to});
+    }
     return RenameResult::Renamed;
 }
 

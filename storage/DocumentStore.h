@@ -14,6 +14,7 @@ namespace qlr {
 
 class Connection;
 class SecretKey;
+class JournalChanges;
 
 // Which document: the pair is the identity, compared exactly.
 struct DocumentKey {
@@ -39,7 +40,11 @@ std::optional<DocumentKey> ParseDocumentListLine(const QString& line);
 // changed.
 class DocumentStore {
 public:
-    explicit DocumentStore(Connection& connection) : db_(connection) {}
+    // `changes` (optional) hears of every text stored, row deleted and rename.
+    explicit DocumentStore(Connection& connection, const JournalChanges* changes = nullptr)
+        : db_(connection), changes_(changes)
+    {
+    }
 
     std::optional<DocumentRow> Load(const DocumentKey& key);
     bool Exists(const DocumentKey& key);
@@ -71,6 +76,7 @@ public:
 
 private:
     Connection& db_;
+    const JournalChanges* changes_ = nullptr;
 };
 
 }  // namespace qlr

@@ -69,4 +69,22 @@ QByteArray TSearchReader::DocumentText(qint64 rowId)
     return db_.scalar(QStringLiteral("SELECT Entry FROM OtherDocs WHERE rowid = ?"), {rowId}).toByteArray();
 }
 
+std::optional<QByteArray> TSearchReader::DocumentTextOf(const QString& name, const QString& category)
+{
+    const std::vector<Row> rows =
+        db_.query(QStringLiteral("SELECT Entry FROM OtherDocs WHERE Name = ? AND Category = ?"), {name, category});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front()[0].toByteArray();
+}
+
+std::optional<QByteArray> TSearchReader::EntryTextOf(const QString& dateKey)
+{
+    const std::vector<Row> rows =
+        db_.query(QStringLiteral("SELECT Entry FROM Entry WHERE sYYYYMMDD = ?"), {dateKey.toLongLong()});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front()[0].toByteArray();
+}
+
 }  // namespace qlr

@@ -42,6 +42,10 @@ public:
     // The stored form of one entry or document (empty when gone). Throws DbError.
     QByteArray EntryText(const QString& dateKey);
     QByteArray DocumentText(qint64 rowId);
+    // A document's stored form by its name and category; none when there is no such row.
+    std::optional<QByteArray> DocumentTextOf(const QString& name, const QString& category);
+    // An entry's stored form; none when the day has no row. Throws DbError.
+    std::optional<QByteArray> EntryTextOf(const QString& dateKey);
 
 private:
     Connection& db_;

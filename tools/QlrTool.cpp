@@ -6,6 +6,7 @@
 #include "print/core/CombinedDays.h"
 #include "print/core/DayRange.h"
 #include "print/core/HtmlExport.h"
+#include "search/engine/QuickSearch.h"
 #include "search/engine/SearchEngine.h"
 #include "core/AppPaths.h"
 #include "storage/DatabaseUnit.h"
@@ -107,10 +108,13 @@ const char kExportHelp[] =
 
 const char kSearchHelp[] =
     "usage: qlrtool search --db PATH [--calendar-only | --documents-only] [--days 30|90|365]\n"
-    "                      [--case] [--whole-words] TEXT\n"
+    "                      [--case] [--whole-words | --quick] TEXT\n"
     "Searches the entries (newest first) and the documents (by name) as the program's\n"
     "search dialog does; TEXT is its search text, a comma or blank separated list of\n"
     "terms, \"quoted\" to keep blanks. Without --days every entry is searched.\n"
+    "--quick matches as the quick search on the results panel does: letter case and\n"
+    "accents ignored in every script, a quoted phrase across line ends and tabs, every\n"
+    "occurrence a hit, a term of one or two letters only where a word starts.\n"
     "One line per hit: location, type, entry title, text offset, excerpt, separated by tabs.\n"
     "A search lists a bounded number of hits; past that it stops and says so on\n"
     "standard error.\n"
@@ -660,12 +664,44 @@ QByteArray field(QString text)
     return text.toUtf8();
 }
 
+// The quick search over an index read for the purpose: the same matching and rows as the program's.
+int quickSearch(TSearchReader& reader, const TextKey& key, const SearchOptions& options, ToolIo& io)
+{
+    TQuickIndex index;
+    try {
+        BuildQuickIndex(index, reader, key);
+    } catch (const DbError& e) {
+        io.err += "qlrtool: " + QByteArray(e.what()) + "\n";
+        return 1;
+    }
+    const qint64 cutOff = SearchCutOffKey(Today(), options.range);
+    std::vector<QuickRecordPtr> records;
+    for (const QuickRecordPtr& r : index.Snapshot()) {
+        const bool entry = r->kind == SearchHitKind::Entry;
+        if (entry ? options.entries && r->key.toLongLong() > cutOff : options.documents)
+            records.push_back(r);
+    }
+    const QuickResult result = QuickSearchRecords(records, options.text, Today(), QuickLimits{SearchLimits{}.rows});
+    const SearchHit* first = nullptr;
+    for (const SearchHit& h : result.hits) {
+        if (!h.ordinal.isEmpty())
+            first = &h;
+        io.out += field(h.location) + '\t' + field(first->type) + '\t' + field(first->entry) + '\t'
+                  + h.textOffset.toUtf8() + '\t' + field(h.excerpt) + '\n';
+    }
+    if (result.more)
+        io.err += QStringLiteral("qlrtool: too many matches, listing the first %1 excerpts\n")
+                      .arg(result.hits.size())
+                      .toUtf8();
+    return result.hits.empty() ? 1 : 0;
+}
+
 int search(const QStringList& args, ToolIo& io)
 {
     SearchOptions options;
     options.range = SearchRange::All;
     QString db;
-    bool haveText = false, calendarOnly = false, documentsOnly = false;
+    bool haveText = false, calendarOnly = false, documentsOnly = false, quick = false;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -695,6 +731,8 @@ int search(const QStringList& args, ToolIo& io)
             options.caseSensitive = true;
         } else if (a == QLatin1String("--whole-words")) {
             options.wholeWords = true;
+        } else if (a == QLatin1String("--quick")) {
+            quick = true;
         } else if (a.startsWith(QLatin1String("--")) || haveText) {
             return usageError(
                 io,
@@ -709,6 +747,8 @@ int search(const QStringList& args, ToolIo& io)
         return usageError(io, QStringLiteral("search needs --db PATH and TEXT"), kSearchHelp);
     if (calendarOnly && documentsOnly)
         return usageError(io, QStringLiteral("--calendar-only and --documents-only exclude each other"), kSearchHelp);
+    if (quick && (options.caseSensitive || options.wholeWords))
+        return usageError(io, QStringLiteral("--quick takes neither --case nor --whole-words"), kSearchHelp);
     options.entries = !documentsOnly;
     options.documents = !calendarOnly;
 
@@ -723,6 +763,8 @@ int search(const QStringList& args, ToolIo& io)
     if (!keys->problem.isEmpty())
         return fail(io, keys->problem);
     TSearchReader reader(c);
+    if (quick)
+        return quickSearch(reader, keys->key(), options, io);
     TJournalSearch run(reader, keys->key(), options, Today());
     int hits = 0;
     TJournalSearch::Sink sink;

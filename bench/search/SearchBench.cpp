@@ -4,6 +4,7 @@
 // plain grep over the same texts deciphered and written out as plain text.
 #include "core/DefaultPassPhrase.h"
 #include "editors/rtf/RtfCodec.h"
+#include "search/engine/QuickSearch.h"
 #include "search/engine/SearchEngine.h"
 #include "storage/BusyWork.h"
 #include "storage/DatabaseUnit.h"
@@ -173,10 +174,71 @@ void BM_GrepPlainTexts(benchmark::State& state)
 }
 BENCHMARK(BM_GrepPlainTexts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The quick search's index of the same journal, read once.
+TQuickIndex& QuickIndex()
+{
+    static TQuickIndex index;
+    static const bool built = [] {
+        BenchJournal& j = Journal();
+        Connection c;
+        c.open(j.db, true);
+        TSearchReader reader(c);
+        BuildQuickIndex(index, reader, j.key);
+        return true;
+    }();
+    (void)built;
+    return index;
+}
+
+// One keystroke of the quick search: the search text as it grows while
+// "zephyr quokka" is typed, each prefix in turn, over the whole index.
+void BM_QuickSearchKeystroke(benchmark::State& state)
+{
+    TQuickIndex& index = QuickIndex();
+    const QString typed = QStringLiteral("zephyr quokka");
+    int at = 0;
+    size_t rows = 0;
+    for (auto _ : state) {
+        at = at % int(typed.size()) + 1;
+        rows = index.Search(typed.left(at), kToday).hits.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["records"] = double(index.size());
+    state.counters["rows_last"] = double(rows);
+}
+BENCHMARK(BM_QuickSearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(130);
+
+// The slowest keystroke: a term found nowhere makes the search read every record.
+void BM_QuickSearchKeystrokeNoMatch(benchmark::State& state)
+{
+    TQuickIndex& index = QuickIndex();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.Search(QStringLiteral("\"xylophone quartet\""), kToday).hits.size());
+}
+BENCHMARK(BM_QuickSearchKeystrokeNoMatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// Building the index: reading, deciphering and folding every record.
+void BM_QuickIndexBuild(benchmark::State& state)
+{
+    BenchJournal& j = Journal();
+    for (auto _ : state) {
+        Connection c;
+        c.open(j.db, true);
+        TSearchReader reader(c);
+        TQuickIndex index;
+        BuildQuickIndex(index, reader, j.key);
+        benchmark::DoNotOptimize(index.size());
+    }
+}
+BENCHMARK(BM_QuickIndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     // The journal is made before timing starts.
-    return qlr::bench::RunOffscreenBenchmarks<QGuiApplication>(argc, argv, [] { Journal(); });
+    return qlr::bench::RunOffscreenBenchmarks<QGuiApplication>(argc, argv, [] {
+        Journal();
+        QuickIndex();
+    });
 }

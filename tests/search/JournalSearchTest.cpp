@@ -396,3 +396,39 @@ TEST_F(JournalSearch, QlrtoolSearchListsTabSeparatedHits)
     tool({"search", "--db", path + "-missing", "fox"}, &status);
     EXPECT_EQ(status, 1);
 }
+
+TEST_F(JournalSearch, QlrtoolQuickSearchMatchesAsTheQuickSearch)
+{
+    entry("20250330", Rtf({u"the RED\tFOX, the Red fox"_qs}));
+    entry("20200101", Rtf({"a red", "fox long ago"}));
+    document("Fables", "Stories", Rtf({u"Le renard rouge, bien sûr"_qs}));
+    db.close();
+    auto tool = [&](const QStringList& args, int* status) {
+        ToolIo io;
+        *status = RunQlrTool(args, io);
+        return io;
+    };
+    int status = -1;
+    ToolIo io = tool({"search", "--db", path, "--quick", "\"red fox\""}, &status);
+    EXPECT_EQ(status, 0);
+    QStringList lines = QString::fromUtf8(io.out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << io.out.toStdString();
+    EXPECT_EQ(lines[0].split('\t'),
+              QStringList({"20250330", "Calendar Entry", "Sunday - March 30, 2025", "4", "the RED FOX, the Red fox"}));
+    EXPECT_EQ(lines[1].split('\t')[3], "17");
+    // The phrase across a paragraph's end: the excerpt shows it on one line.
+    const QStringList third = lines[2].split('\t');
+    ASSERT_EQ(third.size(), 5);
+    EXPECT_EQ(third[0], "20200101");
+    EXPECT_EQ(third[3], "2");
+    EXPECT_EQ(third[4], "a red fox long ago");
+
+    io = tool({"search", "--db", path, "--quick", "--documents-only", "SUR"}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(QString::fromUtf8(io.out).split('\t').value(4).trimmed(), u"Le renard rouge, bien sûr"_qs);
+    io = tool({"search", "--db", path, "--quick", "--days", "365", "ago"}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(io.out.isEmpty());
+    tool({"search", "--db", path, "--quick", "--whole-words", "fox"}, &status);
+    EXPECT_EQ(status, 2);
+}

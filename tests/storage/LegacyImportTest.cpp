@@ -362,7 +362,11 @@ TEST_F(LegacyImportTest, SecondImportOfTheSameRowsFindsEveryOneThere)
     for (int i = 0; i < 4; ++i)
         j.entries.push_back({QString::number(20100301 + i), underMask(kMask, legacyRtf(i, 2, false)), {}});
     j.documents.push_back({"Ideas", "Work", underMask(kMask, legacyRtf(9, 3, false)), {}});
+    // Whoever keeps a copy of the records hears that they may all have changed.
+    int told = 0;
+    data->Changes().Listen([&told](const JournalChange& c) { told += c.kind == JournalChange::Kind::Everything; });
     ASSERT_TRUE(ImportLegacyJournal(*data, j, quiet).has_value());
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(messages.count(), 0);
     const auto again = ImportLegacyJournal(*data, j, quiet);
     ASSERT_TRUE(again.has_value());
