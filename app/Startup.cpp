@@ -30,6 +30,7 @@
 #include "storage/LbBlowfish.h"
 #include "storage/Connection.h"
 #include "storage/JournalBackups.h"
+#include "storage/JournalChanges.h"
 #include "settings/SettingsStore.h"
 #include "panels/CalendarEntriesUnit.h"
 #include "panels/DocumentEntriesUnit.h"
@@ -218,7 +219,8 @@ void Startup::buildWindow()
     journal_->beforeRisk = [this] { backups_->BackupBeforeRisk(); };
     password_->setBeforeReEncrypt([this] { backups_->BackupBeforeRisk(); });
     backups_->afterReopen = [this] {
-        // The new journal as the start shows it.
+        // The new journal as the start shows it; the quick search reads it anew.
+        data_->Changes().Notify({JournalChange::Kind::Everything, {}, {}});
         days_->calendar()->RefreshCalendar();
         documents_->documentList()->RebuildDocumentList();
         toDo_->toDoFrame()->RefreshToDoList();
