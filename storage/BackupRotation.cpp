@@ -15,6 +15,8 @@ QString BackupFileNameFor(const BackupStamp& stamp)
     QString name = kProgramTitle + QLatin1Char(' ') + stamp.at.toString(QStringLiteral("yyyy-MM-dd HHmm"));
     if (stamp.sequence > 1)
         name += QStringLiteral(" (%1)").arg(stamp.sequence);
+    if (stamp.beforeRestore)
+        name += QStringLiteral(" before restore");
     return name + QStringLiteral(".db");
 }
 
@@ -22,7 +24,7 @@ std::optional<BackupStamp> ParseBackupFileName(const QString& fileName)
 {
     static const QRegularExpression form(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(kProgramTitle)
-        + QStringLiteral(R"( (\d{4})-(\d{2})-(\d{2}) (\d{2})(\d{2})(?: \(([2-9]|[1-9]\d{1,5})\))?\.db)")));
+        + QStringLiteral(R"( (\d{4})-(\d{2})-(\d{2}) (\d{2})(\d{2})(?: \(([2-9]|[1-9]\d{1,5})\))?( before restore)?\.db)")));
     const QRegularExpressionMatch m = form.match(fileName);
     if (!m.hasMatch())
         return std::nullopt;
@@ -33,6 +35,7 @@ std::optional<BackupStamp> ParseBackupFileName(const QString& fileName)
     BackupStamp stamp{QDateTime(date, time), 1};
     if (m.hasCaptured(6))
         stamp.sequence = m.captured(6).toInt();
+    stamp.beforeRestore = m.hasCaptured(7);
     // Only the form this program writes: "05", never "5", and no "(1)".
     if (BackupFileNameFor(stamp) != fileName)
         return std::nullopt;
@@ -52,7 +55,7 @@ QStringList BackupsToRemove(const QStringList& fileNames, const QDateTime& now, 
     };
     std::vector<Backup> backups;
     for (const QString& name : fileNames)
-        if (const std::optional<BackupStamp> s = ParseBackupFileName(name); s && s->at <= now)
+        if (const std::optional<BackupStamp> s = ParseBackupFileName(name); s && s->at <= now && !s->beforeRestore)
             backups.push_back({*s, name});
     // Newest first: the first of each day, week and month met is its newest.
     std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) { return b.stamp < a.stamp; });

@@ -15,6 +15,9 @@ namespace qlr {
 struct BackupStamp {
     QDateTime at;  // to the minute
     int sequence = 1;
+    // The journal as it was just before a restore replaced it: the one copy of
+    // what was written since the restored backup, so thinning never takes it.
+    bool beforeRestore = false;
     friend auto operator<=>(const BackupStamp& a, const BackupStamp& b)
     {
         if (a.at != b.at)
@@ -25,7 +28,8 @@ struct BackupStamp {
 };
 
 // "Quillary 2026-12-13 0905.db"; a second one within the same minute is
-// "Quillary 2026-12-13 0905 (2).db".
+// "Quillary 2026-12-13 0905 (2).db"; the one a restore makes first is
+// "Quillary 2026-12-13 0905 before restore.db".
 QString BackupFileNameFor(const BackupStamp& stamp);
 // The stamp of a name of exactly that form; nullopt for any other file, which
 // is never ours to remove.
@@ -46,7 +50,7 @@ struct BackupKeep {
 };
 
 // Of the given file names, those that thinning removes. Names not of the
-// backup form are never among them, nor are backups dated after `now` (a
+// backup form are never among them, nor backups made before a restore, nor are backups dated after `now` (a
 // clock that was wrong when they were made): they are left for the user.
 // Always keeps the newest backup.
 QStringList BackupsToRemove(const QStringList& fileNames, const QDateTime& now, const BackupKeep& keep);

@@ -36,7 +36,7 @@ std::vector<BackupFileInfo> ListBackups(const QString& folder)
 }
 
 QString BackupJournalInto(Connection& source, const QString& folder, const QDateTime& now, BusyWork& work,
-                          bool createFolder)
+                          bool createFolder, bool beforeRestore)
 {
     const QFileInfo dir(folder);
     if (!dir.isDir()) {
@@ -46,7 +46,7 @@ QString BackupJournalInto(Connection& source, const QString& folder, const QDate
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     const QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()));
-    BackupStamp stamp{minute, 1};
+    BackupStamp stamp{minute, 1, beforeRestore};
     QString target;
     for (;; ++stamp.sequence) {
         target = QDir(folder).filePath(BackupFileNameFor(stamp));
@@ -249,7 +249,7 @@ QString RestoreJournal(Connection& journal, const QString& journalPath, const st
     };
     if (QFileInfo(backup).canonicalFilePath() == QFileInfo(journalPath).canonicalFilePath())
         throw DbError("the chosen file is the journal itself");
-    const QString before = BackupJournalInto(journal, folder, now, work, createFolder);
+    const QString before = BackupJournalInto(journal, folder, now, work, createFolder, true);
     step(RestoreStep::BackedUp);
     JournalReplacement replacement(backup, journalPath);
     replacement.prepare(work);

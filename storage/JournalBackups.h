@@ -38,7 +38,7 @@ std::vector<BackupFileInfo> ListBackups(const QString& folder);
 // failure, never made anew where its drive used to be. Returns the backup's
 // path. Throws DbError with the reason; the journal is only read.
 QString BackupJournalInto(Connection& source, const QString& folder, const QDateTime& now, BusyWork& work,
-                          bool createFolder = false);
+                          bool createFolder = false, bool beforeRestore = false);
 
 // Removes the backups of ours that `keep` does not keep; returns their names.
 // Files of other names are never touched.

@@ -179,8 +179,12 @@ TEST_F(BackupJourneyTest, RestorePutsTheBackupInPlaceAndKeepsTheJournalAsItWas)
     EXPECT_EQ(entries(), atBackup);
     // The journal as it was, today's text saved in it, is the newest backup.
     const QString before = backups().front().path;
-    EXPECT_EQ(QFileInfo(before).fileName(), "Quillary 2009-01-05 2150.db");
+    EXPECT_EQ(QFileInfo(before).fileName(), "Quillary 2009-01-05 2150 before restore.db");
     EXPECT_EQ(CountJournal(before)->entries, beforeRestore);
+    // A backup later the same day thins the day's others, never that one.
+    clock.set(QDateTime(QDate(2009, 1, 5), QTime(22, 0)));
+    ASSERT_TRUE(backupCommands().BackupBeforeRisk());
+    EXPECT_TRUE(QFileInfo::exists(before));
     // Today's entry is open again, and the keys are back in it.
     EXPECT_NE(workspace().ActiveEditor(), nullptr);
     EXPECT_TRUE(waitForKeyboard());

@@ -46,7 +46,9 @@ TEST(BackupNames, SayWhenAndSortByTime)
     EXPECT_EQ(nameAt("2026-12-13 09:05"), "Quillary 2026-12-13 0905.db");
     EXPECT_EQ(nameAt("2026-12-13 09:05", 2), "Quillary 2026-12-13 0905 (2).db");
     EXPECT_LT(nameAt("2026-01-02 23:59"), nameAt("2026-01-10 00:00"));
-    for (const BackupStamp& s : {BackupStamp{at("2026-12-13 09:05"), 1}, BackupStamp{at("2030-02-28 23:59"), 12}})
+    EXPECT_EQ(BackupFileNameFor({at("2026-12-13 09:05"), 2, true}), "Quillary 2026-12-13 0905 (2) before restore.db");
+    for (const BackupStamp& s : {BackupStamp{at("2026-12-13 09:05"), 1}, BackupStamp{at("2030-02-28 23:59"), 12},
+                                 BackupStamp{at("2026-12-13 09:05"), 1, true}})
         EXPECT_EQ(ParseBackupFileName(BackupFileNameFor(s)), s);
 }
 
@@ -56,7 +58,8 @@ TEST(BackupNames, OnlyTheExactFormIsOurs)
          {"Quillary 2026-12-13 0905.db.bak", "Quillary 2026-12-13 0905 copy.db", "quillary 2026-12-13 0905.db",
           "Quillary 2026-12-13 905.db", "Quillary 2026-2-13 0905.db", "Quillary 2026-12-13 0905 (1).db",
           "Quillary 2026-12-13 0905 (02).db", "Quillary 2026-02-30 0905.db", "Quillary 2026-12-13 2460.db",
-          "20091231103817AMQLR.db", ".Quillary 2026-12-13 0905.db.unfinished-Ab12Cd", "QLR.db"})
+          "20091231103817AMQLR.db", ".Quillary 2026-12-13 0905.db.unfinished-Ab12Cd", "QLR.db",
+          "Quillary 2026-12-13 0905 before restore (2).db", "Quillary 2026-12-13 0905 Before Restore.db"})
         EXPECT_FALSE(ParseBackupFileName(QString::fromLatin1(other))) << other;
 }
 
@@ -153,6 +156,17 @@ TEST(BackupThinning, KeepsTheNewestOfEachDayWeekAndMonth)
         for (const QString& n : removed)
             EXPECT_TRUE(ParseBackupFileName(n)) << c.what << ": " << n.toStdString();
     }
+}
+
+TEST(BackupThinning, NeverTakesTheJournalAsItWasBeforeARestore)
+{
+    // The copy a restore makes first holds all that was written since the
+    // restored backup; a later backup the same day must not thin it away.
+    const QString before = BackupFileNameFor({at("2026-12-12 08:00"), 1, true});
+    const QStringList names{nameAt("2026-12-12 07:00"), before, nameAt("2026-12-12 08:05"), nameAt("2026-12-12 09:00")};
+    QStringList removed = BackupsToRemove(names, at("2026-12-12 10:00"), {1, 0, 0});
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{nameAt("2026-12-12 07:00"), nameAt("2026-12-12 08:05")}));
 }
 
 // ---- The folder -----------------------------------------------------------------
