@@ -29,11 +29,26 @@ TQuickSearch::TQuickSearch(TMainForm& window, TDataModule1& data, TSearchResults
     // report still queued when this object goes is dropped with it.
     keeper_->setProgress(
         [this] { QMetaObject::invokeMethod(this, &TQuickSearch::indexProgressed, Qt::QueuedConnection); });
+    // Reading every record takes a core for a while: it starts once the window
+    // is on the screen, or at once when a quick search is asked for sooner.
+    connect(&window, &TMainForm::settled, this, &TQuickSearch::startIndex, Qt::SingleShotConnection);
+}
+
+void TQuickSearch::startIndex()
+{
+    if (indexStarted_)
+        return;
+    indexStarted_ = true;
     keeper_->Start();
 }
 
 // The builder stops and the index is wiped before the data module goes.
 TQuickSearch::~TQuickSearch() = default;
+
+std::size_t TQuickSearch::indexed() const
+{
+    return keeper_->index().size();
+}
 
 bool TQuickSearch::indexing() const
 {
@@ -42,6 +57,7 @@ bool TQuickSearch::indexing() const
 
 void TQuickSearch::QuickSearchActionExecute()
 {
+    startIndex();
     TMainLayout& layout = window_.layout();
     if (!TMainLayout::shown(layout.SearchResultsPanel))
         layout.ViewSearchResultsAction->trigger();
@@ -64,6 +80,7 @@ void TQuickSearch::indexProgressed()
 
 void TQuickSearch::Refresh()
 {
+    startIndex();
     const QString text = panel_.QuickSearchEdit->text();
     if (text.trimmed().isEmpty()) {
         title_ = QStringLiteral("Quick Search");

@@ -30,13 +30,17 @@ public:
     void Refresh();
     // Whether the index is still being read.
     bool indexing() const;
+    // How many records the index holds.
+    std::size_t indexed() const;
 
 private:
+    void startIndex();
     void indexProgressed();
 
     TMainForm& window_;
     TSearchResultsPanel& panel_;
     std::unique_ptr<TQuickIndexKeeper> keeper_;
+    bool indexStarted_ = false;
     QTimer* pending_ = nullptr;  // one search for a burst of keys
     QString title_;              // the panel's title over the rows listed last
 };

@@ -61,6 +61,20 @@ protected:
 
 }  // namespace
 
+TEST_F(QuickSearchJourney, TheIndexIsReadOnceTheWindowIsUp)
+{
+    // Reading every record would take a core from the start: nothing is read
+    // before the window has settled, and everything after.
+    program = std::make_unique<Startup>(paths);
+    ASSERT_TRUE(program->Run());
+    EXPECT_FALSE(program->quickSearch().indexing());
+    EXPECT_EQ(program->quickSearch().indexed(), 0u);
+    QSignalSpy settled(&form(), &TMainForm::settled);
+    ASSERT_TRUE(test::WaitForSignals(settled));
+    // The two days written before the start, whatever else the start adds.
+    EXPECT_TRUE(test::WaitUntil([&] { return program->quickSearch().indexed() >= 2u; }));
+}
+
 TEST_F(QuickSearchJourney, TypedRowsOpenWithTheMatchSelectedAndFollowSaves)
 {
     start();
