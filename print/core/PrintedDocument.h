@@ -42,9 +42,22 @@ inline constexpr int kLayoutDpi = 96;
 QSizeF PaperSize(const QPrinter& printer);
 QRectF PrintableRect(const QPrinter& printer);
 
+// Gives the printer its margins (PrintMargins of its own minimum ones).
+void SetPrintMargins(QPrinter* printer);
+
+// Lays the document out on pages of `printable` layout pixels, measured at
+// the layout resolution with unhinted widths and without a document margin.
+void LayOutOnPages(QTextDocument* doc, const QSizeF& printable);
+
 // Gives the printer its margins and lays the document out on pages the size
 // of the printer's printable area.
 void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer);
+
+// How far apart the layout starts its pages: it keeps positions in 1/64
+// pixel and cuts the page height down to that, so on a long document the
+// pages drift away from multiples of the height itself (by a line's height
+// after a thousand pages).
+qreal PagePitch(const QTextDocument* doc);
 
 // Draws page `index` (from 0) of a laid-out document with the painter's
 // origin at the page's printable top-left, in layout pixels.
