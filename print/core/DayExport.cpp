@@ -2,6 +2,7 @@
 
 #include "core/SafeFile.h"
 #include "print/core/PrintedDocument.h"
+#include "storage/Connection.h"
 #include "storage/SearchReader.h"
 #include "storage/StrongCipher.h"
 
@@ -262,6 +263,21 @@ ExportResult ExportDays(TSearchReader& reader, const TextKey& key, const std::ve
         return ended(End::WriteFailed);
     r.days = flow.DayCount();
     return ended(End::Written);
+}
+
+ExportResult RunExportJob(const ExportJob& job, const ExportReport& report)
+{
+    try {
+        Connection connection;
+        connection.open(job.journal, true);
+        TSearchReader reader(connection);
+        return ExportDays(reader, *job.key, job.keys, job.format, job.path, report);
+    } catch (...) {
+        ExportResult r;
+        r.end = ExportResult::End::ReadFailed;
+        r.failure = std::current_exception();
+        return r;
+    }
 }
 
 }  // namespace qlr

@@ -59,6 +59,21 @@ struct ExportResult {
 ExportResult ExportDays(TSearchReader& reader, const TextKey& key, const std::vector<QString>& keys,
                         ExportFormat format, const QString& path, const ExportReport& report = {});
 
+// An export as a job for another thread: the journal file it reads through a
+// connection of its own (a connection serves only the thread that opened it),
+// the key its texts are read with, and what to write where.
+struct ExportJob {
+    QString journal;
+    const TextKey* key = nullptr;  // kept unchanged by the caller until the job ends
+    std::vector<QString> keys;
+    ExportFormat format = ExportFormat::Pdf;
+    QString path;
+};
+
+// Opens the journal read-only and runs ExportDays. Never throws: a journal
+// that does not open is a ReadFailed without a day.
+ExportResult RunExportJob(const ExportJob& job, const ExportReport& report = {});
+
 // Days laid out on pages of one size a stretch at a time, each page handed on
 // as soon as nothing later can change it. Pages come out exactly as the days
 // laid out in one TCombinedDays document would give them: the next stretch
