@@ -106,6 +106,7 @@ bool TPageFlow::layOutStretch(bool last)
                 return false;
             }
         }
+    SettlePageLayout(&doc);
     const int pageCount = doc.pageCount();
     if (hooks_.layingOut && !hooks_.layingOut()) {
         stopped_ = true;

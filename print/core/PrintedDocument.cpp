@@ -103,6 +103,19 @@ void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer)
 {
     SetPrintMargins(printer);
     LayOutOnPages(doc, PrintableRect(*printer).size());
+    SettlePageLayout(doc);
+}
+
+void SettlePageLayout(QTextDocument* doc)
+{
+    doc->pageCount();
+    // Any change of the first paragraph has the layout go over the whole
+    // document again from the top, now in one pass.
+    constexpr int mark = QTextFormat::UserProperty;
+    QTextCursor c(doc);
+    QTextBlockFormat touched;
+    touched.setProperty(mark, !c.blockFormat().boolProperty(mark));
+    c.mergeBlockFormat(touched);
 }
 
 void LayOutOnPages(QTextDocument* doc, const QSizeF& printable)
