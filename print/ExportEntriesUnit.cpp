@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -338,10 +339,16 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setMinimumWidth(360);
-    connect(&progress, &QProgressDialog::canceled, &progress, [&progress, shared] {
-        shared->stop = true;
+    // Cancel, Esc and closing the window all stop the export.
+    auto stop = [&progress, shared] {
+        if (shared->stop.exchange(true))
+            return;
         progress.setLabelText(QStringLiteral("Cancelling..."));
-    });
+    };
+    connect(&progress, &QProgressDialog::canceled, &progress, stop);
+    connect(&progress, &QDialog::rejected, &progress, stop);
+    QElapsedTimer running;
+    running.start();
     auto follow = [&] {
         if (shared->stop)
             return;
@@ -368,6 +375,13 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
         if (progress.labelText() != text)
             progress.setLabelText(text);
         progress.setValue(std::min(shared->days.load(), total));
+        // Shown once the export has taken a moment, whatever it is doing (the
+        // dialog would wait for the count of days to move), and given the keys.
+        if (!progress.isVisible() && running.elapsed() >= progress.minimumDuration()) {
+            progress.show();
+            progress.raise();
+            progress.activateWindow();
+        }
     };
     QEventLoop waiting;
     connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
