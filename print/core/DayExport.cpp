@@ -96,16 +96,20 @@ bool TPageFlow::layOutStretch(bool last)
         c.setBlockFormat(lead);
     }
     LayOutOnPages(&doc, printable_);
-    // The layout goes on a little at a time, so that stopping is heard during it.
-    int n = 0;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        if (++n % 64 == 0) {
-            doc.documentLayout()->blockBoundingRect(b);
-            if (hooks_.layingOut && !hooks_.layingOut()) {
-                stopped_ = true;
-                return false;
-            }
+    // The layout goes on a few pages at a time (Qt's own steps, which grow), so
+    // that stopping is heard during it.
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const qreal step = 8 * PagePitch(&doc);
+    const int end = doc.characterCount() - 1;
+    for (qreal y = step;; y += step) {
+        const int reached = layout->hitTest(QPointF(0, y), Qt::FuzzyHit);
+        if (hooks_.layingOut && !hooks_.layingOut()) {
+            stopped_ = true;
+            return false;
         }
+        if (reached >= end || doc.lastBlock().layout()->lineCount() > 0)
+            break;
+    }
     SettlePageLayout(&doc);
     const int pageCount = doc.pageCount();
     if (hooks_.layingOut && !hooks_.layingOut()) {

@@ -111,7 +111,7 @@ private:
     };
     QSizeF printable_;
     Hooks hooks_;
-    qsizetype stretchBytes_ = 512 * 1024;
+    qsizetype stretchBytes_ = 1024 * 1024;
     qsizetype newBytes_ = 0;
     std::vector<Day> pending_;  // the stretch's days: those whose pages are not all printed
     qreal lead_ = 0;            // the height on its page at which the first pending day's title starts
