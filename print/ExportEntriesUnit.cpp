@@ -349,6 +349,7 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
     connect(&progress, &QDialog::rejected, &progress, stop);
     QElapsedTimer running;
     running.start();
+    QEventLoop waiting;
     auto follow = [&] {
         if (shared->stop)
             return;
@@ -381,16 +382,24 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
             progress.show();
             progress.raise();
             progress.activateWindow();
+            waiting.quit();
         }
     };
-    QEventLoop waiting;
-    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    bool done = false;
+    connect(worker.get(), &QThread::finished, &waiting, [&] {
+        done = true;
+        waiting.quit();
+    });
     QTimer ticks;
     ticks.setInterval(100);
     connect(&ticks, &QTimer::timeout, &progress, follow);
     worker->start();
     ticks.start();
-    waiting.exec();
+    // Until the progress window is up (it is modal then), what the user
+    // types or clicks waits, as it did while the export held the window.
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done)
+        waiting.exec();
     worker->wait();
     ticks.stop();
     progress.close();

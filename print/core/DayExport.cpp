@@ -13,7 +13,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QTextLayout>
 
 #include <cmath>
@@ -70,6 +69,10 @@ bool TPageFlow::layOutStretch(bool last)
     std::vector<Day> kept;
     kept.reserve(pending_.size());
     for (Day& d : pending_) {
+        if (kept.size() % 32 == 31 && hooks_.layingOut && !hooks_.layingOut()) {
+            stopped_ = true;
+            return false;
+        }
         if (!stretch.AddDay(d.key, d.rich))
             continue;
         if (!d.counted) {
