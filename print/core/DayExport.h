@@ -115,8 +115,8 @@ private:
     qsizetype newBytes_ = 0;
     std::vector<Day> pending_;  // the stretch's days: those whose pages are not all printed
     qreal lead_ = 0;            // the height on its page at which the first pending day's title starts
-    int skip_ = 0;              // the stretch's first pages, printed with the stretch before
     QTextCharFormat leadChar_;  // and the character format its paragraph had there
+    int skip_ = 0;              // the stretch's first pages, printed with the stretch before
     int days_ = 0;
     int pages_ = 0;
     bool stopped_ = false;
