@@ -16,6 +16,8 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,7 +27,12 @@
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
 
 namespace qlr {
 namespace {
@@ -37,14 +44,6 @@ QString SuggestedFolder()
     const QString desktop = ExportFolder();
     return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString rangeText(const DayRange& r)
 {
@@ -292,78 +291,152 @@ TExportEntriesForm::Outcome TExportEntriesForm::runExport()
     const ExportFormat format = Format();
     QWidget* window = parentWidget();
 
-    // Long ranges show their progress and can be stopped; short ones finish
-    // before the progress window would appear.
+    // The export reads through a connection of its own on its own thread: the
+    // journal's connection serves only this one, and reading there in turns
+    // would hand every batch back and forth while the window waits anyway.
+    const TextKey key = data_.textKey();
+    ExportJob job;
+    job.journal = data_.paths().database();
+    job.key = &key;
+    job.keys = keys_;
+    job.format = format;
+    job.path = out.path;
+
+    // What the thread reports, and the word to stop; the window looks at it
+    // ten times a second.
+    struct Shared {
+        std::atomic<int> phase{int(ExportPhase::Reading)};
+        std::atomic<int> days{0};
+        std::atomic<int> pages{0};
+        std::atomic<bool> stop{false};
+    };
+    auto shared = std::make_shared<Shared>();
+    const ExportReport report = [shared](const ExportStep& step) {
+        shared->phase = int(step.phase);
+        shared->days = step.days;
+        shared->pages = step.pages;
+        return !shared->stop;
+    };
+    ExportResult result;
+    std::unique_ptr<QThread> worker(QThread::create([&result, &job, &report, run = runJob] {
+        try {
+            result = run(job, report);
+        } catch (...) {
+            result = {};
+            result.end = ExportResult::End::ReadFailed;
+            result.failure = std::current_exception();
+        }
+    }));
+
+    // Long ranges show their progress and can be stopped in every phase;
+    // short ones finish before the progress window would appear.
     const int total = int(keys_.size());
-    QProgressDialog progress(QStringLiteral("Exporting %1 entries...").arg(total), QStringLiteral("Cancel"), 0, total,
-                             window);
+    QProgressDialog progress(QStringLiteral("Reading the entries..."), QStringLiteral("Cancel"), 0, total, window);
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowTitle(kExportEntriesCaption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    progress.setMinimumWidth(320);
-
-    TCombinedDays combined;
-    QString failedKey;
-    bool complete = false;
-    try {
-        TSearchReader& reader = data_.Reader();
-        complete = AddStoredDays(combined, reader, data_.textKey(), keys_, &failedKey, [&](int done, int) {
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        });
-    } catch (const std::exception& e) {
-        progress.close();
-        ShowError(
-            kExportErrorCaption,
-            QStringLiteral("The entry of %1 could not be read; nothing was written.").arg(KeyToLongDate(failedKey))
-                + CRLF + DescribeFailure(e),
-            window);
-        out.status = QStringLiteral("Export failed: nothing was written.");
-        return out;
-    }
-    if (!complete) {
-        out.status = QStringLiteral("Export cancelled: nothing was written.");
-        return out;
-    }
-    if (combined.DayCount() == 0) {
-        progress.close();
-        ShowInfo(kExportEntriesCaption,
-                 QStringLiteral("The entries from %1 hold no text; nothing was written.").arg(rangeText(Range())),
-                 window);
-        out.status = QStringLiteral("Nothing to export.");
-        return out;
-    }
-
-    // Laying the pages out cannot report; printing them can, page by page.
-    if (progress.isVisible()) {
-        progress.setLabelText(QStringLiteral("Writing the %1 file...").arg(ExportFormatName(format)));
-        progress.setCancelButton(nullptr);
-        progress.repaint();
-    }
-    QString error;
-    {
-        WaitCursor wait;
-        error = combined.WriteFile(format, out.path, [&](int done, int pages) {
-            if (progress.maximum() != pages)
-                progress.setRange(0, pages);
-            progress.setValue(done);
-        });
-    }
+    progress.setMinimumWidth(360);
+    // Cancel, Esc and closing the window all stop the export.
+    auto stop = [&progress, shared] {
+        if (shared->stop.exchange(true))
+            return;
+        progress.setLabelText(QStringLiteral("Cancelling..."));
+    };
+    connect(&progress, &QProgressDialog::canceled, &progress, stop);
+    connect(&progress, &QDialog::rejected, &progress, stop);
+    QElapsedTimer running;
+    running.start();
+    QEventLoop waiting;
+    auto follow = [&] {
+        if (shared->stop)
+            return;
+        const auto phase = ExportPhase(shared->phase.load());
+        QString text;
+        switch (phase) {
+            case ExportPhase::Reading:
+                text = QStringLiteral("Reading the entries: %1 of %2").arg(shared->days.load()).arg(total);
+                break;
+            case ExportPhase::LayingOut:
+                text = format == ExportFormat::Pdf
+                           ? QStringLiteral("Laying out the pages: %1 of %2 entries read")
+                                 .arg(shared->days.load())
+                                 .arg(total)
+                           : QStringLiteral("Writing the %1 file...").arg(ExportFormatName(format));
+                break;
+            case ExportPhase::Printing:
+                text = QStringLiteral("Writing page %1 of the PDF file: %2 of %3 entries read")
+                           .arg(shared->pages.load())
+                           .arg(shared->days.load())
+                           .arg(total);
+                break;
+        }
+        if (progress.labelText() != text)
+            progress.setLabelText(text);
+        progress.setValue(std::min(shared->days.load(), total));
+        // Shown once the export has taken a moment, whatever it is doing (the
+        // dialog would wait for the count of days to move), and given the keys.
+        if (!progress.isVisible() && running.elapsed() >= progress.minimumDuration()) {
+            progress.show();
+            progress.raise();
+            progress.activateWindow();
+            waiting.quit();
+        }
+    };
+    bool done = false;
+    connect(worker.get(), &QThread::finished, &waiting, [&] {
+        done = true;
+        waiting.quit();
+    });
+    QTimer ticks;
+    ticks.setInterval(100);
+    connect(&ticks, &QTimer::timeout, &progress, follow);
+    worker->start();
+    ticks.start();
+    // Until the progress window is up (it is modal then), what the user
+    // types or clicks waits, as it did while the export held the window.
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done)
+        waiting.exec();
+    worker->wait();
+    ticks.stop();
     progress.close();
-    if (!error.isEmpty()) {
-        ShowError(kExportErrorCaption,
-                  QStringLiteral("The file \"%1\" could not be written.").arg(QDir::toNativeSeparators(out.path)) + CRLF
-                      + error,
-                  window);
-        out.status = QStringLiteral("Export failed: nothing was written.");
+
+    auto nothingWritten = [&](const QString& status) {
+        out.status = status;
         return out;
+    };
+    switch (result.end) {
+        case ExportResult::End::Written:
+            break;
+        case ExportResult::End::Stopped:
+            return nothingWritten(QStringLiteral("Export cancelled: nothing was written."));
+        case ExportResult::End::ReadFailed:
+            ShowError(
+                kExportErrorCaption,
+                (result.failedKey.isEmpty() ? QStringLiteral("The entries could not be read; nothing was written.")
+                                            : QStringLiteral("The entry of %1 could not be read; nothing was written.")
+                                                  .arg(KeyToLongDate(result.failedKey)))
+                    + CRLF + DescribeFailure(result.failure),
+                window);
+            return nothingWritten(QStringLiteral("Export failed: nothing was written."));
+        case ExportResult::End::NoText:
+            ShowInfo(kExportEntriesCaption,
+                     QStringLiteral("The entries from %1 hold no text; nothing was written.").arg(rangeText(Range())),
+                     window);
+            return nothingWritten(QStringLiteral("Nothing to export."));
+        case ExportResult::End::WriteFailed:
+            ShowError(kExportErrorCaption,
+                      QStringLiteral("The file \"%1\" could not be written.").arg(QDir::toNativeSeparators(out.path))
+                          + CRLF + result.error,
+                      window);
+            return nothingWritten(QStringLiteral("Export failed: nothing was written."));
     }
     folder_ = QFileInfo(out.path).absolutePath();
     out.written = true;
-    out.days = combined.DayCount();
+    out.days = result.days;
     out.status = QStringLiteral("%1 %2 exported to %3")
                      .arg(out.days)
                      .arg(out.days == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),

@@ -2,8 +2,10 @@
 // Export Entries: the days with entries from one date to another, oldest
 // first, each under its date title as printing titles it, written into one
 // PDF, HTML, RTF or plain-text file. The dialog is made once and remembers
-// its format and folder for the run.
+// its format and folder for the run. The export itself runs on a thread of
+// its own while the progress window follows it and can stop it.
 #include "print/core/CombinedDays.h"
+#include "print/core/DayExport.h"
 #include "print/core/DayRange.h"
 
 #include <QDialog>
@@ -33,6 +35,10 @@ public:
     // Called with the range before its entries are read, so that open texts
     // can be saved first; false stops the export (the caller has said why).
     std::function<bool(const DayRange&)> beforeExport;
+
+    // Runs the export on the export's thread (RunExportJob); a test may put
+    // itself in between.
+    std::function<ExportResult(const ExportJob&, const ExportReport&)> runJob = RunExportJob;
 
     struct Outcome {
         bool written = false;

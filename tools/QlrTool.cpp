@@ -5,6 +5,7 @@
 #include "editors/rtf/RtfCodec.h"
 #include "print/core/CombinedDays.h"
 #include "print/core/DayRange.h"
+#include "print/core/DayExport.h"
 #include "print/core/HtmlExport.h"
 #include "search/engine/QuickSearch.h"
 #include "search/engine/SearchEngine.h"
@@ -553,29 +554,37 @@ int exportSingle(const ExportRequest& r, ToolIo& io)
         return fail(io, target.filePath() + QStringLiteral(" exists; existing files are never overwritten"));
     if (!target.absoluteDir().exists())
         return fail(io, QStringLiteral("no such folder: ") + target.absolutePath());
-    TCombinedDays combined;
-    QString failedKey;
-    auto failure = [&](const char* what) {
-        return fail(io, (failedKey.isEmpty() ? QString() : QStringLiteral("entry ") + failedKey + QStringLiteral(": "))
-                            + QString::fromUtf8(what) + QStringLiteral("; nothing written"));
-    };
     const std::unique_ptr<ToolKeys> keys = keysOf(c, io);
     if (!keys->problem.isEmpty())
         return fail(io, keys->problem + QStringLiteral("; nothing written"));
+    ExportResult result;
     try {
         TSearchReader reader(c);
-        AddStoredDays(combined, reader, keys->key(), EntryKeysInRange(reader, r.range), &failedKey);
+        const std::vector<QString> days = EntryKeysInRange(reader, r.range);
+        result = ExportDays(reader, keys->key(), days, *ExportFormatOfExtension(r.format), target.filePath());
     } catch (const DbError& e) {
-        return failure(e.what());
-    } catch (const CipherError& e) {
-        return failure(e.what());
+        return fail(io, QString::fromUtf8(e.what()) + QStringLiteral("; nothing written"));
     }
-    if (combined.DayCount() == 0)
-        return fail(io, QStringLiteral("no entries with text in the range; nothing written"));
-    const QString error = combined.WriteFile(*ExportFormatOfExtension(r.format), target.filePath());
-    if (!error.isEmpty())
-        return fail(io, QStringLiteral("cannot write ") + target.filePath() + QStringLiteral(": ") + error);
-    io.out += QStringLiteral("written: %1 entries into %2\n").arg(combined.DayCount()).arg(target.filePath()).toUtf8();
+    switch (result.end) {
+        case ExportResult::End::Written:
+            break;
+        case ExportResult::End::ReadFailed:
+            try {
+                std::rethrow_exception(result.failure);
+            } catch (const std::exception& e) {
+                return fail(io, QStringLiteral("entry ") + result.failedKey + QStringLiteral(": ")
+                                    + QString::fromUtf8(e.what()) + QStringLiteral("; nothing written"));
+            } catch (...) {
+                return fail(
+                    io, QStringLiteral("entry ") + result.failedKey + QStringLiteral(": unreadable; nothing written"));
+            }
+        case ExportResult::End::NoText:
+        case ExportResult::End::Stopped:
+            return fail(io, QStringLiteral("no entries with text in the range; nothing written"));
+        case ExportResult::End::WriteFailed:
+            return fail(io, QStringLiteral("cannot write ") + target.filePath() + QStringLiteral(": ") + result.error);
+    }
+    io.out += QStringLiteral("written: %1 entries into %2\n").arg(result.days).arg(target.filePath()).toUtf8();
     return 0;
 }
 

@@ -1,13 +1,19 @@
 // Export Entries on a journal with one enciphered entry of about 2,000
 // characters for every day of a year: the days of a month and of the year
 // read, deciphered and put under their titles, then written as each format.
+// And a PDF of one to four years both ways: laid out as one document before
+// its first page is printed (the baseline), and a stretch of days at a time.
 #include "../DailyJournal.h"
 #include "print/core/CombinedDays.h"
+#include "print/core/DayExport.h"
 #include "print/core/DayRange.h"
+#include "print/core/PrintedDocument.h"
 #include "storage/SearchReader.h"
 #include "storage/Connection.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -78,6 +84,73 @@ BENCHMARK(BM_WriteFile)
                    {int(ExportFormat::Pdf), int(ExportFormat::Html), int(ExportFormat::Rtf), int(ExportFormat::Text)}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+bench::DailyJournal& years()
+{
+    static bench::DailyJournal j(QDate(kYear - 3, 1, 1), QDate(kYear, 12, 31), 2022);
+    return j;
+}
+
+std::vector<QString> keysOfYears(TSearchReader& reader, int count)
+{
+    return EntryKeysInRange(reader, {QDate(kYear - count + 1, 1, 1), QDate(kYear, 12, 31)});
+}
+
+// The baseline: every day read into one document, laid out whole, then printed.
+void BM_PdfOneDocument(benchmark::State& state)
+{
+    Connection c;
+    c.open(years().db, true);
+    TSearchReader reader(c);
+    const std::vector<QString> keys = keysOfYears(reader, int(state.range(0)));
+    QTemporaryDir out;
+    int pages = 0;
+    double firstPage = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TCombinedDays combined;
+        AddStoredDays(combined, reader, years().key, keys, nullptr);
+        const QString error = combined.WriteFile(ExportFormat::Pdf, out.filePath("days.pdf"), [&](int done, int total) {
+            if (done == 1)
+                firstPage = double(clock.elapsed());
+            pages = total;
+        });
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["pages"] = pages;
+    state.counters["first_page_ms"] = firstPage;
+}
+BENCHMARK(BM_PdfOneDocument)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// What Export Entries does: read, laid out and printed a stretch of days at a time.
+void BM_PdfStretches(benchmark::State& state)
+{
+    Connection c;
+    c.open(years().db, true);
+    TSearchReader reader(c);
+    const std::vector<QString> keys = keysOfYears(reader, int(state.range(0)));
+    QTemporaryDir out;
+    int pages = 0;
+    double firstPage = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const ExportResult r = ExportDays(reader, years().key, keys, ExportFormat::Pdf, out.filePath("days.pdf"),
+                                          [&](const ExportStep& s) {
+                                              if (s.phase == ExportPhase::Printing && s.pages == 1)
+                                                  firstPage = double(clock.elapsed());
+                                              return true;
+                                          });
+        if (r.end != ExportResult::End::Written)
+            state.SkipWithError("not written");
+        pages = r.pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["first_page_ms"] = firstPage;
+}
+BENCHMARK(BM_PdfStretches)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

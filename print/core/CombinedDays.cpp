@@ -122,6 +122,7 @@ bool TCombinedDays::AddDay(const QString& dateKey, const QByteArray& richText)
         c.insertBlock(QTextBlockFormat(), spacer);
         c.insertBlock(QTextBlockFormat(), spacer);
     }
+    titles_.push_back(c.position());
     c.insertFragment(QTextDocumentFragment(&day));
     if (days_ == 0)
         firstKey_ = dateKey;

@@ -44,6 +44,8 @@ public:
     // title. A day without any text or picture is left out (false).
     bool AddDay(const QString& dateKey, const QByteArray& richText);
     int DayCount() const { return days_; }
+    // Where day `index` (from 0, in the order added) starts: its title paragraph.
+    int TitlePosition(int index) const { return titles_[size_t(index)]; }
     QTextDocument& document() const { return *doc_; }
     // The days it holds, for the title of a file: "January 5, 2009" or
     // "January 5, 2009 - March 1, 2009"; empty without days.
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<QTextDocument> doc_;
     int days_ = 0;
     int pictures_ = 0;
+    std::vector<int> titles_;
     QString firstKey_, lastKey_;
 };
 

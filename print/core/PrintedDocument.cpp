@@ -10,6 +10,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qlr {
 
@@ -89,14 +90,36 @@ QRectF PrintableRect(const QPrinter& printer)
     return toLayout(printer.pageLayout().paintRect(QPageLayout::Point));
 }
 
-void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer)
+void SetPrintMargins(QPrinter* printer)
 {
     printer->setFullPage(false);
     QPageLayout page = printer->pageLayout();
     page.setUnits(QPageLayout::Point);
     page.setMargins(PrintMargins(page.minimumMargins()));
     printer->setPageLayout(page);
+}
 
+void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer)
+{
+    SetPrintMargins(printer);
+    LayOutOnPages(doc, PrintableRect(*printer).size());
+    SettlePageLayout(doc);
+}
+
+void SettlePageLayout(QTextDocument* doc)
+{
+    doc->pageCount();
+    // Any change of the first paragraph has the layout go over the whole
+    // document again from the top, now in one pass.
+    constexpr int mark = QTextFormat::UserProperty;
+    QTextCursor c(doc);
+    QTextBlockFormat touched;
+    touched.setProperty(mark, !c.blockFormat().boolProperty(mark));
+    c.mergeBlockFormat(touched);
+}
+
+void LayOutOnPages(QTextDocument* doc, const QSizeF& printable)
+{
     doc->documentLayout()->setPaintDevice(layoutDevice());
     // Unhinted widths, so that lines scale to any resolution unchanged.
     QTextOption option = doc->defaultTextOption();
@@ -104,13 +127,18 @@ void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer)
     doc->setDefaultTextOption(option);
     // The page margins take the place of the document's own.
     doc->setDocumentMargin(0);
-    doc->setPageSize(PrintableRect(*printer).size());
+    doc->setPageSize(printable);
+}
+
+qreal PagePitch(const QTextDocument* doc)
+{
+    return std::trunc(doc->pageSize().height() * 64) / 64;
 }
 
 void PaintPage(QPainter& painter, QTextDocument* doc, int index)
 {
-    const QSizeF size = doc->pageSize();
-    const QRectF page(0, index * size.height(), size.width(), size.height());
+    const qreal pitch = PagePitch(doc);
+    const QRectF page(0, index * pitch, doc->pageSize().width(), pitch);
     painter.save();
     painter.translate(0, -page.top());
     painter.setClipRect(page, Qt::IntersectClip);

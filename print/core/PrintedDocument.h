@@ -42,9 +42,28 @@ inline constexpr int kLayoutDpi = 96;
 QSizeF PaperSize(const QPrinter& printer);
 QRectF PrintableRect(const QPrinter& printer);
 
+// Gives the printer its margins (PrintMargins of its own minimum ones).
+void SetPrintMargins(QPrinter* printer);
+
+// Lays the document out on pages of `printable` layout pixels, measured at
+// the layout resolution with unhinted widths and without a document margin.
+void LayOutOnPages(QTextDocument* doc, const QSizeF& printable);
+
+// Finishes the page layout in one pass from the top. Qt lays a long document
+// out in steps, and a step that resumes in the last 1/128 of a page can let
+// the next line straddle the page's end; a pass over the whole, which moves
+// the laid-out lines without breaking them anew, puts every line on a page.
+void SettlePageLayout(QTextDocument* doc);
+
 // Gives the printer its margins and lays the document out on pages the size
-// of the printer's printable area.
+// of the printer's printable area, settled.
 void LayOutOnPrinter(QTextDocument* doc, QPrinter* printer);
+
+// How far apart the layout starts its pages: it keeps positions in 1/64
+// pixel and cuts the page height down to that, so on a long document the
+// pages drift away from multiples of the height itself (by a line's height
+// after a thousand pages).
+qreal PagePitch(const QTextDocument* doc);
 
 // Draws page `index` (from 0) of a laid-out document with the painter's
 // origin at the page's printable top-left, in layout pixels.

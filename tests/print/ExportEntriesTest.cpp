@@ -9,12 +9,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 #include "TestWaits.h"
 
@@ -252,4 +258,68 @@ TEST_F(ExportEntriesDialog, OpenTextsAreSavedFirstAndAFailureIsNamed)
     EXPECT_EQ(messages.last().caption, kExportErrorCaption);
     EXPECT_TRUE(messages.last().text.contains(KeyToLongDate("20240205"))) << messages.last().text.toStdString();
     EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(ExportEntriesDialog, TheWindowAnswersDuringTheExportAndEscStopsItWithoutAFile)
+{
+    for (int day = 1; day <= 20; ++day)
+        entry(DateToKey(QDate(2024, 2, day)), test::Rtf("A day of February"));
+    const QString path = dir.filePath("feb.pdf");
+    // The export's thread holds in its layout until the test lets it go on.
+    std::atomic<bool> layingOut{false};
+    std::promise<void> goOn;
+    const std::shared_future<void> released = goOn.get_future().share();
+    form->runJob = [&](const ExportJob& job, const ExportReport& report) {
+        return RunExportJob(job, [&](const ExportStep& step) {
+            // Told to the window first, as the export tells it.
+            const bool goesOn = report(step);
+            if (step.phase == ExportPhase::LayingOut && !layingOut.exchange(true))
+                released.wait();
+            return goesOn && report(step);
+        });
+    };
+    auto unfinished = [&] { return QDir(dir.path()).entryList({".feb.pdf.unfinished-*"}, QDir::Files | QDir::Hidden); };
+    bool watched = false;
+    form->beforeExport = [&](const DayRange&) {
+        // Runs once the dialog has closed, while the export waits on its thread.
+        QTimer::singleShot(0, form.get(), [&] {
+            // The thread goes on however the checks end.
+            const auto letGo = qScopeGuard([&] { goOn.set_value(); });
+            ASSERT_TRUE(test::WaitUntil([&] { return layingOut.load(); }));
+            QProgressDialog* progress = nullptr;
+            // The window goes on answering: the progress window comes up and
+            // follows the thread into its layout.
+            ASSERT_TRUE(test::WaitUntil([&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == "ExportProgress" && w->isVisible())
+                        progress = qobject_cast<QProgressDialog*>(w);
+                return progress && progress->labelText().startsWith("Laying out the pages");
+            })) << (progress ? progress->labelText().toStdString() : std::string("no progress window"));
+            EXPECT_EQ(unfinished().size(), 1) << "the PDF is begun beside its target";
+            ASSERT_TRUE(QTest::qWaitForWindowActive(progress, test::kHangGuardMs)) << "it takes the keys";
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : progress, Qt::Key_Escape);
+            watched = true;
+        });
+        return true;
+    };
+    const auto outcome = execute(QDate(2024, 2, 1), [&] {
+        form->FileEdit->setText(path);
+        form->OkButton->click();
+    });
+    EXPECT_TRUE(watched);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.status, "Export cancelled: nothing was written.");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(unfinished(), QStringList()) << "no unfinished file is left";
+
+    // Let through, the same export writes the file.
+    form->runJob = RunExportJob;
+    form->beforeExport = nullptr;
+    const auto written = execute(QDate(2024, 2, 1), [&] {
+        form->FileEdit->setText(path);
+        form->OkButton->click();
+    });
+    EXPECT_TRUE(written.written);
+    EXPECT_EQ(written.days, 20);
+    EXPECT_TRUE(QFile::exists(path));
 }
