@@ -160,6 +160,35 @@ void BM_SearchTwentyYearsStrongForm(benchmark::State& state)
 }
 BENCHMARK(BM_SearchTwentyYearsStrongForm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// Every row listed, however many: the work itself is measured, not the limit.
+constexpr SearchLimits kEveryRow{size_t(-1), size_t(-1)};
+
+// A word found in every record: most paragraphs hold a hit, and the listing
+// is the bulk of the work.
+void BM_SearchCommonWord(benchmark::State& state)
+{
+    BenchJournal& j = Journal();
+    SearchOptions o;
+    o.text = QStringLiteral("rain");
+    o.range = SearchRange::All;
+    size_t rows = 0;
+    bool stopped = false;
+    for (auto _ : state) {
+        Connection c;
+        c.open(j.db, true);
+        TSearchReader reader(c);
+        TJournalSearch search(reader, j.key, o, kToday, kEveryRow);
+        search.setThreads(int(state.range(0)));
+        rows = search.Run().size();
+        stopped = search.stoppedAtLimit();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["stopped_at_limit"] = stopped;
+}
+// The argument: threads searching records side by side.
+BENCHMARK(BM_SearchCommonWord)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_GrepPlainTexts(benchmark::State& state)
 {
     BenchJournal& j = Journal();
@@ -172,6 +201,18 @@ void BM_GrepPlainTexts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GrepPlainTexts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Every line holding the common word, as grep lists them.
+void BM_GrepCommonWord(benchmark::State& state)
+{
+    BenchJournal& j = Journal();
+    const QByteArray cmd = "grep -rniF rain '" + j.plainDir.toUtf8() + "' > /dev/null";
+    for (auto _ : state) {
+        const int rc = std::system(cmd.constData());
+        benchmark::DoNotOptimize(rc);
+    }
+}
+BENCHMARK(BM_GrepCommonWord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
