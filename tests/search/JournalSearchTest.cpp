@@ -239,7 +239,9 @@ TEST_F(JournalSearch, ShortcutListsTheSameRowsOverAGeneratedJournal)
                                     "delta's",    "epsilon5", "zeta",
                                     "eta",        "Theta",    QString::fromUtf8("\xc3\xa9t\xc3\xa9"),
                                     "iota-kappa", "lambda",   "MU",
-                                    "of"};
+                                    "of",
+                                    // wider than a line: broken anywhere
+                                    QString("Volcano").repeated(24)};
     QRandomGenerator rng(42);
     auto words = [&](int n) {
         QString s;
@@ -279,7 +281,8 @@ TEST_F(JournalSearch, ShortcutListsTheSameRowsOverAGeneratedJournal)
     }
     int rowsSeen = 0;
     expectShortcutKeepsEveryRow({"alpha", "alpha beta", "\"zeta eta\"", "eta", "delta", "mu, theta", "of gamma",
-                                 QString::fromUtf8("\xc3\xa9t\xc3\xa9 kappa"), "epsilon", "Beta"},
+                                 QString::fromUtf8("\xc3\xa9t\xc3\xa9 kappa"), "epsilon", "Beta", "volcano",
+                                 "\"ovolc\""},
                                 &rowsSeen);
     EXPECT_GT(rowsSeen, 1000);
 }
