@@ -344,8 +344,8 @@ struct TJournalSearch::Record {
     SearchHitKind kind = SearchHitKind::Entry;
     QString key;
     QString category;
-    QByteArray text;    // stored form, or the rich text itself when `rich`
-    bool rich = false;  // open with unsaved changes
+    QByteArray text;       // stored form, or the rich text itself when `rich`
+    bool rich = false;     // open with unsaved changes
     bool skipped = false;  // before the cut-off: counted, not searched
     int documentNumber = 0;
     std::vector<SearchHit> rows;
@@ -369,9 +369,9 @@ void TJournalSearch::search(Record& r) const
         QTextDocument doc;
         if (!rich.isEmpty())
             rtf::ReadRtf(rich, &doc);
-        r.rows = state_.HitsOf(shortcut_ ? SearchLinesHolding(doc, state_.terms(), state_.caseSensitive())
-                                         : SearchLinesOf(doc),
-                               r.kind, r.key, r.category);
+        r.rows = state_.HitsOf(
+            shortcut_ ? SearchLinesHolding(doc, state_.terms(), state_.caseSensitive()) : SearchLinesOf(doc), r.kind,
+            r.key, r.category);
     } catch (...) {
         r.failure = std::current_exception();
     }
@@ -427,8 +427,8 @@ size_t TJournalSearch::walk(const Sink& sink, std::vector<SearchHit>* all)
             r.category = d.category;
             r.documentNumber = int(i - keys.size()) + 1;
         }
-        const auto found = open.constFind(QString::number(int(r.kind)) + QLatin1Char('\n') + r.key
-                                          + QLatin1Char('\n') + r.category);
+        const auto found =
+            open.constFind(QString::number(int(r.kind)) + QLatin1Char('\n') + r.key + QLatin1Char('\n') + r.category);
         if (found != open.constEnd()) {
             r.text = *found;
             r.rich = true;

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFolderFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -74,6 +75,7 @@ protected:
         search(s).SearchAction->trigger();
         search(s).SearchComboBox->setEditText(text);
         search(s).OkButton->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return !search(s).isSearching(); }));
     }
 
     FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(21, 30))};
@@ -144,7 +146,7 @@ TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
     for (int c : {0, 1, 2, 3, 9, 10})
         EXPECT_TRUE(grid->isColumnHidden(c)) << c;
     EXPECT_EQ(grid->columnWidth(8), 600);
-    EXPECT_EQ(grid->horizontalHeaderItem(8)->text(), "Matching Excerpt");
+    EXPECT_EQ(grid->model()->headerData(8, Qt::Horizontal).toString(), "Matching Excerpt");
 
     // The second row of a record opens the same day with its own match selected.
     grid->setCurrentCell(1, 8);
