@@ -313,17 +313,17 @@ void TSearchForm::OkButtonClick()
             search.setStopFlag(&run->stop);
             TJournalSearch::Sink sink;
             sink.started = [&run](int records) { run->total = records; };
-            sink.recordVisited = [&run, &hook] {
+            sink.recordVisited = [&run] { ++run->visited; };
+            sink.documentVisited = [&run](int n) { run->documentNumber = n; };
+            sink.hitsFound = [&run, &hook](const std::vector<SearchHit>& rows, int hits, int records) {
+                {
+                    std::lock_guard<std::mutex> hold(run->lock);
+                    run->pending.insert(run->pending.end(), rows.begin(), rows.end());
+                    run->hits = hits;
+                    run->records = records;
+                }
                 if (hook)
                     hook();
-                ++run->visited;
-            };
-            sink.documentVisited = [&run](int n) { run->documentNumber = n; };
-            sink.hitsFound = [&run](const std::vector<SearchHit>& rows, int hits, int records) {
-                std::lock_guard<std::mutex> hold(run->lock);
-                run->pending.insert(run->pending.end(), rows.begin(), rows.end());
-                run->hits = hits;
-                run->records = records;
             };
             search.Stream(sink);
             std::lock_guard<std::mutex> hold(run->lock);
@@ -368,7 +368,7 @@ void TSearchForm::takeRows()
         run.shownDocument = document;
         hooks_.statusText(QStringLiteral("Searching...  [") + QString::number(document) + QStringLiteral("]"));
     }
-    if (batch.empty() || hits == run.shownHits)
+    if (batch.empty())
         return;
     results_.hits()->append(batch);
     run.shownHits = hits;

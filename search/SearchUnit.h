@@ -74,8 +74,8 @@ public:
     // Ends a running search after the records listed so far; its rows stay.
     void StopSearch();
     SearchOptions options() const;
-    // Called on the search's own thread before each record is listed: lets a
-    // test hold a search while it runs.
+    // Called on the search's own thread after each record's rows are listed:
+    // lets a test hold a search while it runs.
     void setRecordHook(std::function<void()> hook) { recordHook_ = std::move(hook); }
 
     struct Run;

@@ -517,6 +517,11 @@ size_t TJournalSearch::walk(const Sink& sink, std::vector<SearchHit>* all)
                 sink.documentVisited(front.documentNumber);
             if (sink.recordVisited)
                 sink.recordVisited();
+            // A stop asked for while the record was on its way lists no more.
+            if (stop_ && stop_->load()) {
+                stoppedByRequest_ = true;
+                break;
+            }
             if (front.failure)
                 std::rethrow_exception(front.failure);
             std::vector<SearchHit> rows;
