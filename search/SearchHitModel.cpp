@@ -2,6 +2,11 @@
 
 namespace qlr {
 
+namespace {
+// The size of one block of excerpts; a row's excerpt never spans two blocks.
+constexpr qsizetype kBlockBytes = qsizetype(1) << 20;
+}  // namespace
+
 TSearchHitModel::TSearchHitModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TSearchHitModel::clear()
@@ -9,6 +14,7 @@ void TSearchHitModel::clear()
     beginResetModel();
     std::vector<Row>().swap(rows_);
     std::vector<Record>().swap(records_);
+    std::vector<QByteArray>().swap(excerpts_);
     endResetModel();
 }
 
@@ -20,7 +26,12 @@ void TSearchHitModel::add(const SearchHit& h)
     if (first)
         records_.push_back({h.location, h.ordinal, h.type, h.entry, h.daysAgo});
     Row r;
-    r.excerpt = h.excerpt.toUtf8();
+    const QByteArray excerpt = h.excerpt.toUtf8().left(0xffff);
+    if (excerpts_.empty() || excerpts_.back().size() + excerpt.size() > kBlockBytes)
+        excerpts_.emplace_back();
+    r.excerptAt = quint32(excerpts_.size() - 1) << 20 | quint32(excerpts_.back().size());
+    r.excerptBytes = quint16(excerpt.size());
+    excerpts_.back().append(excerpt);
     r.record = int(records_.size()) - 1;
     r.textOffset = h.textOffset.toInt();
     r.start = quint16(h.start.toUInt());
@@ -48,6 +59,7 @@ void TSearchHitModel::replace(const std::vector<SearchHit>& hits)
     beginResetModel();
     std::vector<Row>().swap(rows_);
     std::vector<Record>().swap(records_);
+    std::vector<QByteArray>().swap(excerpts_);
     rows_.reserve(hits.size());
     for (const SearchHit& h : hits)
         add(h);
@@ -78,7 +90,8 @@ QString TSearchHitModel::cell(int row, int column) const
         case DaysAgo:
             return r.first ? rec.daysAgo : QString();
         case Excerpt:
-            return QString::fromUtf8(r.excerpt);
+            return QString::fromUtf8(excerpts_[r.excerptAt >> 20].constData() + (r.excerptAt & 0xfffff),
+                                     r.excerptBytes);
         case TextOffset:
             return QString::number(r.textOffset);
         case Unused:
@@ -98,8 +111,8 @@ std::optional<SearchHitKind> TSearchHitModel::kind(int row) const
 size_t TSearchHitModel::bytes() const
 {
     size_t n = rows_.capacity() * sizeof(Row) + records_.capacity() * sizeof(Record);
-    for (const Row& r : rows_)
-        n += size_t(r.excerpt.capacity());
+    for (const QByteArray& b : excerpts_)
+        n += size_t(b.capacity());
     return n;
 }
 

@@ -48,7 +48,10 @@ private:
         QString daysAgo;
     };
     struct Row {
-        QByteArray excerpt;  // UTF-8: half the memory of the text for most journals
+        // The excerpt in UTF-8 (half the memory of the text for most
+        // journals), in the shared block of excerpts.
+        quint32 excerptAt = 0;
+        quint16 excerptBytes = 0;
         int record = 0;
         int textOffset = 0;
         quint16 start = 0;
@@ -61,6 +64,8 @@ private:
 
     std::vector<Row> rows_;
     std::vector<Record> records_;
+    // Every excerpt one after another: a row costs its text and a few numbers.
+    std::vector<QByteArray> excerpts_;  // blocks of kBlockBytes, never moved once full
 };
 
 }  // namespace qlr
