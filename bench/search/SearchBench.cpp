@@ -47,13 +47,15 @@ void BM_SearchTwentyYears(benchmark::State& state)
         c.open(j.db, true);
         TSearchReader reader(c);
         TJournalSearch search(reader, j.key, o, kToday);
+        search.setThreads(int(state.range(0)));
         rows = search.Run().size();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
     state.counters["records_with_both"] = j.withBoth;
 }
-BENCHMARK(BM_SearchTwentyYears)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// The argument: threads searching records side by side.
+BENCHMARK(BM_SearchTwentyYears)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The same search over the same journal in the strong form (a user's password).
 void BM_SearchTwentyYearsStrongForm(benchmark::State& state)
