@@ -33,6 +33,30 @@ bool isAsciiLetter(QChar c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
 
+// Whether AsciiUpper(text) holds `term` (given in that case), without making
+// the upper-case copy: a search tests every record's whole text so.
+bool HoldsInAsciiUpper(QStringView text, QStringView term)
+{
+    const qsizetype n = term.size();
+    if (n == 0)
+        return true;
+    auto upper = [](char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - ('a' - 'A')) : c; };
+    const char16_t* t = text.utf16();
+    const char16_t* u = term.utf16();
+    const char16_t first = u[0];
+    const char16_t firstLower = first >= 'A' && first <= 'Z' ? char16_t(first + ('a' - 'A')) : first;
+    for (qsizetype i = 0, last = text.size() - n; i <= last; ++i) {
+        if (t[i] != first && t[i] != firstLower)
+            continue;
+        qsizetype k = 1;
+        while (k < n && upper(t[i + k]) == u[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QString AsciiUpper(QString text)
@@ -150,10 +174,10 @@ std::vector<SearchLine> SearchLinesHolding(QTextDocument& doc, const QStringList
     // can stay hidden: the layout passes over hidden paragraphs.
     bool any = false;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        const QString text = caseSensitive ? b.text() : AsciiUpper(b.text());
+        const QString text = b.text();
         bool holds = false;
         for (const QString& t : terms)
-            if (text.contains(t)) {
+            if (caseSensitive ? text.contains(t) : HoldsInAsciiUpper(text, t)) {
                 holds = true;
                 break;
             }
@@ -225,9 +249,8 @@ bool TRecordSearch::MayHoldEveryTerm(const QString& plainText) const
 {
     if (terms_.isEmpty())
         return false;
-    const QString text = compared(plainText);
     for (const QString& t : terms_)
-        if (!text.contains(t))
+        if (!(caseSensitive_ ? plainText.contains(t) : HoldsInAsciiUpper(plainText, t)))
             return false;
     return true;
 }
