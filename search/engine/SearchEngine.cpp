@@ -432,6 +432,8 @@ size_t TJournalSearch::walk(const Sink& sink, std::vector<SearchHit>* all)
     const qint64 cutOff = SearchCutOffKey(today_, options_.range);
     const size_t total = keys.size() + docs.size();
     size_t nextToRead = 0;
+    // Its statements end with the walk, before anyone may close the connection.
+    TSearchReader::StoredTexts stored = reader_.storedTexts();
     // Reads the next record in the visiting order (the reader is not shared
     // between threads: only this one reads).
     auto read = [&](Record& r) {
@@ -456,8 +458,8 @@ size_t TJournalSearch::walk(const Sink& sink, std::vector<SearchHit>* all)
             r.text = *found;
             r.rich = true;
         } else {
-            r.text = r.kind == SearchHitKind::Entry ? reader_.EntryText(r.key)
-                                                    : reader_.DocumentText(docs[i - keys.size()].rowId);
+            r.text =
+                r.kind == SearchHitKind::Entry ? stored.entry(r.key) : stored.document(docs[i - keys.size()].rowId);
         }
     };
 
