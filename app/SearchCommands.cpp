@@ -10,6 +10,9 @@
 #include "app/Sounds.h"
 #include "app/StatusBarClock.h"
 #include "editors/BaseEditorUnit.h"
+#include "editors/CustomPageControl.h"
+#include "editors/DayEditorUnit.h"
+#include "editors/DocumentEditorUnit.h"
 #include "editors/EditorWorkspace.h"
 #include "editors/RichEdit.h"
 #include "panels/CalendarEntriesUnit.h"
@@ -74,7 +77,23 @@ TSearchCommands::TSearchCommands(TMainForm& window, TDataModule1& data, Settings
         return e ? e->RichEdit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(' '))
                  : QString();
     };
+    form.openTexts = [&workspace] {
+        // A record open with changes is searched as the user sees it, not as stored.
+        std::vector<TJournalSearch::OpenText> texts;
+        for (const TCustomPageControl* tab : workspace.tabs()) {
+            auto* editor =
+                tab->Page ? tab->Page->findChild<TBaseEditorFrame*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+            if (!editor || !editor->fbIsModified())
+                continue;
+            if (auto* day = qobject_cast<TDayEditorFrame*>(editor))
+                texts.push_back({SearchHitKind::Entry, day->DateKey, {}, day->richText()});
+            else if (auto* doc = qobject_cast<TDocumentEditorFrame*>(editor))
+                texts.push_back({SearchHitKind::Document, doc->DocumentName, doc->DocumentCategory, doc->richText()});
+        }
+        return texts;
+    };
     searchForm_->setHooks(std::move(form));
+    connect(searchResults_, &TSearchResultsPanel::stopRequested, searchForm_, &TSearchForm::StopSearch);
     onThisDay_ = new TOnThisDayCommand(data, *searchResults_, &window);
     TOnThisDayCommand::Hooks onThisDay;
     onThisDay.statusText = [&status](const QString& text) { status.ShowStatusMessage(text); };

@@ -84,8 +84,7 @@ bool TOnThisDayCommand::list(bool quiet)
         results_.setPanelHeight(TSearchResultsPanel::kRestoredHeight);
     TSearchStringGrid* grid = results_.SearchStringGrid;
     grid->Reset();
-    for (const SearchHit& h : rows)
-        grid->AddHit(h);
+    results_.hits()->replace(rows);
     results_.SearchResultsLabel2->setText(kCaption + QStringLiteral("  [") + MonthAndDay(today) + QStringLiteral("]  (")
                                           + EntriesText(rows.size()) + QStringLiteral(" found)"));
     status(kCaption + QStringLiteral(": ") + EntriesText(rows.size()) + QStringLiteral(" from earlier years."));

@@ -80,9 +80,10 @@ public:
 
 }  // namespace
 
-TSearchStringGrid::TSearchStringGrid(QWidget* parent) : QTableWidget(parent)
+TSearchStringGrid::TSearchStringGrid(TSearchHitModel* hits, QWidget* parent) : QTableView(parent), hits_(hits)
 {
     setObjectName(QStringLiteral("SearchStringGrid"));
+    setModel(hits_);
     setFrameShape(QFrame::NoFrame);
     setFont(QFont(QStringLiteral("Arial"), 9));
     setShowGrid(true);
@@ -90,6 +91,8 @@ TSearchStringGrid::TSearchStringGrid(QWidget* parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    // Every row is as high and every column as wide as set: the view never
+    // measures the rows, however many there are.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(18);
@@ -104,52 +107,37 @@ TSearchStringGrid::TSearchStringGrid(QWidget* parent) : QTableWidget(parent)
 
 void TSearchStringGrid::Reset()
 {
-    clear();
-    setColumnCount(11);
-    setRowCount(1);
-    setHorizontalHeaderLabels({QStringLiteral("Location"), QStringLiteral("Start"), QStringLiteral("Length"),
-                               QStringLiteral("Color"), QString(), QStringLiteral("Type"), QStringLiteral("Entry"),
-                               QStringLiteral("Days Ago"), QStringLiteral("Matching Excerpt"), QStringLiteral("Start"),
-                               QStringLiteral("Length")});
     const int widths[] = {0, 0, 0, 0, 30, 130, 200, 70, 600, 0, 0};
-    for (int c = 0; c < 11; ++c) {
+    for (int c = 0; c < TSearchHitModel::Columns; ++c) {
         setColumnHidden(c, widths[c] == 0);
         if (widths[c] > 0)
             setColumnWidth(c, widths[c]);
     }
+    set_ = true;
     clearSelection();
-    setCurrentCell(-1, -1);
+    setCurrentIndex({});
     show();
 }
 
-QString TSearchStringGrid::cell(int row, int column) const
+void TSearchStringGrid::ShowOnce()
 {
-    const QTableWidgetItem* it = item(row, column);
-    return it ? it->text() : QString();
+    if (!set_)
+        Reset();
+    show();
 }
 
-std::optional<SearchHitKind> TSearchStringGrid::kind(int row) const
+void TSearchStringGrid::setCurrentCell(int row, int column)
 {
-    const QTableWidgetItem* it = item(row, Location);
-    if (!it || it->text().isEmpty())
-        return std::nullopt;
-    return SearchHitKind(it->data(kKindRole).toInt());
-}
-
-void TSearchStringGrid::AddHit(const SearchHit& h)
-{
-    const int row = rowCount() - 1;
-    const QString values[] = {h.location, h.start,   h.length,  h.color,      h.ordinal, h.type,
-                              h.entry,    h.daysAgo, h.excerpt, h.textOffset, QString()};
-    for (int c = 0; c < 11; ++c)
-        setItem(row, c, new QTableWidgetItem(values[c]));
-    item(row, Location)->setData(kKindRole, int(h.kind));
-    setRowCount(row + 2);
+    if (row < 0 || column < 0) {
+        setCurrentIndex({});
+        return;
+    }
+    setCurrentIndex(model()->index(row, column));
 }
 
 void TSearchStringGrid::mousePressEvent(QMouseEvent* event)
 {
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     emit gridMouseDown();
 }
 
@@ -159,20 +147,20 @@ void TSearchStringGrid::keyPressEvent(QKeyEvent* event)
         emit enterPressed();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void TSearchStringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     // A picked row scrolls into view up and down only; the columns stay put.
     const int x = horizontalScrollBar()->value();
-    QTableWidget::scrollTo(index, hint);
+    QTableView::scrollTo(index, hint);
     horizontalScrollBar()->setValue(x);
 }
 
 void TSearchStringGrid::keyReleaseEvent(QKeyEvent* event)
 {
-    QTableWidget::keyReleaseEvent(event);
+    QTableView::keyReleaseEvent(event);
     if (!event->isAutoRepeat())
         emit gridKeyUp();
 }
@@ -223,11 +211,17 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
                                   QStringLiteral("Minimize Search Results View Up"), QStyle::SP_ArrowUp);
     SearchCloseButton = button(QStringLiteral("SearchCloseButton"), QStringLiteral("Close Search Results View"),
                                QStyle::SP_TitleBarCloseButton);
+    SearchStopButton =
+        button(QStringLiteral("SearchStopButton"), QStringLiteral("Stop Searching"), QStyle::SP_BrowserStop);
+    SearchStopButton->hide();
+    row->addWidget(SearchStopButton);
+    row->addSpacing(4);
     row->addWidget(SearchMinSpeedButton);
     row->addWidget(SearchCloseButton);
     column->addWidget(SearchImage);
 
-    SearchStringGrid = new TSearchStringGrid(this);
+    hits_ = new TSearchHitModel(this);
+    SearchStringGrid = new TSearchStringGrid(hits_, this);
     column->addWidget(SearchStringGrid, 1);
     column->addStretch(0);
 
@@ -236,8 +230,9 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
         if (hooks_.hidePanel)
             hooks_.hidePanel();
     });
-    connect(SearchStringGrid, &QTableWidget::currentCellChanged, this,
-            [this](int currentRow, int, int, int) { selectedRow_ = currentRow; });
+    connect(SearchStopButton, &QToolButton::clicked, this, &TSearchResultsPanel::stopRequested);
+    connect(SearchStringGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { selectedRow_ = current.row(); });
     connect(SearchStringGrid, &TSearchStringGrid::gridMouseDown, this, &TSearchResultsPanel::SearchStringGridMouseDown);
     connect(SearchStringGrid, &TSearchStringGrid::gridKeyUp, this, &TSearchResultsPanel::SearchStringGridKeyUp);
     // Enter opens the hit and hands the keyboard to its editor.
@@ -251,6 +246,18 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
         if (TBaseEditorFrame* e = hooks_.activeEditor ? hooks_.activeEditor() : nullptr)
             e->RichEdit->setFocus();
     });
+}
+
+void TSearchResultsPanel::ShowHits(const std::vector<SearchHit>& hits, const QString& title)
+{
+    hits_->replace(hits);
+    SearchStringGrid->ShowOnce();
+    SearchResultsLabel2->setText(title);
+}
+
+void TSearchResultsPanel::setSearching(bool running)
+{
+    SearchStopButton->setVisible(running);
 }
 
 void TSearchResultsPanel::FocusAfterSearch()

@@ -2,9 +2,10 @@
 // The search results panel: a title strip over the grid of hits. Picking a
 // row opens its entry or document with the match selected.
 #include "ui/ElidedLabel.h"
+#include "search/SearchHitModel.h"
 #include "search/engine/SearchEngine.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 
 #include <functional>
@@ -18,25 +19,32 @@ namespace qlr {
 class ShadePaintBoxWidget;
 class TBaseEditorFrame;
 
-// The grid of hits: 11 columns, the last row always the empty one the next
-// hit fills, each excerpt drawn with its match in bold.
-class TSearchStringGrid : public QTableWidget {
+// The grid of hits: a view of the panel's TSearchHitModel, 11 columns, the
+// last row always the empty one the next hit fills, each excerpt drawn with
+// its match in bold.
+class TSearchStringGrid : public QTableView {
     Q_OBJECT
 public:
-    enum Column { Location, Start, Length, Color, Ordinal, Type, Entry, DaysAgo, Excerpt, TextOffset, Unused };
+    using Column = TSearchHitModel::Column;
+    static constexpr Column Location = TSearchHitModel::Location, Start = TSearchHitModel::Start,
+                            Length = TSearchHitModel::Length, Color = TSearchHitModel::Color,
+                            Ordinal = TSearchHitModel::Ordinal, Type = TSearchHitModel::Type,
+                            Entry = TSearchHitModel::Entry, DaysAgo = TSearchHitModel::DaysAgo,
+                            Excerpt = TSearchHitModel::Excerpt, TextOffset = TSearchHitModel::TextOffset;
 
-    explicit TSearchStringGrid(QWidget* parent = nullptr);
-    // The kind of a row's hit rides on its Location cell.
-    static constexpr int kKindRole = Qt::UserRole + 1;
+    TSearchStringGrid(TSearchHitModel* hits, QWidget* parent = nullptr);
 
-    // Header captions, widths and hidden columns; one empty row, nothing selected.
+    // Column widths and hidden columns as a search sets them; nothing selected; shown.
     void Reset();
-    // Fills the empty last row and appends a new empty one.
-    void AddHit(const SearchHit& hit);
-    int hitCount() const { return rowCount() - 1; }
-    QString cell(int row, int column) const;
+    // Shown with the search's columns if not shown yet, keeping what the user changed since.
+    void ShowOnce();
+    int hitCount() const { return hits_->hitCount(); }
+    int rowCount() const { return hits_->rowCount(); }
+    QString cell(int row, int column) const { return hits_->cell(row, column); }
     // What the row's hit opens; none for the empty last row.
-    std::optional<SearchHitKind> kind(int row) const;
+    std::optional<SearchHitKind> kind(int row) const { return hits_->kind(row); }
+    void setCurrentCell(int row, int column);
+    TSearchHitModel* hits() const { return hits_; }
 
 signals:
     void gridMouseDown();
@@ -48,6 +56,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+private:
+    TSearchHitModel* hits_;
+    bool set_ = false;
 };
 
 class TSearchResultsPanel : public QWidget {
@@ -71,6 +83,14 @@ public:
 
     explicit TSearchResultsPanel(QWidget* parent = nullptr);
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    // The rows of the grid.
+    TSearchHitModel* hits() const { return hits_; }
+    // Lists exactly these hits under this caption, replacing the rows at once
+    // (cheap enough to call on every key typed).
+    void ShowHits(const std::vector<SearchHit>& hits, const QString& title);
+    // While a search runs the title strip offers to stop it.
+    void setSearching(bool running);
     void setColours(const QColor& barBack, const QColor& barFont);
 
     // The height of the panel's place in the window (its splitter pane).
@@ -98,11 +118,15 @@ public:
     QLineEdit* QuickSearchEdit = nullptr;
     QToolButton* SearchMinSpeedButton = nullptr;
     QToolButton* SearchCloseButton = nullptr;
+    QToolButton* SearchStopButton = nullptr;  // "Stop Searching", while a search runs
     TSearchStringGrid* SearchStringGrid = nullptr;
 
     void SearchMinSpeedButtonClick();
     void SearchStringGridMouseDown();
     void SearchStringGridKeyUp();
+
+signals:
+    void stopRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +137,7 @@ private:
     void followHeight();
 
     Hooks hooks_;
+    TSearchHitModel* hits_ = nullptr;
     int selectedRow_ = -1;
     int lastOpenedRow_ = -1;
 };

@@ -7,6 +7,7 @@
 #include "storage/DatabaseUnit.h"
 #include "storage/EntryCipher.h"
 #include "storage/Failures.h"
+#include "storage/Connection.h"
 #include "storage/SearchReader.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,9 +23,34 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <mutex>
+
 namespace qlr {
+
+// What the search's thread and the window share while a search runs.
+struct TSearchForm::Run {
+    QString text;
+    std::atomic<bool> stop{false};
+    std::atomic<int> total{0};
+    std::atomic<int> visited{0};
+    std::atomic<int> documentNumber{0};
+    std::mutex lock;
+    // Guarded by lock: rows found and not yet in the grid, the counts, the end.
+    std::vector<SearchHit> pending;
+    int hits = 0;
+    int records = 0;
+    bool finished = false;
+    bool stoppedAtLimit = false;
+    bool stoppedByRequest = false;
+    QString failure;
+    // The window's own: what it has shown.
+    int shownDocument = 0;
+    int shownHits = 0;
+};
 
 TSearchForm::TSearchForm(TDataModule1& data, Settings& settings, TSearchResultsPanel& results, QProgressBar* progress,
                          QWidget* parent)
@@ -142,6 +168,15 @@ TSearchForm::TSearchForm(TDataModule1& data, Settings& settings, TSearchResultsP
     paintTitle();
 }
 
+TSearchForm::~TSearchForm()
+{
+    if (thread_) {
+        run_->stop = true;
+        thread_->wait();
+        delete thread_;
+    }
+}
+
 void TSearchForm::paintTitle()
 {
     QPalette p = TitleLabel->palette();
@@ -240,78 +275,163 @@ void TSearchForm::OkButtonClick()
     SearchComboBox->lineEdit()->selectAll();
     hide();
 
-    TSearchStringGrid* grid = results_.SearchStringGrid;
-    grid->Reset();
+    // The last search's rows and their memory go before this one's come.
+    results_.hits()->clear();
+    results_.SearchStringGrid->Reset();
     results_.SearchResultsLabel2->setText(QStringLiteral("Search Results [") + text
                                           + QStringLiteral("] (0 excerpts found)"));
-    auto status = [this](const QString& s) {
-        if (hooks_.statusText)
-            hooks_.statusText(s);
-    };
-    status(QStringLiteral("Searching for [") + text + QStringLiteral("] "));
-
+    if (hooks_.statusText)
+        hooks_.statusText(QStringLiteral("Searching for [") + text + QStringLiteral("] "));
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    QElapsedTimer sincePaint;
-    sincePaint.start();
-    // The window repaints and takes input now and then, not after every record.
-    auto keepAlive = [&sincePaint](bool now) {
-        if (now || sincePaint.elapsed() >= 40) {
-            QApplication::processEvents();
-            sincePaint.restart();
-        }
-    };
-    TJournalSearch::Sink sink;
-    sink.started = [this, &keepAlive](int records) {
-        if (progress_) {
-            progress_->setRange(0, std::max(records, 1));
-            progress_->setValue(0);
-            progress_->show();
-        }
-        keepAlive(true);
-    };
-    sink.recordVisited = [this, &keepAlive] {
-        if (progress_)
-            progress_->setValue(progress_->value() + 1);
-        keepAlive(false);
-    };
-    sink.documentVisited = [&status](int n) {
-        status(QStringLiteral("Searching...  [") + QString::number(n) + QStringLiteral("]"));
-    };
-    sink.hitsFound = [this, grid, &text, &keepAlive](const std::vector<SearchHit>& rows, int hits, int records) {
-        for (const SearchHit& h : rows)
-            grid->AddHit(h);
-        results_.SearchResultsLabel2->setText(QStringLiteral("Search Results  [") + text + QStringLiteral("]  (")
-                                              + QString::number(hits) + QStringLiteral(" excerpts found in ")
-                                              + QString::number(records) + QStringLiteral(" entries)"));
-        keepAlive(true);
-    };
-
-    QString failure;
-    bool stopped = false;
-    int listed = 0;
-    try {
-        TSearchReader& reader = data_.Reader();
-        TJournalSearch search(reader, data_.textKey(), o, Today(), limits_);
-        listed = int(search.Run(sink).size());
-        stopped = search.stoppedAtLimit();
-    } catch (const std::exception& e) {
-        failure = DescribeFailure(e);
+    if (progress_) {
+        progress_->setRange(0, 1);
+        progress_->setValue(0);
+        progress_->show();
     }
+    results_.setSearching(true);
+    qApp->installEventFilter(this);
+
+    auto run = std::make_shared<Run>();
+    run->text = text;
+    run_ = run;
+    // Taken now, on the window's side: the editors belong to it.
+    std::vector<TJournalSearch::OpenText> open =
+        hooks_.openTexts ? hooks_.openTexts() : std::vector<TJournalSearch::OpenText>{};
+    const QString path = data_.paths().database();
+    const TextKey key = data_.textKey();
+    const QDate today = Today();
+    const SearchLimits limits = limits_;
+    const std::function<void()> hook = recordHook_;
+    thread_ = QThread::create([run, o, open = std::move(open), path, key, today, limits, hook]() mutable {
+        try {
+            // A connection of its own: the window's stays free for the window.
+            Connection c;
+            c.open(path, true);
+            TSearchReader reader(c);
+            TJournalSearch search(reader, key, o, today, limits);
+            search.setOpenTexts(std::move(open));
+            search.setStopFlag(&run->stop);
+            TJournalSearch::Sink sink;
+            sink.started = [&run](int records) { run->total = records; };
+            sink.recordVisited = [&run] { ++run->visited; };
+            sink.documentVisited = [&run](int n) { run->documentNumber = n; };
+            sink.hitsFound = [&run, &hook](const std::vector<SearchHit>& rows, int hits, int records) {
+                {
+                    std::lock_guard<std::mutex> hold(run->lock);
+                    run->pending.insert(run->pending.end(), rows.begin(), rows.end());
+                    run->hits = hits;
+                    run->records = records;
+                }
+                if (hook)
+                    hook();
+            };
+            search.Stream(sink);
+            std::lock_guard<std::mutex> hold(run->lock);
+            run->stoppedAtLimit = search.stoppedAtLimit();
+            run->stoppedByRequest = search.stoppedByRequest();
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> hold(run->lock);
+            run->failure = DescribeFailure(e);
+        }
+        std::lock_guard<std::mutex> hold(run->lock);
+        run->finished = true;
+    });
+    if (!poll_) {
+        poll_ = new QTimer(this);
+        poll_->setInterval(25);
+        connect(poll_, &QTimer::timeout, this, &TSearchForm::takeRows);
+    }
+    connect(thread_, &QThread::finished, this, &TSearchForm::finish);
+    poll_->start();
+    thread_->start();
+}
+
+void TSearchForm::takeRows()
+{
+    if (!run_)
+        return;
+    Run& run = *run_;
+    std::vector<SearchHit> batch;
+    int hits = 0, records = 0;
+    {
+        std::lock_guard<std::mutex> hold(run.lock);
+        batch.swap(run.pending);
+        hits = run.hits;
+        records = run.records;
+    }
+    if (progress_) {
+        progress_->setMaximum(std::max(run.total.load(), 1));
+        progress_->setValue(std::min(run.visited.load(), progress_->maximum()));
+    }
+    const int document = run.documentNumber;
+    if (document != run.shownDocument && hooks_.statusText) {
+        run.shownDocument = document;
+        hooks_.statusText(QStringLiteral("Searching...  [") + QString::number(document) + QStringLiteral("]"));
+    }
+    if (batch.empty())
+        return;
+    results_.hits()->append(batch);
+    run.shownHits = hits;
+    results_.SearchResultsLabel2->setText(QStringLiteral("Search Results  [") + run.text + QStringLiteral("]  (")
+                                          + QString::number(hits) + QStringLiteral(" excerpts found in ")
+                                          + QString::number(records) + QStringLiteral(" entries)"));
+}
+
+void TSearchForm::StopSearch()
+{
+    if (run_)
+        run_->stop = true;
+}
+
+bool TSearchForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Esc anywhere in the main window stops the running search.
+    if (searching_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && parentWidget() && w->window() == parentWidget()->window()) {
+            StopSearch();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSearchForm::finish()
+{
+    if (!run_)
+        return;
+    poll_->stop();
+    thread_->wait();
+    thread_->deleteLater();
+    thread_ = nullptr;
+    takeRows();
+    const std::shared_ptr<Run> run = std::move(run_);
+    qApp->removeEventFilter(this);
+    results_.setSearching(false);
     if (progress_)
         progress_->hide();
     QApplication::restoreOverrideCursor();
     searching_ = false;
-    if (!failure.isEmpty()) {
+    auto status = [this](const QString& s) {
+        if (hooks_.statusText)
+            hooks_.statusText(s);
+    };
+    if (!run->failure.isEmpty()) {
         status(QString());
-        ShowError(QStringLiteral("Search Error"), QStringLiteral("The search stopped.   ") + CRLF + CRLF + failure,
+        ShowError(QStringLiteral("Search Error"), QStringLiteral("The search stopped.   ") + CRLF + CRLF + run->failure,
                   parentWidget());
+        emit searchFinished();
         return;
     }
     results_.FocusAfterSearch();
-    if (stopped)
+    const int listed = results_.hits()->hitCount();
+    if (run->stoppedByRequest)
+        status(QStringLiteral("Search stopped: %1 excerpts found in %2 entries.").arg(listed).arg(run->records));
+    else if (run->stoppedAtLimit)
         status(QStringLiteral("Finished Searching: too many matches, listing the first %1 excerpts.").arg(listed));
     else
         status(QStringLiteral("Finished Searching."));
+    emit searchFinished();
 }
 
 }  // namespace qlr

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -14,6 +15,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QThread;
+class QTimer;
 
 namespace qlr {
 
@@ -30,10 +33,14 @@ public:
         std::function<void()> showResultsPanel;          // ViewSearchResultsAction when hidden
         std::function<bool()> resultsPanelShown;
         std::function<QString()> selectedText;  // of the active editor, for "Search For..."
+        // The records open with changes not yet saved, in their current text.
+        std::function<std::vector<TJournalSearch::OpenText>()> openTexts;
     };
 
     TSearchForm(TDataModule1& data, Settings& settings, TSearchResultsPanel& results, QProgressBar* progress,
                 QWidget* parent);
+    // A running search is stopped and waited for.
+    ~TSearchForm() override;
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     // The most a search lists; the status text says when a search stopped there.
     void setLimits(SearchLimits limits) { limits_ = limits; }
@@ -60,18 +67,32 @@ public:
     void SearchCalendarActionExecute();
     void SearchDocumentActionExecute();
     void SearchForActionExecute();
-    // Runs the search with the dialog's choices.
+    // Starts the search with the dialog's choices; it runs beside the
+    // window, its rows arriving in batches.
     void OkButtonClick();
     bool isSearching() const { return searching_; }
+    // Ends a running search after the records listed so far; its rows stay.
+    void StopSearch();
     SearchOptions options() const;
+    // Called on the search's own thread after each record's rows are listed:
+    // lets a test hold a search while it runs.
+    void setRecordHook(std::function<void()> hook) { recordHook_ = std::move(hook); }
+
+    struct Run;
+
+signals:
+    void searchFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openWith(bool entries, bool documents);
     void addToHistory(const QString& text);
     void paintTitle();
+    void takeRows();
+    void finish();
 
     TDataModule1& data_;
     Settings& settings_;
@@ -80,6 +101,10 @@ private:
     Hooks hooks_;
     SearchLimits limits_;
     bool searching_ = false;
+    std::function<void()> recordHook_;
+    std::shared_ptr<Run> run_;
+    QThread* thread_ = nullptr;
+    QTimer* poll_ = nullptr;
 };
 
 }  // namespace qlr

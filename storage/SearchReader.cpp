@@ -87,4 +87,35 @@ std::optional<QByteArray> TSearchReader::EntryTextOf(const QString& dateKey)
     return rows.front()[0].toByteArray();
 }
 
+namespace {
+
+QByteArray FirstValue(Statement& st, const QVariant& key)
+{
+    st.bind({key});
+    const QByteArray text = st.step() ? st.value(0).toByteArray() : QByteArray();
+    // Reset at once: no read stays open between records.
+    st.bind({});
+    return text;
+}
+
+}  // namespace
+
+TSearchReader::StoredTexts::StoredTexts(Connection& connection) : db_(connection) {}
+
+TSearchReader::StoredTexts::~StoredTexts() = default;
+
+QByteArray TSearchReader::StoredTexts::entry(const QString& dateKey)
+{
+    if (!entry_)
+        entry_ = std::make_unique<Statement>(db_, QStringLiteral("SELECT Entry FROM Entry WHERE sYYYYMMDD = ?"));
+    return FirstValue(*entry_, dateKey.toLongLong());
+}
+
+QByteArray TSearchReader::StoredTexts::document(qint64 rowId)
+{
+    if (!document_)
+        document_ = std::make_unique<Statement>(db_, QStringLiteral("SELECT Entry FROM OtherDocs WHERE rowid = ?"));
+    return FirstValue(*document_, rowId);
+}
+
 }  // namespace qlr

@@ -2,12 +2,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace qlr {
 
 class Connection;
+class Statement;
 
 // Reads the records a search visits, read-only and with bound values only:
 // the entries newest first, the documents in name order, each stored text
@@ -46,6 +48,24 @@ public:
     std::optional<QByteArray> DocumentTextOf(const QString& name, const QString& category);
     // An entry's stored form; none when the day has no row. Throws DbError.
     std::optional<QByteArray> EntryTextOf(const QString& dateKey);
+
+    // The same reads through statements prepared once, for a walk over many
+    // records; to be ended before the connection closes. Throws DbError.
+    class StoredTexts {
+    public:
+        explicit StoredTexts(Connection& connection);
+        ~StoredTexts();
+        StoredTexts(const StoredTexts&) = delete;
+        StoredTexts& operator=(const StoredTexts&) = delete;
+        QByteArray entry(const QString& dateKey);
+        QByteArray document(qint64 rowId);
+
+    private:
+        Connection& db_;
+        std::unique_ptr<Statement> entry_;  // each prepared at its first use
+        std::unique_ptr<Statement> document_;
+    };
+    StoredTexts storedTexts() { return StoredTexts(db_); }
 
 private:
     Connection& db_;

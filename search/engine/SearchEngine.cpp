@@ -10,7 +10,14 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <QHash>
+#include <QThread>
+
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace qlr {
 
@@ -24,6 +31,30 @@ bool isAsciiLetter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+// Whether AsciiUpper(text) holds `term` (given in that case), without making
+// the upper-case copy: a search tests every record's whole text so.
+bool HoldsInAsciiUpper(QStringView text, QStringView term)
+{
+    const qsizetype n = term.size();
+    if (n == 0)
+        return true;
+    auto upper = [](char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - ('a' - 'A')) : c; };
+    const char16_t* t = text.utf16();
+    const char16_t* u = term.utf16();
+    const char16_t first = u[0];
+    const char16_t firstLower = first >= 'A' && first <= 'Z' ? char16_t(first + ('a' - 'A')) : first;
+    for (qsizetype i = 0, last = text.size() - n; i <= last; ++i) {
+        if (t[i] != first && t[i] != firstLower)
+            continue;
+        qsizetype k = 1;
+        while (k < n && upper(t[i + k]) == u[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -114,28 +145,64 @@ int SearchCutOffKey(const QDate& today, SearchRange range)
     return d.isValid() ? DateToKey(d).toInt() : 0;
 }
 
+namespace {
+
+void appendLinesOf(const QTextBlock& b, std::vector<SearchLine>& lines)
+{
+    const QString text = b.text();
+    const QTextLayout* layout = b.layout();
+    if (!layout || layout->lineCount() == 0) {
+        lines.push_back({text, b.position()});
+        return;
+    }
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        QString t = text.mid(line.textStart(), line.textLength());
+        // A soft line break ends its line; it is no character of the line.
+        if (t.endsWith(QChar(QChar::LineSeparator)))
+            t.chop(1);
+        lines.push_back({t, b.position() + line.textStart()});
+    }
+}
+
+}  // namespace
+
+std::vector<SearchLine> SearchLinesHolding(QTextDocument& doc, const QStringList& terms, bool caseSensitive)
+{
+    // A paragraph's lines depend on its own text and formats and the width
+    // only (the reader makes no floating frames or tables), so the others
+    // can stay hidden: the layout passes over hidden paragraphs.
+    bool any = false;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        bool holds = false;
+        for (const QString& t : terms)
+            if (caseSensitive ? text.contains(t) : HoldsInAsciiUpper(text, t)) {
+                holds = true;
+                break;
+            }
+        b.setVisible(holds);
+        any = any || holds;
+    }
+    std::vector<SearchLine> lines;
+    if (!any)
+        return lines;
+    doc.setTextWidth(kSearchLayoutWidth);
+    doc.documentLayout()->documentSize();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.isVisible())
+            appendLinesOf(b, lines);
+    return lines;
+}
+
 std::vector<SearchLine> SearchLinesOf(QTextDocument& doc)
 {
     doc.setTextWidth(kSearchLayoutWidth);
     // Forces the layout of every block at the width set.
     doc.documentLayout()->documentSize();
     std::vector<SearchLine> lines;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        const QString text = b.text();
-        const QTextLayout* layout = b.layout();
-        if (!layout || layout->lineCount() == 0) {
-            lines.push_back({text, b.position()});
-            continue;
-        }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            QString t = text.mid(line.textStart(), line.textLength());
-            // A soft line break ends its line; it is no character of the line.
-            if (t.endsWith(QChar(QChar::LineSeparator)))
-                t.chop(1);
-            lines.push_back({t, b.position() + line.textStart()});
-        }
-    }
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        appendLinesOf(b, lines);
     return lines;
 }
 
@@ -182,9 +249,8 @@ bool TRecordSearch::MayHoldEveryTerm(const QString& plainText) const
 {
     if (terms_.isEmpty())
         return false;
-    const QString text = compared(plainText);
     for (const QString& t : terms_)
-        if (!text.contains(t))
+        if (!(caseSensitive_ ? plainText.contains(t) : HoldsInAsciiUpper(plainText, t)))
             return false;
     return true;
 }
@@ -192,8 +258,17 @@ bool TRecordSearch::MayHoldEveryTerm(const QString& plainText) const
 int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, SearchHitKind kind, const QString& key,
                                 const QString& category, std::vector<SearchHit>& out)
 {
-    if (terms_.isEmpty() || full_)
+    if (full_)
         return 0;
+    return List(HitsOf(lines, kind, key, category), out);
+}
+
+std::vector<SearchHit> TRecordSearch::HitsOf(const std::vector<SearchLine>& lines, SearchHitKind kind,
+                                             const QString& key, const QString& category) const
+{
+    std::vector<SearchHit> rows;
+    if (terms_.isEmpty())
+        return rows;
     std::vector<QString> cmp;
     cmp.reserve(lines.size());
     for (const SearchLine& l : lines)
@@ -206,29 +281,23 @@ int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, SearchHitK
                 break;
             }
         if (!present)
-            return 0;
+            return rows;
     }
 
-    colour_ = !colour_;
-    bool counted = false;
     // Known from where the record came, never from its Type text: a
     // category may read "Calendar Entry" too.
     const bool isEntry = kind == SearchHitKind::Entry;
-    const size_t before = out.size();
-    // Only the first row names the record, but a listing may repeat its type and
-    // title on every row: each row is counted with them.
-    size_t heading = 0;
     for (const QString& t : terms_) {
         if (IsPassedOverTerm(t))
             continue;
+        const QString length = QString::number(t.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             const int p = FindTermInLine(cmp[i], t, wholeWords_);
             if (p == 0)
                 continue;
             SearchHit h;
             h.kind = kind;
-            if (!counted) {
-                h.ordinal = QString::number(recordCount_ + 1);
+            if (rows.empty()) {
                 h.type = isEntry ? QString::fromLatin1(kCalendarEntryType) : category;
                 if (isEntry) {
                     h.entry = KeyToWeekdayTitle(key);
@@ -243,57 +312,108 @@ int TRecordSearch::SearchRecord(const std::vector<SearchLine>& lines, SearchHitK
             int start = 0;
             h.excerpt = SearchExcerpt(lines[i].text, p, &start);
             h.start = QString::number(start);
-            h.length = QString::number(t.size());
-            h.color = colour_ ? QStringLiteral("1") : QStringLiteral("0");
+            h.length = length;
             h.textOffset = QString::number(lines[i].offset + p - 1);
-            if (!counted)
-                heading = size_t(h.type.size() + h.entry.size()) * sizeof(QChar);
-            const size_t bytes = SearchHitBytes(h) + (counted ? heading : 0);
-            if (rows_ >= limits_.rows || bytes > limits_.bytes - std::min(bytes_, limits_.bytes)) {
-                full_ = true;
-                return int(out.size() - before);
-            }
-            if (!counted) {
-                ++recordCount_;
-                counted = true;
-            }
-            ++rows_;
-            bytes_ += bytes;
-            out.push_back(std::move(h));
+            rows.push_back(std::move(h));
         }
+    }
+    return rows;
+}
+
+int TRecordSearch::List(std::vector<SearchHit>&& rows, std::vector<SearchHit>& out)
+{
+    if (rows.empty() || full_)
+        return 0;
+    colour_ = !colour_;
+    const QString color = colour_ ? QStringLiteral("1") : QStringLiteral("0");
+    const size_t before = out.size();
+    // Only the first row names the record, but a listing may repeat its type and
+    // title on every row: each row is counted with them.
+    const size_t heading = size_t(rows.front().type.size() + rows.front().entry.size()) * sizeof(QChar);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SearchHit& h = rows[i];
+        const bool first = i == 0;
+        if (first)
+            h.ordinal = QString::number(recordCount_ + 1);
+        h.color = color;
+        const size_t bytes = SearchHitBytes(h) + (first ? 0 : heading);
+        if (rows_ >= limits_.rows || bytes > limits_.bytes - std::min(bytes_, limits_.bytes)) {
+            full_ = true;
+            break;
+        }
+        if (first)
+            ++recordCount_;
+        ++rows_;
+        bytes_ += bytes;
+        out.push_back(std::move(h));
     }
     return int(out.size() - before);
 }
 
 TJournalSearch::TJournalSearch(TSearchReader& reader, TextKey key, SearchOptions options, QDate today,
                                SearchLimits limits)
-    : reader_(reader), key_(key), options_(std::move(options)), today_(today), state_(options_, today_, limits)
+    : reader_(reader),
+      key_(key),
+      options_(std::move(options)),
+      today_(today),
+      state_(options_, today_, limits),
+      threads_(std::max(1, QThread::idealThreadCount()))
 {
 }
 
-void TJournalSearch::searchRecord(const QByteArray& stored, SearchHitKind kind, const QString& key,
-                                  const QString& category, QTextDocument& doc, std::vector<SearchHit>& all,
-                                  const Sink& sink)
-{
-    const QByteArray rich = DecipherText(
-        stored, key_, kind == SearchHitKind::Entry ? TextIdentity::Day(key) : TextIdentity::Document(key, category));
-    if (shortcut_ && !state_.MayHoldEveryTerm(rtf::PlainTextOfRtf(rich)))
-        return;
-    if (rich.isEmpty())
-        doc.clear();
-    else
-        rtf::ReadRtf(rich, &doc);
+// One record on its way: read in the visiting order, searched by any thread,
+// listed in the visiting order again.
+struct TJournalSearch::Record {
+    SearchHitKind kind = SearchHitKind::Entry;
+    QString key;
+    QString category;
+    QByteArray text;       // stored form, or the rich text itself when `rich`
+    bool rich = false;     // open with unsaved changes
+    bool skipped = false;  // before the cut-off: counted, not searched
+    int documentNumber = 0;
     std::vector<SearchHit> rows;
-    if (state_.SearchRecord(SearchLinesOf(doc), kind, key, category, rows) == 0)
-        return;
-    all.insert(all.end(), rows.begin(), rows.end());
-    if (sink.hitsFound)
-        sink.hitsFound(rows, int(all.size()), state_.recordCount());
+    std::exception_ptr failure;
+    bool done = false;
+};
+
+void TJournalSearch::search(Record& r) const
+{
+    try {
+        const QByteArray rich =
+            r.rich ? r.text
+                   : DecipherText(r.text, key_,
+                                  r.kind == SearchHitKind::Entry ? TextIdentity::Day(r.key)
+                                                                 : TextIdentity::Document(r.key, r.category));
+        r.text.clear();
+        if (shortcut_ && !state_.MayHoldEveryTerm(rtf::PlainTextOfRtf(rich)))
+            return;
+        // A new document each time: one laid out before would lay out every
+        // paragraph again as the reader fills it.
+        QTextDocument doc;
+        if (!rich.isEmpty())
+            rtf::ReadRtf(rich, &doc);
+        r.rows = state_.HitsOf(
+            shortcut_ ? SearchLinesHolding(doc, state_.terms(), state_.caseSensitive()) : SearchLinesOf(doc), r.kind,
+            r.key, r.category);
+    } catch (...) {
+        r.failure = std::current_exception();
+    }
 }
 
 std::vector<SearchHit> TJournalSearch::Run(const Sink& sink)
 {
     std::vector<SearchHit> all;
+    walk(sink, &all);
+    return all;
+}
+
+size_t TJournalSearch::Stream(const Sink& sink)
+{
+    return walk(sink, nullptr);
+}
+
+size_t TJournalSearch::walk(const Sink& sink, std::vector<SearchHit>* all)
+{
     std::vector<QString> keys;
     std::vector<TSearchReader::Document> docs;
     if (options_.entries)
@@ -303,30 +423,147 @@ std::vector<SearchHit> TJournalSearch::Run(const Sink& sink)
     if (sink.started)
         sink.started(int(keys.size() + docs.size()));
     if (state_.terms().isEmpty())
-        return all;
+        return 0;
 
-    QTextDocument doc;
+    QHash<QString, QByteArray> open;
+    for (const OpenText& t : openTexts_)
+        open.insert(QString::number(int(t.kind)) + QLatin1Char('\n') + t.key + QLatin1Char('\n') + t.category,
+                    t.richText);
     const qint64 cutOff = SearchCutOffKey(today_, options_.range);
-    for (const QString& k : keys) {
-        if (state_.full())
-            return all;
-        if (sink.recordVisited)
-            sink.recordVisited();
-        if (k.toLongLong() <= cutOff)
-            continue;
-        searchRecord(reader_.EntryText(k), SearchHitKind::Entry, k, {}, doc, all, sink);
+    const size_t total = keys.size() + docs.size();
+    size_t nextToRead = 0;
+    // Its statements end with the walk, before anyone may close the connection.
+    TSearchReader::StoredTexts stored = reader_.storedTexts();
+    // Reads the next record in the visiting order (the reader is not shared
+    // between threads: only this one reads).
+    auto read = [&](Record& r) {
+        const size_t i = nextToRead++;
+        if (i < keys.size()) {
+            r.kind = SearchHitKind::Entry;
+            r.key = keys[i];
+            if (r.key.toLongLong() <= cutOff) {
+                r.skipped = true;
+                return;
+            }
+        } else {
+            const TSearchReader::Document& d = docs[i - keys.size()];
+            r.kind = SearchHitKind::Document;
+            r.key = d.name;
+            r.category = d.category;
+            r.documentNumber = int(i - keys.size()) + 1;
+        }
+        const auto found =
+            open.constFind(QString::number(int(r.kind)) + QLatin1Char('\n') + r.key + QLatin1Char('\n') + r.category);
+        if (found != open.constEnd()) {
+            r.text = *found;
+            r.rich = true;
+        } else {
+            r.text =
+                r.kind == SearchHitKind::Entry ? stored.entry(r.key) : stored.document(docs[i - keys.size()].rowId);
+        }
+    };
+
+    // A window of records read ahead; helpers search them as they come, this
+    // thread reads and lists them in order.
+    const size_t window = size_t(threads_) * 16;
+    std::deque<Record> queue;  // stable addresses while growing at the back
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t firstInQueue = 0;  // visiting number of queue.front()
+    size_t nextToSearch = 0;  // visiting number
+    bool finished = false;
+    auto helper = [&] {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [&] { return finished || nextToSearch < firstInQueue + queue.size(); });
+            if (finished)
+                return;
+            Record& r = queue[nextToSearch++ - firstInQueue];
+            hold.unlock();
+            if (!r.skipped && !r.failure)
+                search(r);
+            hold.lock();
+            r.done = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < threads_; ++i)
+        helpers.emplace_back(helper);
+    auto stopHelpers = [&] {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            finished = true;
+        }
+        changed.notify_all();
+        for (std::thread& t : helpers)
+            t.join();
+        helpers.clear();
+    };
+
+    size_t listed = 0;
+    try {
+        while (firstInQueue < total) {
+            if (state_.full())
+                break;
+            if (stop_ && stop_->load()) {
+                stoppedByRequest_ = true;
+                break;
+            }
+            // Read ahead while the window has room.
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    if (nextToRead >= total || queue.size() >= window)
+                        break;
+                }
+                Record r;
+                try {
+                    read(r);
+                } catch (...) {
+                    // Listed in its turn, after the rows of the records before it.
+                    r.failure = std::current_exception();
+                }
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    queue.push_back(std::move(r));
+                }
+                changed.notify_all();
+            }
+            Record front;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return queue.front().done; });
+                front = std::move(queue.front());
+                queue.pop_front();
+                ++firstInQueue;
+            }
+            if (front.kind == SearchHitKind::Document && sink.documentVisited)
+                sink.documentVisited(front.documentNumber);
+            if (sink.recordVisited)
+                sink.recordVisited();
+            // A stop asked for while the record was on its way lists no more.
+            if (stop_ && stop_->load()) {
+                stoppedByRequest_ = true;
+                break;
+            }
+            if (front.failure)
+                std::rethrow_exception(front.failure);
+            std::vector<SearchHit> rows;
+            if (state_.List(std::move(front.rows), rows) == 0)
+                continue;
+            listed += rows.size();
+            if (all)
+                all->insert(all->end(), rows.begin(), rows.end());
+            if (sink.hitsFound)
+                sink.hitsFound(rows, int(listed), state_.recordCount());
+        }
+    } catch (...) {
+        stopHelpers();
+        throw;
     }
-    int number = 0;
-    for (const TSearchReader::Document& d : docs) {
-        if (state_.full())
-            return all;
-        if (sink.documentVisited)
-            sink.documentVisited(++number);
-        if (sink.recordVisited)
-            sink.recordVisited();
-        searchRecord(reader_.DocumentText(d.rowId), SearchHitKind::Document, d.name, d.category, doc, all, sink);
-    }
-    return all;
+    stopHelpers();
+    return listed;
 }
 
 }  // namespace qlr

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -54,6 +56,13 @@ struct SearchLine {
 inline constexpr int kSearchLayoutWidth = 547;
 // The wrapped display lines of a document laid out kSearchLayoutWidth wide.
 std::vector<SearchLine> SearchLinesOf(QTextDocument& doc);
+// The same lines, but only of the paragraphs whose text holds one of `terms`
+// (compared in upper case unless caseSensitive): a line is part of its
+// paragraph, so no other paragraph can hold a hit, and only these are laid
+// out. The document must not have been laid out yet. Each paragraph is laid
+// out by the document's own layout with its formats, so its lines are those
+// of SearchLinesOf.
+std::vector<SearchLine> SearchLinesHolding(QTextDocument& doc, const QStringList& terms, bool caseSensitive);
 
 // 1-based position of the hit of `term` in `line` (already in the case the
 // search compares in), or 0. Only the first occurrence counts; with whole
@@ -102,6 +111,7 @@ public:
 
     const QStringList& terms() const { return terms_; }
     int recordCount() const { return recordCount_; }
+    bool caseSensitive() const { return caseSensitive_; }
     bool colourFlag() const { return colour_; }
     // Rows listed so far; once a limit stopped the listing, full() is true and
     // no record lists any more.
@@ -117,6 +127,15 @@ public:
     // as many as the limits leave room for; returns how many.
     int SearchRecord(const std::vector<SearchLine>& lines, SearchHitKind kind, const QString& key,
                      const QString& category, std::vector<SearchHit>& out);
+    // SearchRecord in two halves, so that records can be searched side by side
+    // and listed in their order: the rows of one record with everything but
+    // the ordinal and the colour (none when a term is missing; touches no
+    // state, so any thread may call it) ...
+    std::vector<SearchHit> HitsOf(const std::vector<SearchLine>& lines, SearchHitKind kind, const QString& key,
+                                  const QString& category) const;
+    // ... and the listing of those rows in the visiting order: the colour
+    // flag, the record count and the limits. Returns how many were appended.
+    int List(std::vector<SearchHit>&& rows, std::vector<SearchHit>& out);
 
 private:
     QString compared(const QString& line) const { return caseSensitive_ ? line : AsciiUpper(line); }
@@ -146,20 +165,41 @@ public:
     };
 
     TJournalSearch(TSearchReader& reader, TextKey key, SearchOptions options, QDate today, SearchLimits limits = {});
-    // Lay out only records whose plain text holds every term (on by default).
+    // Lay out only records whose plain text holds every term, and of those
+    // only the paragraphs that hold a term (on by default); off, every record
+    // is laid out whole.
     void setPlainTextShortcut(bool on) { shortcut_ = on; }
+    // How many threads search records side by side (at least 1; by default
+    // one per processor). Rows are listed in the visiting order whatever the count.
+    void setThreads(int n) { threads_ = std::max(1, n); }
+    // Records open with changes not yet saved: searched in this rich text
+    // instead of their stored form.
+    struct OpenText {
+        SearchHitKind kind = SearchHitKind::Entry;
+        QString key;  // date key or document name
+        QString category;
+        QByteArray richText;
+    };
+    void setOpenTexts(std::vector<OpenText> texts) { openTexts_ = std::move(texts); }
+    // Set from any thread: the search ends after the records listed so far.
+    void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+    bool stoppedByRequest() const { return stoppedByRequest_; }
     const QStringList& terms() const { return state_.terms(); }
     // Whether the limits stopped the search; the rows listed are the first
     // ones in the visiting order.
     bool stoppedAtLimit() const { return state_.full(); }
 
-    // Runs the whole search, or up to the limits. Throws DbError or
-    // CipherError; rows reported before the failure stay reported.
+    // Runs the whole search, or up to the limits or the stop flag. Throws
+    // DbError or CipherError; rows reported before the failure stay reported.
     std::vector<SearchHit> Run(const Sink& sink = {});
+    // The same, with the rows going to the sink only; returns how many.
+    size_t Stream(const Sink& sink);
+
+    struct Record;
 
 private:
-    void searchRecord(const QByteArray& stored, SearchHitKind kind, const QString& key, const QString& category,
-                      QTextDocument& doc, std::vector<SearchHit>& all, const Sink& sink);
+    size_t walk(const Sink& sink, std::vector<SearchHit>* all);
+    void search(Record& r) const;
 
     TSearchReader& reader_;
     TextKey key_;
@@ -167,6 +207,10 @@ private:
     QDate today_;
     TRecordSearch state_;
     bool shortcut_ = true;
+    int threads_;
+    std::vector<OpenText> openTexts_;
+    const std::atomic<bool>* stop_ = nullptr;
+    bool stoppedByRequest_ = false;
 };
 
 }  // namespace qlr

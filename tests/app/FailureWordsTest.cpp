@@ -35,6 +35,7 @@
 #include <optional>
 
 #include "ProgramFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -119,6 +120,7 @@ TEST_F(FailureWordsTest, EachFailingCommandNamesWhatFailedNeverTheEngine)
              search.SearchAction->trigger();
              search.SearchComboBox->setEditText("sea");
              search.OkButton->click();
+             ASSERT_TRUE(test::WaitUntil([&search] { return !search.isSearching(); }));
          },
          "Search Error", "The search stopped.   \r\n\r\n" + kNoTable},
         {"On This Day, the entries' table gone", drop("Entry"),

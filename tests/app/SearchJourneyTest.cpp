@@ -29,10 +29,17 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <semaphore>
+
 #include "AppFolderFixture.h"
+#include "TestWaits.h"
 
 using namespace qlr;
 
@@ -74,6 +81,7 @@ protected:
         search(s).SearchAction->trigger();
         search(s).SearchComboBox->setEditText(text);
         search(s).OkButton->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return !search(s).isSearching(); }));
     }
 
     FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(21, 30))};
@@ -144,7 +152,7 @@ TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
     for (int c : {0, 1, 2, 3, 9, 10})
         EXPECT_TRUE(grid->isColumnHidden(c)) << c;
     EXPECT_EQ(grid->columnWidth(8), 600);
-    EXPECT_EQ(grid->horizontalHeaderItem(8)->text(), "Matching Excerpt");
+    EXPECT_EQ(grid->model()->headerData(8, Qt::Horizontal).toString(), "Matching Excerpt");
 
     // The second row of a record opens the same day with its own match selected.
     grid->setCurrentCell(1, 8);
@@ -320,4 +328,126 @@ TEST_F(SearchJourneyTest, TheKeyboardGoesToTheHitsOrBackToTheEditorWhenThereAreN
     QApplication::setActiveWindow(&form);
     ASSERT_EQ(results(s).SearchStringGrid->hitCount(), 0);
     EXPECT_EQ(QApplication::focusWidget(), activeText(s));
+}
+
+// The search runs beside the window: held at a record, the window still
+// answers, and Esc or the Stop button ends the search with the rows listed so
+// far kept and counted in the status text.
+TEST_F(SearchJourneyTest, EscOrStopEndsARunningSearchWhileTheWindowAnswers)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    s.days().OpenDay(QDate(2009, 1, 3));
+    QTextEdit* text = activeText(s);
+    ASSERT_NE(text, nullptr);
+    TSearchResultsPanel& panel = results(s);
+    TSearchStringGrid* grid = panel.SearchStringGrid;
+    const struct {
+        const char* how;
+        std::function<void()> stop;
+    } cases[] = {
+        {"Esc", [&] { QTest::keyClick(text, Qt::Key_Escape); }},
+        {"Stop button", [&] { panel.SearchStopButton->click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::counting_semaphore<> go(0);
+        std::atomic<int> reached{0};
+        // Holds the search after each record with rows; never for ever.
+        search(s).setRecordHook([&] {
+            ++reached;
+            (void)go.try_acquire_for(std::chrono::seconds(120));
+        });
+        search(s).SearchAction->trigger();
+        search(s).SearchComboBox->setEditText("sea");
+        search(s).OkButton->click();
+        // The newest entry's two rows are listed and the search is held.
+        ASSERT_TRUE(test::WaitUntil([&] { return reached == 1 && grid->hitCount() == 2; }));
+        EXPECT_TRUE(search(s).isSearching());
+        EXPECT_TRUE(panel.SearchStopButton->isVisible());
+        // The window answers while the search is held.
+        bool answered = false;
+        QTimer::singleShot(0, &form, [&] { answered = true; });
+        EXPECT_TRUE(test::WaitUntil([&] { return answered; }));
+        QTest::keyClicks(text, "ab");
+        EXPECT_TRUE(text->toPlainText().contains("ab"));
+
+        c.stop();
+        go.release(10);
+        ASSERT_TRUE(test::WaitUntil([&] { return !search(s).isSearching(); }));
+        EXPECT_EQ(grid->hitCount(), 2);
+        EXPECT_EQ(s.status().statusText(0), "Search stopped: 2 excerpts found in 1 entries.");
+        EXPECT_FALSE(panel.SearchStopButton->isVisible());
+        EXPECT_FALSE(s.status().progressBar()->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        search(s).setRecordHook({});
+    }
+    // Once stopped, a search runs to its end again.
+    runSearch(s, "sea");
+    EXPECT_EQ(grid->hitCount(), 7);
+    EXPECT_EQ(s.status().statusText(0), "Finished Searching.");
+}
+
+TEST_F(SearchJourneyTest, AnOpenTextWithUnsavedChangesIsSearchedAsItStands)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    s.mainForm().show();
+    s.days().OpenDay(QDate(2009, 1, 3));
+    QTextEdit* text = activeText(s);
+    ASSERT_NE(text, nullptr);
+    QTextCursor c(text->document());
+    c.movePosition(QTextCursor::End);
+    text->setTextCursor(c);
+    QTest::keyClicks(text, " An albatross");
+    ASSERT_TRUE(s.mainForm().workspace()->ActiveEditor()->fbIsModified());
+
+    runSearch(s, "albatross");
+    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    ASSERT_EQ(grid->hitCount(), 1);
+    EXPECT_EQ(grid->cell(0, TSearchStringGrid::Location), "20090103");
+    EXPECT_EQ(grid->cell(0, TSearchStringGrid::Excerpt), "Nothing to say. An albatross");
+    EXPECT_EQ(grid->cell(0, TSearchStringGrid::TextOffset), "19");
+    // The stored texts of the others are searched as before.
+    runSearch(s, "walk");
+    EXPECT_EQ(grid->hitCount(), 1);
+}
+
+// What a listing of its own (the quick search) hands the panel replaces the rows at once.
+TEST_F(SearchJourneyTest, ShowHitsReplacesTheRowsAndTheCaption)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TSearchResultsPanel& panel = results(s);
+    runSearch(s, "sea");
+    ASSERT_EQ(panel.SearchStringGrid->hitCount(), 7);
+    std::vector<SearchHit> hits(2);
+    hits[0].location = "20090104";
+    hits[0].ordinal = "1";
+    hits[0].type = "Calendar Entry";
+    hits[0].excerpt = "A walk";
+    hits[0].start = "3";
+    hits[0].length = "4";
+    hits[0].textOffset = "2";
+    hits[1].kind = SearchHitKind::Document;
+    hits[1].location = "Notes";
+    hits[1].type = "Misc";
+    hits[1].excerpt = "walk on";
+    panel.ShowHits(hits, "Quick [walk]");
+    TSearchStringGrid* grid = panel.SearchStringGrid;
+    EXPECT_EQ(grid->hitCount(), 2);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(panel.SearchResultsLabel2->text(), "Quick [walk]");
+    EXPECT_EQ(grid->cell(0, TSearchStringGrid::Excerpt), "A walk");
+    EXPECT_EQ(grid->cell(0, TSearchStringGrid::Start), "3");
+    EXPECT_EQ(grid->cell(0, TSearchStringGrid::TextOffset), "2");
+    EXPECT_EQ(grid->cell(1, TSearchStringGrid::Type), "Misc");
+    EXPECT_EQ(grid->kind(1), SearchHitKind::Document);
+    EXPECT_FALSE(grid->kind(2).has_value());
+    panel.ShowHits({}, "Quick []");
+    EXPECT_EQ(grid->hitCount(), 0);
+    EXPECT_EQ(grid->rowCount(), 1);
 }

@@ -198,7 +198,7 @@ TEST_F(WindowTest, LongNamesAndSearchTextsNeverWidenTheWindowPastTheScreen)
     search->SearchComboBox->setEditText(QString(10000, QLatin1Char('s')));
     search->OkButton->click();
     ASSERT_TRUE(TMainLayout::shown(layout().SearchResultsPanel));
-    QApplication::processEvents();
+    ASSERT_TRUE(test::WaitUntil([search] { return !search->isSearching(); }));
 
     EXPECT_LE(form().minimumSizeHint().width(), room.width());
     EXPECT_LE(form().width(), room.width());

@@ -235,11 +235,10 @@ TEST_F(JournalSearch, ShortcutListsTheSameRowsOverTheSharedSamples)
 
 TEST_F(JournalSearch, ShortcutListsTheSameRowsOverAGeneratedJournal)
 {
-    const QStringList vocabulary = {"alpha",      "Beta",     "gamma",
-                                    "delta's",    "epsilon5", "zeta",
-                                    "eta",        "Theta",    QString::fromUtf8("\xc3\xa9t\xc3\xa9"),
-                                    "iota-kappa", "lambda",   "MU",
-                                    "of"};
+    const QStringList vocabulary = {"alpha", "Beta", "gamma", "delta's", "epsilon5", "zeta", "eta", "Theta",
+                                    QString::fromUtf8("\xc3\xa9t\xc3\xa9"), "iota-kappa", "lambda", "MU", "of",
+                                    // wider than a line: broken anywhere
+                                    QString("Volcano").repeated(24)};
     QRandomGenerator rng(42);
     auto words = [&](int n) {
         QString s;
@@ -278,9 +277,10 @@ TEST_F(JournalSearch, ShortcutListsTheSameRowsOverAGeneratedJournal)
             entry(DateToKey(day.addDays(r)), rich);
     }
     int rowsSeen = 0;
-    expectShortcutKeepsEveryRow({"alpha", "alpha beta", "\"zeta eta\"", "eta", "delta", "mu, theta", "of gamma",
-                                 QString::fromUtf8("\xc3\xa9t\xc3\xa9 kappa"), "epsilon", "Beta"},
-                                &rowsSeen);
+    expectShortcutKeepsEveryRow(
+        {"alpha", "alpha beta", "\"zeta eta\"", "eta", "delta", "mu, theta", "of gamma",
+         QString::fromUtf8("\xc3\xa9t\xc3\xa9 kappa"), "epsilon", "Beta", "volcano", "\"ovolc\""},
+        &rowsSeen);
     EXPECT_GT(rowsSeen, 1000);
 }
 
