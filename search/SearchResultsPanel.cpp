@@ -253,6 +253,8 @@ void TSearchResultsPanel::ShowHits(const std::vector<SearchHit>& hits, const QSt
     hits_->replace(hits);
     SearchStringGrid->ShowOnce();
     SearchResultsLabel2->setText(title);
+    selectedRow_ = -1;
+    lastOpenedRow_ = -1;
 }
 
 void TSearchResultsPanel::setSearching(bool running)
@@ -369,19 +371,6 @@ bool TSearchResultsPanel::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TSearchResultsPanel::ShowHits(const std::vector<SearchHit>& hits, const QString& title)
-{
-    TSearchStringGrid* g = SearchStringGrid;
-    g->setUpdatesEnabled(false);
-    g->Reset();
-    for (const SearchHit& h : hits)
-        g->AddHit(h);
-    g->setUpdatesEnabled(true);
-    SearchResultsLabel2->setText(title);
-    selectedRow_ = -1;
-    lastOpenedRow_ = -1;
 }
 
 void TSearchResultsPanel::OpenHit(int row)

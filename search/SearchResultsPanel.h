@@ -97,8 +97,6 @@ public:
     int panelHeight() const;
     void setPanelHeight(int height);
 
-    // Lists these rows in place of the grid's, under this title.
-    void ShowHits(const std::vector<SearchHit>& hits, const QString& title);
     // Opens the hit of a row; the trailing empty row opens nothing.
     void OpenHit(int row);
     // After a search: the grid when it has hits to step through, else the active editor,
