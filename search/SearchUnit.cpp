@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "ui/MessageBox.h"
 #include "search/SearchResultsPanel.h"
+#include "search/engine/QuickSearch.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/EntryCipher.h"
@@ -261,6 +262,7 @@ void TSearchForm::OkButtonClick()
     if (searching_)
         return;
     searching_ = true;
+    typedWhileSearching_ = false;
     const SearchOptions o = options();
     const QString text = o.text;
 
@@ -298,7 +300,9 @@ void TSearchForm::OkButtonClick()
     std::vector<TJournalSearch::OpenText> open =
         hooks_.openTexts ? hooks_.openTexts() : std::vector<TJournalSearch::OpenText>{};
     const QString path = data_.paths().database();
-    const TextKey key = data_.textKey();
+    // A copy of the key: a password changed while the search runs replaces the
+    // window's keys under it.
+    auto key = std::make_shared<QuickKeyCopy>(data_.textKey());
     const QDate today = Today();
     const SearchLimits limits = limits_;
     const std::function<void()> hook = recordHook_;
@@ -308,7 +312,7 @@ void TSearchForm::OkButtonClick()
             Connection c;
             c.open(path, true);
             TSearchReader reader(c);
-            TJournalSearch search(reader, key, o, today, limits);
+            TJournalSearch search(reader, key->key(), o, today, limits);
             search.setOpenTexts(std::move(open));
             search.setStopFlag(&run->stop);
             TJournalSearch::Sink sink;
@@ -385,12 +389,17 @@ void TSearchForm::StopSearch()
 
 bool TSearchForm::eventFilter(QObject* watched, QEvent* event)
 {
-    // Esc anywhere in the main window stops the running search.
-    if (searching_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    // Esc anywhere in the main window stops the running search; any other key
+    // means the user is at work elsewhere, and the search's end leaves the
+    // keys where they are.
+    if (searching_ && event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && parentWidget() && w->window() == parentWidget()->window()) {
-            StopSearch();
-            return true;
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                StopSearch();
+                return true;
+            }
+            typedWhileSearching_ = true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -423,7 +432,8 @@ void TSearchForm::finish()
         emit searchFinished();
         return;
     }
-    results_.FocusAfterSearch();
+    if (!typedWhileSearching_)
+        results_.FocusAfterSearch();
     const int listed = results_.hits()->hitCount();
     if (run->stoppedByRequest)
         status(QStringLiteral("Search stopped: %1 excerpts found in %2 entries.").arg(listed).arg(run->records));

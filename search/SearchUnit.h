@@ -101,6 +101,7 @@ private:
     Hooks hooks_;
     SearchLimits limits_;
     bool searching_ = false;
+    bool typedWhileSearching_ = false;
     std::function<void()> recordHook_;
     std::shared_ptr<Run> run_;
     QThread* thread_ = nullptr;

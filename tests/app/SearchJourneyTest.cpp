@@ -391,6 +391,45 @@ TEST_F(SearchJourneyTest, EscOrStopEndsARunningSearchWhileTheWindowAnswers)
     EXPECT_EQ(s.status().statusText(0), "Finished Searching.");
 }
 
+// A search that ends while the user writes elsewhere leaves the keys there;
+// one left alone hands them to its rows, as before.
+TEST_F(SearchJourneyTest, TheEndOfASearchNeverTakesTheKeysFromSomeoneTyping)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    s.days().OpenDay(QDate(2009, 1, 3));
+    QTextEdit* text = activeText(s);
+    ASSERT_NE(text, nullptr);
+    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    for (const bool typing : {true, false}) {
+        SCOPED_TRACE(typing ? "typing" : "idle");
+        std::counting_semaphore<> go(0);
+        std::atomic<int> reached{0};
+        search(s).setRecordHook([&] {
+            ++reached;
+            (void)go.try_acquire_for(std::chrono::seconds(120));
+        });
+        search(s).SearchAction->trigger();
+        search(s).SearchComboBox->setEditText("sea");
+        search(s).OkButton->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return reached == 1; }));
+        QApplication::setActiveWindow(&form);
+        text->setFocus();
+        ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == text; }));
+        if (typing)
+            QTest::keyClicks(text, "ab");
+        go.release(100);
+        ASSERT_TRUE(test::WaitUntil([&] { return !search(s).isSearching(); }));
+        search(s).setRecordHook({});
+        EXPECT_EQ(grid->hitCount(), 7);
+        EXPECT_EQ(QApplication::focusWidget(), typing ? static_cast<QWidget*>(text) : static_cast<QWidget*>(grid));
+    }
+}
+
 TEST_F(SearchJourneyTest, AnOpenTextWithUnsavedChangesIsSearchedAsItStands)
 {
     Startup s(paths);
