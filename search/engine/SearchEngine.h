@@ -97,9 +97,10 @@ QString SearchExcerpt(const QString& line, int p, int* start);
 // rows, and the memory their texts take (every field counted as its own copy,
 // and the record's type and title with every row, so that what a caller makes
 // of the rows stays in proportion too).
+// The grid's model keeps a row in about a fifth of what is counted here.
 struct SearchLimits {
-    size_t rows = 100'000;
-    size_t bytes = size_t(64) << 20;
+    size_t rows = 500'000;
+    size_t bytes = size_t(256) << 20;
 };
 // The memory of a row's own fields.
 size_t SearchHitBytes(const SearchHit& hit);
