@@ -3,6 +3,7 @@
 // row is in the grid, and how much memory the listing takes; beside the same
 // search by `qlrtool search` in the same run.
 #include "app/MainUnit.h"
+#include "app/QuickSearch.h"
 #include "app/SearchCommands.h"
 #include "app/Startup.h"
 #include "search/SearchResultsPanel.h"
@@ -59,6 +60,10 @@ void BM_WindowSearchCommonWord(benchmark::State& state)
     }
     s.mainForm().resize(1000, 700);
     s.mainForm().show();
+    // The quick search reads the whole journal once the window settles: the
+    // search is measured after that, not beside it.
+    while (s.quickSearch().indexed() == 0 || s.quickSearch().indexing())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     TSearchForm& form = *s.search().searchForm();
     TSearchResultsPanel& panel = *s.search().searchResults();
     // 1: every row, past the limits a search normally stops at.
