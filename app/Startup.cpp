@@ -30,6 +30,7 @@
 #include "storage/LbBlowfish.h"
 #include "storage/Connection.h"
 #include "storage/JournalBackups.h"
+#include "search/SearchUnit.h"
 #include "storage/JournalChanges.h"
 #include "settings/SettingsStore.h"
 #include "panels/CalendarEntriesUnit.h"
@@ -221,6 +222,7 @@ void Startup::buildWindow()
     backups_->afterReopen = [this] {
         // The new journal as the start shows it; the quick search reads it anew.
         data_->Changes().Notify({JournalChange::Kind::Everything, {}, {}});
+        search_->searchForm()->ForgetResults();
         days_->calendar()->RefreshCalendar();
         documents_->documentList()->RebuildDocumentList();
         toDo_->toDoFrame()->RefreshToDoList();

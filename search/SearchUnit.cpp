@@ -387,6 +387,16 @@ void TSearchForm::StopSearch()
         run_->stop = true;
 }
 
+void TSearchForm::ForgetResults()
+{
+    if (run_) {
+        run_->stop = true;
+        typedWhileSearching_ = true;  // the keys stay where the user is
+        finish();
+    }
+    results_.ShowHits({}, QStringLiteral("Search Results"));
+}
+
 bool TSearchForm::eventFilter(QObject* watched, QEvent* event)
 {
     // Esc anywhere in the main window stops the running search; any other key

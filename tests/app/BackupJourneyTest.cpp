@@ -4,7 +4,10 @@
 #include "app/AppActions.h"
 #include "app/BackupCommands.h"
 #include "app/RestoreBackupUnit.h"
+#include "app/SearchCommands.h"
 #include "app/StatusBarClock.h"
+#include "search/SearchHitModel.h"
+#include "search/SearchResultsPanel.h"
 #include "settings/IniFile.h"
 #include "settings/OptionsUnit.h"
 #include "settings/Settings.h"
@@ -167,6 +170,11 @@ TEST_F(BackupJourneyTest, RestorePutsTheBackupInPlaceAndKeepsTheJournalAsItWas)
     type("typed since");
     const int beforeRestore = entries();
     clock.set(QDateTime(QDate(2009, 1, 5), QTime(21, 50)));
+    // Rows listed from the journal that goes.
+    SearchHit listed;
+    listed.location = QStringLiteral("20080111");
+    listed.excerpt = QStringLiteral("typed since");
+    program->search().searchResults()->ShowHits({listed}, QStringLiteral("Search Results  [typed]"));
 
     backupCommands().chooseBackup = [&](const QString& f) {
         EXPECT_EQ(f, folder());
@@ -177,6 +185,7 @@ TEST_F(BackupJourneyTest, RestorePutsTheBackupInPlaceAndKeepsTheJournalAsItWas)
     EXPECT_EQ(messages.count(), 1) << messages.last().text.toStdString();
     ASSERT_TRUE(program->data().isReady());
     EXPECT_EQ(entries(), atBackup);
+    EXPECT_EQ(program->search().searchResults()->hits()->hitCount(), 0);
     // The journal as it was, today's text saved in it, is the newest backup.
     const QString before = backups().front().path;
     EXPECT_EQ(QFileInfo(before).fileName(), "Quillary 2009-01-05 2150 before restore.db");
