@@ -83,6 +83,19 @@ protected:
         search(s).OkButton->click();
         ASSERT_TRUE(test::WaitUntil([&] { return !search(s).isSearching(); }));
     }
+    // Starts a search that holds after each record with rows until `go` is
+    // released (never for ever), and returns once the first record is held.
+    void startHeldSearch(Startup& s, const QString& text, std::counting_semaphore<>& go, std::atomic<int>& reached)
+    {
+        search(s).setRecordHook([&] {
+            ++reached;
+            (void)go.try_acquire_for(std::chrono::seconds(120));
+        });
+        search(s).SearchAction->trigger();
+        search(s).SearchComboBox->setEditText(text);
+        search(s).OkButton->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return reached >= 1; }));
+    }
 
     FixedClock clock{QDateTime(QDate(2009, 1, 5), QTime(21, 30))};
     ScopedClock useClock{clock};
@@ -356,14 +369,7 @@ TEST_F(SearchJourneyTest, EscOrStopEndsARunningSearchWhileTheWindowAnswers)
         SCOPED_TRACE(c.how);
         std::counting_semaphore<> go(0);
         std::atomic<int> reached{0};
-        // Holds the search after each record with rows; never for ever.
-        search(s).setRecordHook([&] {
-            ++reached;
-            (void)go.try_acquire_for(std::chrono::seconds(120));
-        });
-        search(s).SearchAction->trigger();
-        search(s).SearchComboBox->setEditText("sea");
-        search(s).OkButton->click();
+        startHeldSearch(s, "sea", go, reached);
         // The newest entry's two rows are listed and the search is held.
         ASSERT_TRUE(test::WaitUntil([&] { return reached == 1 && grid->hitCount() == 2; }));
         EXPECT_TRUE(search(s).isSearching());
@@ -409,14 +415,7 @@ TEST_F(SearchJourneyTest, TheEndOfASearchNeverTakesTheKeysFromSomeoneTyping)
         SCOPED_TRACE(typing ? "typing" : "idle");
         std::counting_semaphore<> go(0);
         std::atomic<int> reached{0};
-        search(s).setRecordHook([&] {
-            ++reached;
-            (void)go.try_acquire_for(std::chrono::seconds(120));
-        });
-        search(s).SearchAction->trigger();
-        search(s).SearchComboBox->setEditText("sea");
-        search(s).OkButton->click();
-        ASSERT_TRUE(test::WaitUntil([&] { return reached == 1; }));
+        startHeldSearch(s, "sea", go, reached);
         QApplication::setActiveWindow(&form);
         text->setFocus();
         ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == text; }));
