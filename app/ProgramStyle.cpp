@@ -81,6 +81,20 @@ void TProgramStyle::drawControl(ControlElement element, const QStyleOption* opti
     painter->restore();
 }
 
+QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
+{
+    // Without an option the icon depends only on the icon theme and the
+    // application's direction.
+    if (option)
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    const QString key = QIcon::themeName() + QLatin1Char('/') + QString::number(int(standardIcon))
+                        + (QGuiApplication::isRightToLeft() ? QStringLiteral("/rtl") : QString());
+    auto it = standardIcons_.constFind(key);
+    if (it == standardIcons_.cend())
+        it = standardIcons_.insert(key, QProxyStyle::standardIcon(standardIcon, option, widget));
+    return *it;
+}
+
 bool TProgramStyle::eventFilter(QObject* watched, QEvent* event)
 {
     // A hint stays for five seconds unless its widget asks for another time.

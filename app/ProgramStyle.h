@@ -1,5 +1,7 @@
 #pragma once
 #include <QColor>
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 namespace qlr {
@@ -27,6 +29,10 @@ public:
                   QStyleHintReturn* ret) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override;
+    // The platform style decodes every size of a standard icon each time one is
+    // asked for; the panels ask for the same few many times over.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +42,7 @@ private:
     QColor selectedBack_;
     QColor selectedBorder_;
     QColor selectedFont_;
+    mutable QHash<QString, QIcon> standardIcons_;
 };
 
 }  // namespace qlr
