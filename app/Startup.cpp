@@ -125,11 +125,6 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
     options_->setDefaultBackupFolder(DefaultBackupFolder(paths_));
     data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
-    about_ = new TAboutForm(
-        paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
-    about_->setSettings(settings_.get());
-    splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
-                                            settings_->colour(ColourKey::BarTitlesBack));
 
     // Derives the key in force from the default pass phrase; asks for the
     // password at start when the journal has one.
@@ -151,7 +146,24 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
         password_->ChangePassword();
         mainForm_->ReturnKeysAfterDialog();
     });
-    QObject::connect(actions[AppAction::AboutAction], &QAction::triggered, about_, [this] { about_->exec(); });
+    QObject::connect(actions[AppAction::AboutAction], &QAction::triggered, mainForm_.get(), [this] {
+        // Made the first time it is asked for, then kept.
+        if (!about_) {
+            about_ = new TAboutForm(
+                paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
+            about_->setSettings(settings_.get());
+        }
+        about_->exec();
+    });
+}
+
+TSplashForm& Startup::splash()
+{
+    // Made only when it is to be seen.
+    if (!splash_)
+        splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
+                                                settings_->colour(ColourKey::BarTitlesBack));
+    return *splash_;
 }
 
 Startup::~Startup()
@@ -172,7 +184,7 @@ bool Startup::Run()
         if (!OpenJournal(*data_))
             return false;
         if (settings_->current().showSplash)
-            splash_->StartFadeIn();
+            splash().StartFadeIn();
         CheckReadOnly(*data_);
         buildWindow();
     } catch (const std::exception& e) {

@@ -61,7 +61,7 @@ public:
 
     TMainForm& mainForm() { return *mainForm_; }
     TDataModule1& data() { return *data_; }
-    TSplashForm& splash() { return *splash_; }
+    TSplashForm& splash();
     Settings& settings() { return *settings_; }
     TOptionsForm& options() { return *options_; }
     HotKeyRegistry& hotKeys() { return *hotKeys_; }
