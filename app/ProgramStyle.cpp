@@ -1,8 +1,11 @@
 #include "app/ProgramStyle.h"
 
+#include "ui/DeferredIcon.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionMenuItem>
 #include <QWidget>
 
@@ -90,8 +93,13 @@ QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOptio
     const QString key = QIcon::themeName() + QLatin1Char('/') + QString::number(int(standardIcon))
                         + (QGuiApplication::isRightToLeft() ? QStringLiteral("/rtl") : QString());
     auto it = standardIcons_.constFind(key);
-    if (it == standardIcons_.cend())
-        it = standardIcons_.insert(key, QProxyStyle::standardIcon(standardIcon, option, widget));
+    if (it == standardIcons_.cend()) {
+        // Read from its files (or the icon theme) when first painted.
+        QPointer<TProgramStyle> self(const_cast<TProgramStyle*>(this));
+        it = standardIcons_.insert(key, DeferredIcon([self, standardIcon] {
+                                       return self ? self->QProxyStyle::standardIcon(standardIcon) : QIcon();
+                                   }));
+    }
     return *it;
 }
 

@@ -1,0 +1,63 @@
+// Icons made when first painted: the start does not draw, decode or look up
+// icons that no one has seen yet, and the icons seen are those made before.
+#include "app/ProgramStyle.h"
+#include "ui/DeferredIcon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleFactory>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qlr;
+
+namespace {
+
+QIcon RedSquare()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::red);
+    return QIcon(pm);
+}
+
+}  // namespace
+
+TEST(DeferredIconTest, IsMadeOnceWhenFirstPaintedAndShowsWhatWasMade)
+{
+    int made = 0;
+    QAction action;
+    action.setIcon(DeferredIcon([&made] {
+        ++made;
+        return RedSquare();
+    }));
+    const QIcon copy = action.icon();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(copy.pixmap(16).toImage(), RedSquare().pixmap(16).toImage());
+    EXPECT_EQ(action.icon().availableSizes(), RedSquare().availableSizes());
+    EXPECT_FALSE(action.icon().isNull());
+    EXPECT_EQ(made, 1);
+}
+
+TEST(DeferredIconTest, AnIconMadeEmptyIsNull)
+{
+    EXPECT_TRUE(DeferredIcon([] { return QIcon(); }).isNull());
+    EXPECT_TRUE(DeferredIcon([] { return QIcon(); }).pixmap(16).isNull());
+}
+
+TEST(DeferredIconTest, TheProgramStyleMakesEachStandardIconOnceAndAsThePlatformStyleDoes)
+{
+    auto* style = qobject_cast<TProgramStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    const QIcon first = style->standardIcon(QStyle::SP_TitleBarCloseButton);
+    const QIcon again = style->standardIcon(QStyle::SP_TitleBarCloseButton);
+    EXPECT_EQ(first.cacheKey(), again.cacheKey());
+    const QIcon platform = style->baseStyle()->standardIcon(QStyle::SP_TitleBarCloseButton);
+    for (int size : {12, 16, 32})
+        EXPECT_EQ(first.pixmap(size).toImage(), platform.pixmap(size).toImage()) << size;
+    EXPECT_NE(style->standardIcon(QStyle::SP_ArrowDown).cacheKey(), first.cacheKey());
+}
