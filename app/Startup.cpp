@@ -120,10 +120,9 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
                          ApplyHotKeys(*hotKeys_, minimizeIndex, restoreIndex, mainForm_.get());
                      });
     QObject::connect(hotKeys_.get(), &HotKeyRegistry::hotKeyPressed, mainForm_.get(), &TMainForm::HotKeyPressed);
-    // The options dialog loads the settings file and puts its values in force.
-    options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
-    options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
-    options_->setDefaultBackupFolder(DefaultBackupFolder(paths_));
+    // The settings file in force, as the options dialog puts it; the dialog
+    // itself is made the first time it is needed.
+    settings_->apply(TOptionsForm::InForce(settings_->loadFromFile()));
     data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
 
     // Derives the key in force from the default pass phrase; asks for the
@@ -141,7 +140,8 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     });
 
     const TAppActions& actions = mainForm_->appActions();
-    QObject::connect(actions[AppAction::OptionsAction], &QAction::triggered, options_, [this] { options_->exec(); });
+    QObject::connect(actions[AppAction::OptionsAction], &QAction::triggered, mainForm_.get(),
+                     [this] { options().exec(); });
     QObject::connect(actions[AppAction::ChangePasswordAction], &QAction::triggered, password_, [this] {
         password_->ChangePassword();
         mainForm_->ReturnKeysAfterDialog();
@@ -155,6 +155,17 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
         }
         about_->exec();
     });
+}
+
+TOptionsForm& Startup::options()
+{
+    if (!options_) {
+        options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get(),
+                                    TOptionsForm::Start::ShowCurrent);
+        options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
+        options_->setDefaultBackupFolder(DefaultBackupFolder(paths_));
+    }
+    return *options_;
 }
 
 TSplashForm& Startup::splash()
@@ -243,7 +254,8 @@ void Startup::buildWindow()
     // The day's first backup starts once the window is up and settled, off its thread.
     QObject::connect(&w, &TMainForm::settled, backups_, &TBackupCommands::StartDailyBackup);
 
-    updater_ = new TUpdater(&w, *settings_, *options_, endpoints_, updateFiles_, ReleasePublicKey());
+    updater_ = new TUpdater(
+        &w, *settings_, [this]() -> TOptionsForm& { return options(); }, endpoints_, updateFiles_, ReleasePublicKey());
     updater_->setHooks(
         {[this] { return mainForm_->workspace()->CloseAllForExit(); }, [this] { backups_->BackupBeforeUpdate(); }});
     QObject::connect(w.AutoUpdateTimer, &QTimer::timeout, updater_, [this] {
