@@ -106,7 +106,7 @@ void TEditingArea::buildToolBars()
          {std::pair{workspace.SaveAction, SaveIcon()}, std::pair{editActions_->FindAction, FindIcon()},
           std::pair{workspace.GoToTodayAction, TodayIcon()}, std::pair{printActions_->PrintAction, PrintIcon()},
           std::pair{printActions_->PrintPreviewAction, PrintPreviewIcon()}})
-        action->setIcon(DeferredIcon([own = action->icon(), icon] { return own.isNull() ? icon : own; }));
+        action->setIcon(DeferredDrawnIcon([own = action->icon(), icon] { return own.isNull() ? icon : own; }));
 
     QToolBar* bar = window_.layout().MainToolbar;
     bar->addAction(workspace.SaveAction);

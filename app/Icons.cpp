@@ -141,27 +141,28 @@ QIcon ProgramIcon()
 
 QIcon SaveIcon()
 {
-    return DeferredIcon([] { return QIcon::fromTheme(QStringLiteral("document-save"), drawnSave()); });
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("document-save"), drawnSave()); });
 }
 
 QIcon FindIcon()
 {
-    return DeferredIcon([] { return QIcon::fromTheme(QStringLiteral("edit-find"), drawnFind()); });
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("edit-find"), drawnFind()); });
 }
 
 QIcon TodayIcon()
 {
-    return DeferredIcon([] { return QIcon::fromTheme(QStringLiteral("go-home"), drawnToday()); });
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("go-home"), drawnToday()); });
 }
 
 QIcon PrintIcon()
 {
-    return DeferredIcon([] { return QIcon::fromTheme(QStringLiteral("document-print"), drawnPrint()); });
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("document-print"), drawnPrint()); });
 }
 
 QIcon PrintPreviewIcon()
 {
-    return DeferredIcon([] { return QIcon::fromTheme(QStringLiteral("document-print-preview"), drawnPrintPreview()); });
+    return DeferredDrawnIcon(
+        [] { return QIcon::fromTheme(QStringLiteral("document-print-preview"), drawnPrintPreview()); });
 }
 
 }  // namespace qlr

@@ -8,7 +8,7 @@ namespace {
 
 class DeferredIconEngine : public QIconEngine {
 public:
-    explicit DeferredIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
+    DeferredIconEngine(std::function<QIcon()> make, bool drawn) : make_(std::move(make)), drawn_(drawn) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -39,11 +39,11 @@ public:
         return icon().availableSizes(mode, state);
     }
     QString iconName() override { return icon().name(); }
-    bool isNull() override { return icon().isNull(); }
+    bool isNull() override { return !drawn_ && icon().isNull(); }
     QString key() const override { return QStringLiteral("DeferredIconEngine"); }
     QIconEngine* clone() const override
     {
-        auto* copy = new DeferredIconEngine(make_);
+        auto* copy = new DeferredIconEngine(make_, drawn_);
         copy->icon_ = icon_;
         copy->made_ = made_;
         return copy;
@@ -61,6 +61,7 @@ private:
     }
 
     std::function<QIcon()> make_;
+    bool drawn_;
     QIcon icon_;
     bool made_ = false;
 };
@@ -69,7 +70,12 @@ private:
 
 QIcon DeferredIcon(std::function<QIcon()> make)
 {
-    return QIcon(new DeferredIconEngine(std::move(make)));
+    return QIcon(new DeferredIconEngine(std::move(make), false));
+}
+
+QIcon DeferredDrawnIcon(std::function<QIcon()> make)
+{
+    return QIcon(new DeferredIconEngine(std::move(make), true));
 }
 
 }  // namespace qlr

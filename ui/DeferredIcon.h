@@ -12,4 +12,9 @@ namespace qlr {
 // the one icon made.
 QIcon DeferredIcon(std::function<QIcon()> make);
 
+// The same for an icon that always has a picture (a drawn one, or a drawn
+// fallback): laying out a tool bar asks whether its buttons have icons, and
+// this one answers without being made.
+QIcon DeferredDrawnIcon(std::function<QIcon()> make);
+
 }  // namespace qlr

@@ -150,7 +150,7 @@ QIcon LinesIcon(Qt::Alignment align, int indent = 0, bool bullets = false)
 // The theme's icon, or the drawn one without it; looked up and drawn when first painted.
 QIcon Themed(const char* name, std::function<QIcon()> fallback)
 {
-    return DeferredIcon([name = QString::fromLatin1(name), fallback = std::move(fallback)] {
+    return DeferredDrawnIcon([name = QString::fromLatin1(name), fallback = std::move(fallback)] {
         return QIcon::fromTheme(name, fallback());
     });
 }
@@ -198,7 +198,7 @@ TEditActions::TEditActions(EditorProvider editor, const Settings* settings, QWid
     FindAgainAction = make("FindAgainAction", QStringLiteral("Find Again"), QKeySequence(QStringLiteral("F3")));
     for (int i = 0; i < kEmoticonCount; ++i) {
         QAction* a = make(qPrintable(QStringLiteral("Emoticon%1Action").arg(i + 1)), EmoticonName(i));
-        a->setIcon(DeferredIcon([i] { return QIcon(QPixmap::fromImage(EmoticonImage(i))); }));
+        a->setIcon(DeferredDrawnIcon([i] { return QIcon(QPixmap::fromImage(EmoticonImage(i))); }));
         connect(a, &QAction::triggered, this,
                 [this, a, i] { onEditor(a, [i](QTextEdit* e) { InsertEmoticon(e, i); }); });
         EmoticonActions[std::size_t(i)] = a;

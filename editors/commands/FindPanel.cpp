@@ -45,7 +45,7 @@ QIcon DrawnCloseIcon()
 // Looked up and drawn when first painted.
 QIcon CloseIcon()
 {
-    return DeferredIcon([] { return QIcon::fromTheme(QStringLiteral("window-close"), DrawnCloseIcon()); });
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("window-close"), DrawnCloseIcon()); });
 }
 
 }  // namespace

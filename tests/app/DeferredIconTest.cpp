@@ -43,6 +43,21 @@ TEST(DeferredIconTest, IsMadeOnceWhenFirstPaintedAndShowsWhatWasMade)
     EXPECT_EQ(made, 1);
 }
 
+// A tool bar lays out its buttons by whether they have icons; a drawn icon
+// answers without being made, and paints what was drawn.
+TEST(DeferredIconTest, ADrawnIconIsNotNullBeforeItIsMade)
+{
+    int made = 0;
+    const QIcon icon = DeferredDrawnIcon([&made] {
+        ++made;
+        return RedSquare();
+    });
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(icon.pixmap(16).toImage(), RedSquare().pixmap(16).toImage());
+    EXPECT_EQ(made, 1);
+}
+
 TEST(DeferredIconTest, AnIconMadeEmptyIsNull)
 {
     EXPECT_TRUE(DeferredIcon([] { return QIcon(); }).isNull());
