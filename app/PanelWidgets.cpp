@@ -17,8 +17,9 @@ namespace {
 
 QIcon stripIcon(const char* themeName, QStyle::StandardPixmap fallback, QWidget* w)
 {
-    // The theme is looked up when the button is first painted.
-    return DeferredIcon([name = QString::fromLatin1(themeName), fallback, style = QPointer<QStyle>(w->style())] {
+    // The theme is looked up when the button is first painted; the style's
+    // own pictures stand in for it.
+    return DeferredDrawnIcon([name = QString::fromLatin1(themeName), fallback, style = QPointer<QStyle>(w->style())] {
         const QIcon themed = QIcon::fromTheme(name);
         return themed.isNull() && style ? style->standardIcon(fallback) : themed;
     });

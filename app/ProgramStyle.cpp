@@ -84,6 +84,23 @@ void TProgramStyle::drawControl(ControlElement element, const QStyleOption* opti
     painter->restore();
 }
 
+bool TProgramStyle::HasBuiltInPicture(StandardPixmap standardIcon)
+{
+    switch (standardIcon) {
+        case SP_ArrowUp:
+        case SP_ArrowDown:
+        case SP_ArrowLeft:
+        case SP_ArrowRight:
+        case SP_TitleBarCloseButton:
+        case SP_FileIcon:
+        case SP_BrowserReload:
+        case SP_LineEditClearButton:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
 {
     // Without an option the icon depends only on the icon theme and the
@@ -96,9 +113,8 @@ QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOptio
     if (it == standardIcons_.cend()) {
         // Read from its files (or the icon theme) when first painted.
         QPointer<TProgramStyle> self(const_cast<TProgramStyle*>(this));
-        it = standardIcons_.insert(key, DeferredIcon([self, standardIcon] {
-                                       return self ? self->QProxyStyle::standardIcon(standardIcon) : QIcon();
-                                   }));
+        auto make = [self, standardIcon] { return self ? self->QProxyStyle::standardIcon(standardIcon) : QIcon(); };
+        it = standardIcons_.insert(key, HasBuiltInPicture(standardIcon) ? DeferredDrawnIcon(make) : DeferredIcon(make));
     }
     return *it;
 }

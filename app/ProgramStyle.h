@@ -33,6 +33,10 @@ public:
     // asked for; the panels ask for the same few many times over.
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    // The standard icons the platform style always has a picture for (its own
+    // built-in ones, when the icon theme has none): the panels' buttons are laid
+    // out without reading them.
+    static bool HasBuiltInPicture(StandardPixmap standardIcon);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

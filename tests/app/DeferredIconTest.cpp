@@ -76,3 +76,20 @@ TEST(DeferredIconTest, TheProgramStyleMakesEachStandardIconOnceAndAsThePlatformS
         EXPECT_EQ(first.pixmap(size).toImage(), platform.pixmap(size).toImage()) << size;
     EXPECT_NE(style->standardIcon(QStyle::SP_ArrowDown).cacheKey(), first.cacheKey());
 }
+
+// The buttons that use them are laid out as icon buttons before the icons are read.
+TEST(DeferredIconTest, TheStandardIconsSaidToHavePicturesHaveThem)
+{
+    auto* style = qobject_cast<TProgramStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    int withPictures = 0;
+    for (int sp = 0; sp <= int(QStyle::SP_TabCloseButton); ++sp) {
+        const auto standard = QStyle::StandardPixmap(sp);
+        if (!TProgramStyle::HasBuiltInPicture(standard))
+            continue;
+        ++withPictures;
+        EXPECT_FALSE(style->baseStyle()->standardIcon(standard).isNull()) << sp;
+        EXPECT_FALSE(style->standardIcon(standard).pixmap(16).isNull()) << sp;
+    }
+    EXPECT_GT(withPictures, 0);
+}
