@@ -104,16 +104,22 @@ bool TProgramStyle::HasBuiltInPicture(StandardPixmap standardIcon)
 QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
 {
     // Without an option the icon depends only on the icon theme and the
-    // application's direction.
-    if (option)
+    // application's direction; a line box asks for its clear button with one,
+    // of which only the direction counts.
+    if (option && standardIcon != SP_LineEditClearButton)
         return QProxyStyle::standardIcon(standardIcon, option, widget);
+    const bool rightToLeft = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
     const QString key = QIcon::themeName() + QLatin1Char('/') + QString::number(int(standardIcon))
-                        + (QGuiApplication::isRightToLeft() ? QStringLiteral("/rtl") : QString());
+                        + (rightToLeft ? QStringLiteral("/rtl") : QString());
     auto it = standardIcons_.constFind(key);
     if (it == standardIcons_.cend()) {
         // Read from its files (or the icon theme) when first painted.
         QPointer<TProgramStyle> self(const_cast<TProgramStyle*>(this));
-        auto make = [self, standardIcon] { return self ? self->QProxyStyle::standardIcon(standardIcon) : QIcon(); };
+        auto make = [self, standardIcon, rightToLeft] {
+            QStyleOption direction;
+            direction.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+            return self ? self->QProxyStyle::standardIcon(standardIcon, &direction) : QIcon();
+        };
         it = standardIcons_.insert(key, HasBuiltInPicture(standardIcon) ? DeferredDrawnIcon(make) : DeferredIcon(make));
     }
     return *it;

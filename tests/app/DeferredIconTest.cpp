@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,23 @@ TEST(DeferredIconTest, TheProgramStyleMakesEachStandardIconOnceAndAsThePlatformS
     for (int size : {12, 16, 32})
         EXPECT_EQ(first.pixmap(size).toImage(), platform.pixmap(size).toImage()) << size;
     EXPECT_NE(style->standardIcon(QStyle::SP_ArrowDown).cacheKey(), first.cacheKey());
+}
+
+// Every line box with a clear button asks for its icon with a style option.
+TEST(DeferredIconTest, TheClearButtonIconIsMadeOnceForEachDirection)
+{
+    auto* style = qobject_cast<TProgramStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    QStyleOption leftToRight, rightToLeft;
+    leftToRight.direction = Qt::LeftToRight;
+    rightToLeft.direction = Qt::RightToLeft;
+    const QIcon first = style->standardIcon(QStyle::SP_LineEditClearButton, &leftToRight);
+    EXPECT_EQ(style->standardIcon(QStyle::SP_LineEditClearButton, &leftToRight).cacheKey(), first.cacheKey());
+    const QIcon other = style->standardIcon(QStyle::SP_LineEditClearButton, &rightToLeft);
+    EXPECT_NE(other.cacheKey(), first.cacheKey());
+    for (const auto& [icon, option] : {std::pair{first, &leftToRight}, std::pair{other, &rightToLeft}})
+        EXPECT_EQ(icon.pixmap(16).toImage(),
+                  style->baseStyle()->standardIcon(QStyle::SP_LineEditClearButton, option).pixmap(16).toImage());
 }
 
 // The buttons that use them are laid out as icon buttons before the icons are read.
