@@ -331,7 +331,7 @@ void TEditActions::buildColourActions()
         const QString caption = QString::fromLatin1(c.caption);
         const ColourValue value = RgbValue(c.r, c.g, c.b);
         QAction* text = make(c.action, caption);
-        text->setIcon(TextColourIcon(QColor(c.r, c.g, c.b)));
+        text->setIcon(DeferredDrawnIcon([c] { return TextColourIcon(QColor(c.r, c.g, c.b)); }));
         connect(text, &QAction::triggered, this, [this, text, value] {
             onEditor(text, [this, text, value](QTextEdit* e) {
                 SetTextColour(e, value);
@@ -342,7 +342,7 @@ void TEditActions::buildColourActions()
         ColorPopupMenu->addAction(text);
 
         QAction* high = make(c.highlightAction, caption);
-        high->setIcon(HighlightIcon(QColor(c.r, c.g, c.b)));
+        high->setIcon(DeferredDrawnIcon([c] { return HighlightIcon(QColor(c.r, c.g, c.b)); }));
         connect(high, &QAction::triggered, this, [this, high, value] {
             onEditor(high, [this, high, value](QTextEdit* e) {
                 SetHighlight(e, value);
