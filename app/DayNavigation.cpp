@@ -26,7 +26,7 @@
 namespace qlr {
 
 TDayNavigation::TDayNavigation(TMainForm& window, TDataModule1& data, Settings& settings, TStatusBarClock& status)
-    : QObject(&window), window_(window), data_(data)
+    : QObject(&window), window_(window), data_(data), settings_(settings)
 {
     TMainLayout& layout = window.layout();
     TEditorWorkspace& workspace = *window.workspace();
@@ -45,9 +45,6 @@ TDayNavigation::TDayNavigation(TMainForm& window, TDataModule1& data, Settings& 
             [this](const QDate& d) { calendar_->HighlightDay(d); });
     connect(&workspace, &TEditorWorkspace::dayHighlightHidden, calendar_, &TCalendarEntriesFrame::HideHighlight);
     connect(&workspace, &TEditorWorkspace::monthDaysChanged, calendar_, [this] { calendar_->RefreshCalendar(); });
-
-    goToForm_ = new TGoToCalendarEntryForm(&settings, &window);
-    goToForm_->SetOpenDay([this](const QString& key) { OpenDay(KeyToDate(key)); });
 
     NextDayTimer = new QTimer(this);
     NextDayTimer->setInterval(1);
@@ -80,6 +77,15 @@ TDayNavigation::TDayNavigation(TMainForm& window, TDataModule1& data, Settings& 
     });
 }
 
+TGoToCalendarEntryForm* TDayNavigation::goToForm()
+{
+    if (!goToForm_) {
+        goToForm_ = new TGoToCalendarEntryForm(&settings_, &window_);
+        goToForm_->SetOpenDay([this](const QString& key) { OpenDay(KeyToDate(key)); });
+    }
+    return goToForm_;
+}
+
 void TDayNavigation::OpenDay(const QDate& date)
 {
     window_.workspace()->OpenDay(date);
@@ -87,9 +93,10 @@ void TDayNavigation::OpenDay(const QDate& date)
 
 void TDayNavigation::GoToCalendarEntryActionExecute()
 {
-    if (goToForm_->exec() != QDialog::Accepted)
+    TGoToCalendarEntryForm* form = goToForm();
+    if (form->exec() != QDialog::Accepted)
         return;
-    calendar_->SetDisplayedMonth(goToForm_->MonthCalendar1->selectedDate());
+    calendar_->SetDisplayedMonth(form->MonthCalendar1->selectedDate());
     calendar_->RefreshCalendar();
     if (TBaseEditorFrame* editor = window_.workspace()->ActiveEditor())
         editor->RichEdit->setFocus();

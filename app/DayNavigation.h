@@ -24,7 +24,8 @@ public:
     TDayNavigation(TMainForm& window, TDataModule1& data, Settings& settings, TStatusBarClock& status);
 
     TCalendarEntriesFrame* calendar() const { return calendar_; }
-    TGoToCalendarEntryForm* goToForm() const { return goToForm_; }
+    // Made the first time it is asked for, then kept.
+    TGoToCalendarEntryForm* goToForm();
 
     // Brings a day to the user: its tab, or a new one.
     void OpenDay(const QDate& date);
@@ -41,6 +42,7 @@ public:
 private:
     TMainForm& window_;
     TDataModule1& data_;
+    Settings& settings_;
     TCalendarEntriesFrame* calendar_ = nullptr;
     TGoToCalendarEntryForm* goToForm_ = nullptr;
 };

@@ -22,29 +22,17 @@
 namespace qlr {
 
 TDocumentManager::TDocumentManager(TMainForm& window, TDataModule1& data, Settings& settings, TSounds& sounds)
-    : QObject(&window), window_(window), settings_(settings)
+    : QObject(&window), window_(window), documents_(data.Documents()), settings_(settings)
 {
     TMainLayout& layout = window.layout();
     TEditorWorkspace& workspace = *window.workspace();
-    DocumentStore& documents = data.Documents();
-    documentList_ = new TDocumentEntriesFrame(documents, settings, layout.DocumentEntriesPanel);
+    documentList_ = new TDocumentEntriesFrame(documents_, settings, layout.DocumentEntriesPanel);
     layout.DocumentEntriesPanel->layout()->addWidget(documentList_);
     documentList_->setSoundPlayer([&sounds] { sounds.Play(QStringLiteral("START")); });
     // The list is filled in the settling phase, once the window shows.
 
-    addDocument_ = new TAddDocumentForm(documents, settings,
-                                        {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); },
-                                         [this](const DocumentKey& k) { documentCreated(k.name, k.category); },
-                                         [this](const DocumentKey& from, const DocumentKey& to) {
-                                             return renameDocument(from.name, from.category, to.name, to.category);
-                                         }},
-                                        &window);
     const TAppActions& actions = window.appActions();
     QAction* newAction = actions[AppAction::NewAction];
-    openDocument_ = new TOpenDocumentForm(
-        documents, settings,
-        {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); }, [newAction] { newAction->trigger(); }},
-        &window);
     connect(newAction, &QAction::triggered, this, [this] { NewActionExecute(); });
     connect(actions[AppAction::OpenDocumentAction], &QAction::triggered, this,
             &TDocumentManager::OpenDocumentActionExecute);
@@ -80,12 +68,38 @@ TDocumentManager::TDocumentManager(TMainForm& window, TDataModule1& data, Settin
     connect(&workspace, &TEditorWorkspace::documentDeleted, list, &TDocumentEntriesFrame::RemoveDocumentFromList);
 }
 
+TAddDocumentForm* TDocumentManager::addDocumentForm()
+{
+    if (!addDocument_)
+        addDocument_ = new TAddDocumentForm(documents_, settings_,
+                                            {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); },
+                                             [this](const DocumentKey& k) { documentCreated(k.name, k.category); },
+                                             [this](const DocumentKey& from, const DocumentKey& to) {
+                                                 return renameDocument(from.name, from.category, to.name, to.category);
+                                             }},
+                                            &window_);
+    return addDocument_;
+}
+
+TOpenDocumentForm* TDocumentManager::openDocumentForm()
+{
+    if (!openDocument_) {
+        QAction* newAction = window_.appActions()[AppAction::NewAction];
+        openDocument_ = new TOpenDocumentForm(
+            documents_, settings_,
+            {[this](const DocumentKey& k) { OpenDocument(k.name, k.category); }, [newAction] { newAction->trigger(); }},
+            &window_);
+    }
+    return openDocument_;
+}
+
 void TDocumentManager::NewActionExecute(const QString& category)
 {
-    addDocument_->SetDocumentDialogMode(QStringLiteral("New"));
+    TAddDocumentForm* form = addDocumentForm();
+    form->SetDocumentDialogMode(QStringLiteral("New"));
     if (!category.isEmpty())
-        addDocument_->presetCategory(category);
-    addDocument_->exec();
+        form->presetCategory(category);
+    form->exec();
     window_.ReturnKeysAfterDialog();
 }
 
@@ -94,17 +108,19 @@ void TDocumentManager::RenameActionExecute()
     auto* doc = qobject_cast<TDocumentEditorFrame*>(window_.workspace()->ActiveEditor());
     if (!doc)
         return;
-    addDocument_->SetDocumentDialogMode(QStringLiteral("Rename"));
-    addDocument_->setRenameSource({doc->DocumentName, doc->DocumentCategory});
-    addDocument_->exec();
+    TAddDocumentForm* form = addDocumentForm();
+    form->SetDocumentDialogMode(QStringLiteral("Rename"));
+    form->setRenameSource({doc->DocumentName, doc->DocumentCategory});
+    form->exec();
     window_.ReturnKeysAfterDialog();
 }
 
 void TDocumentManager::OpenDocumentActionExecute()
 {
-    openDocument_->show();
-    openDocument_->raise();
-    openDocument_->activateWindow();
+    TOpenDocumentForm* form = openDocumentForm();
+    form->show();
+    form->raise();
+    form->activateWindow();
 }
 
 void TDocumentManager::OpenDocument(const QString& name, const QString& category)
@@ -131,7 +147,7 @@ bool TDocumentManager::renameDocument(const QString& oldName, const QString& old
             documentList_->RemoveDocumentFromList(oldName, oldCategory);
             return true;
         case TEditorWorkspace::RenameOutcome::TargetExists:
-            ShowWarning(kDocumentExistsCaption, kDocumentExistsText, addDocument_);
+            ShowWarning(kDocumentExistsCaption, kDocumentExistsText, addDocumentForm());
             return false;
         case TEditorWorkspace::RenameOutcome::SaveFailed:
             // The Save Error was shown; the user may try again or cancel.

@@ -5,6 +5,7 @@
 namespace qlr {
 
 class Settings;
+class DocumentStore;
 class TAddDocumentForm;
 class TDataModule1;
 class TDocumentEntriesFrame;
@@ -31,8 +32,9 @@ public:
     void OpenStartupDocuments();
 
     TDocumentEntriesFrame* documentList() const { return documentList_; }
-    TAddDocumentForm* addDocumentForm() const { return addDocument_; }
-    TOpenDocumentForm* openDocumentForm() const { return openDocument_; }
+    // Each dialog is made the first time it is asked for, then kept.
+    TAddDocumentForm* addDocumentForm();
+    TOpenDocumentForm* openDocumentForm();
 
 private:
     void documentCreated(const QString& name, const QString& category);
@@ -40,6 +42,7 @@ private:
                         const QString& newCategory);
 
     TMainForm& window_;
+    DocumentStore& documents_;
     Settings& settings_;
     TDocumentEntriesFrame* documentList_ = nullptr;
     TAddDocumentForm* addDocument_ = nullptr;

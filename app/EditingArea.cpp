@@ -19,6 +19,7 @@
 #include "spell/LiveSpell.h"
 #include "spell/SpellCommands.h"
 #include "spell/core/Speller.h"
+#include "ui/DeferredIcon.h"
 
 #include <QAction>
 #include <QLayout>
@@ -105,8 +106,7 @@ void TEditingArea::buildToolBars()
          {std::pair{workspace.SaveAction, SaveIcon()}, std::pair{editActions_->FindAction, FindIcon()},
           std::pair{workspace.GoToTodayAction, TodayIcon()}, std::pair{printActions_->PrintAction, PrintIcon()},
           std::pair{printActions_->PrintPreviewAction, PrintPreviewIcon()}})
-        if (action->icon().isNull())
-            action->setIcon(icon);
+        action->setIcon(DeferredDrawnIcon([own = action->icon(), icon] { return own.isNull() ? icon : own; }));
 
     QToolBar* bar = window_.layout().MainToolbar;
     bar->addAction(workspace.SaveAction);

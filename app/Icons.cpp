@@ -1,5 +1,7 @@
 #include "app/Icons.h"
 
+#include "ui/DeferredIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -139,27 +141,28 @@ QIcon ProgramIcon()
 
 QIcon SaveIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("document-save"), drawnSave());
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("document-save"), drawnSave()); });
 }
 
 QIcon FindIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("edit-find"), drawnFind());
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("edit-find"), drawnFind()); });
 }
 
 QIcon TodayIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("go-home"), drawnToday());
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("go-home"), drawnToday()); });
 }
 
 QIcon PrintIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("document-print"), drawnPrint());
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("document-print"), drawnPrint()); });
 }
 
 QIcon PrintPreviewIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("document-print-preview"), drawnPrintPreview());
+    return DeferredDrawnIcon(
+        [] { return QIcon::fromTheme(QStringLiteral("document-print-preview"), drawnPrintPreview()); });
 }
 
 }  // namespace qlr

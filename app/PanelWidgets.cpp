@@ -1,9 +1,12 @@
 #include "app/PanelWidgets.h"
 
+#include "ui/DeferredIcon.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 
@@ -14,8 +17,12 @@ namespace {
 
 QIcon stripIcon(const char* themeName, QStyle::StandardPixmap fallback, QWidget* w)
 {
-    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(themeName));
-    return themed.isNull() ? w->style()->standardIcon(fallback) : themed;
+    // The theme is looked up when the button is first painted; the style's
+    // own pictures stand in for it.
+    return DeferredDrawnIcon([name = QString::fromLatin1(themeName), fallback, style = QPointer<QStyle>(w->style())] {
+        const QIcon themed = QIcon::fromTheme(name);
+        return themed.isNull() && style ? style->standardIcon(fallback) : themed;
+    });
 }
 
 QToolButton* stripButton(const QString& hint, const QIcon& icon, QWidget* parent)

@@ -1,8 +1,11 @@
 #include "app/ProgramStyle.h"
 
+#include "ui/DeferredIcon.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionMenuItem>
 #include <QWidget>
 
@@ -79,6 +82,47 @@ void TProgramStyle::drawControl(ControlElement element, const QStyleOption* opti
         r.adjust(0, 1, 0, -3);
     painter->drawRect(r.adjusted(0, 0, -1, -1));
     painter->restore();
+}
+
+bool TProgramStyle::HasBuiltInPicture(StandardPixmap standardIcon)
+{
+    switch (standardIcon) {
+        case SP_ArrowUp:
+        case SP_ArrowDown:
+        case SP_ArrowLeft:
+        case SP_ArrowRight:
+        case SP_TitleBarCloseButton:
+        case SP_FileIcon:
+        case SP_BrowserReload:
+        case SP_LineEditClearButton:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
+{
+    // Without an option the icon depends only on the icon theme and the
+    // application's direction; a line box asks for its clear button with one,
+    // of which only the direction counts.
+    if (option && standardIcon != SP_LineEditClearButton)
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    const bool rightToLeft = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+    const QString key = QIcon::themeName() + QLatin1Char('/') + QString::number(int(standardIcon))
+                        + (rightToLeft ? QStringLiteral("/rtl") : QString());
+    auto it = standardIcons_.constFind(key);
+    if (it == standardIcons_.cend()) {
+        // Read from its files (or the icon theme) when first painted.
+        QPointer<TProgramStyle> self(const_cast<TProgramStyle*>(this));
+        auto make = [self, standardIcon, rightToLeft] {
+            QStyleOption direction;
+            direction.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+            return self ? self->QProxyStyle::standardIcon(standardIcon, &direction) : QIcon();
+        };
+        it = standardIcons_.insert(key, HasBuiltInPicture(standardIcon) ? DeferredDrawnIcon(make) : DeferredIcon(make));
+    }
+    return *it;
 }
 
 bool TProgramStyle::eventFilter(QObject* watched, QEvent* event)

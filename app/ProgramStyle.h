@@ -1,5 +1,7 @@
 #pragma once
 #include <QColor>
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 namespace qlr {
@@ -27,6 +29,14 @@ public:
                   QStyleHintReturn* ret) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override;
+    // The platform style decodes every size of a standard icon each time one is
+    // asked for; the panels ask for the same few many times over.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+    // The standard icons the platform style always has a picture for (its own
+    // built-in ones, when the icon theme has none): the panels' buttons are laid
+    // out without reading them.
+    static bool HasBuiltInPicture(StandardPixmap standardIcon);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +46,7 @@ private:
     QColor selectedBack_;
     QColor selectedBorder_;
     QColor selectedFont_;
+    mutable QHash<QString, QIcon> standardIcons_;
 };
 
 }  // namespace qlr

@@ -121,16 +121,10 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
                          ApplyHotKeys(*hotKeys_, minimizeIndex, restoreIndex, mainForm_.get());
                      });
     QObject::connect(hotKeys_.get(), &HotKeyRegistry::hotKeyPressed, mainForm_.get(), &TMainForm::HotKeyPressed);
-    // The options dialog loads the settings file and puts its values in force.
-    options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get());
-    options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
-    options_->setDefaultBackupFolder(DefaultBackupFolder(paths_));
+    // The settings file in force, as the options dialog puts it; the dialog
+    // itself is made the first time it is needed.
+    settings_->apply(TOptionsForm::InForce(settings_->loadFromFile()));
     data_->setDefaultPassPhrase(settings_->defaultPassPhrase());
-    about_ = new TAboutForm(
-        paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
-    about_->setSettings(settings_.get());
-    splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
-                                            settings_->colour(ColourKey::BarTitlesBack));
 
     // Derives the key in force from the default pass phrase; asks for the
     // password at start when the journal has one.
@@ -147,12 +141,41 @@ Startup::Startup(AppPaths paths) : paths_(std::move(paths))
     });
 
     const TAppActions& actions = mainForm_->appActions();
-    QObject::connect(actions[AppAction::OptionsAction], &QAction::triggered, options_, [this] { options_->exec(); });
+    QObject::connect(actions[AppAction::OptionsAction], &QAction::triggered, mainForm_.get(),
+                     [this] { options().exec(); });
     QObject::connect(actions[AppAction::ChangePasswordAction], &QAction::triggered, password_, [this] {
         password_->ChangePassword();
         mainForm_->ReturnKeysAfterDialog();
     });
-    QObject::connect(actions[AppAction::AboutAction], &QAction::triggered, about_, [this] { about_->exec(); });
+    QObject::connect(actions[AppAction::AboutAction], &QAction::triggered, mainForm_.get(), [this] {
+        // Made the first time it is asked for, then kept.
+        if (!about_) {
+            about_ = new TAboutForm(
+                paths_, [this] { return data_->CountSavedItems(); }, mainForm_.get());
+            about_->setSettings(settings_.get());
+        }
+        about_->exec();
+    });
+}
+
+TOptionsForm& Startup::options()
+{
+    if (!options_) {
+        options_ = new TOptionsForm(*settings_, DesktopShortcuts::forUser(paths_), mainForm_.get(),
+                                    TOptionsForm::Start::ShowCurrent);
+        options_->setDocumentListProvider([this] { return data_->FillDocumentList(); });
+        options_->setDefaultBackupFolder(DefaultBackupFolder(paths_));
+    }
+    return *options_;
+}
+
+TSplashForm& Startup::splash()
+{
+    // Made only when it is to be seen.
+    if (!splash_)
+        splash_ = std::make_unique<TSplashForm>(mainForm_.get(), paths_.file(QStringLiteral("splash.jpg")),
+                                                settings_->colour(ColourKey::BarTitlesBack));
+    return *splash_;
 }
 
 Startup::~Startup()
@@ -173,7 +196,7 @@ bool Startup::Run()
         if (!OpenJournal(*data_))
             return false;
         if (settings_->current().showSplash)
-            splash_->StartFadeIn();
+            splash().StartFadeIn();
         CheckReadOnly(*data_);
         buildWindow();
     } catch (const std::exception& e) {
@@ -233,7 +256,8 @@ void Startup::buildWindow()
     // The day's first backup starts once the window is up and settled, off its thread.
     QObject::connect(&w, &TMainForm::settled, backups_, &TBackupCommands::StartDailyBackup);
 
-    updater_ = new TUpdater(&w, *settings_, *options_, endpoints_, updateFiles_, ReleasePublicKey());
+    updater_ = new TUpdater(
+        &w, *settings_, [this]() -> TOptionsForm& { return options(); }, endpoints_, updateFiles_, ReleasePublicKey());
     updater_->setHooks(
         {[this] { return mainForm_->workspace()->CloseAllForExit(); }, [this] { backups_->BackupBeforeUpdate(); }});
     QObject::connect(w.AutoUpdateTimer, &QTimer::timeout, updater_, [this] {

@@ -61,9 +61,10 @@ public:
 
     TMainForm& mainForm() { return *mainForm_; }
     TDataModule1& data() { return *data_; }
-    TSplashForm& splash() { return *splash_; }
+    TSplashForm& splash();
     Settings& settings() { return *settings_; }
-    TOptionsForm& options() { return *options_; }
+    // Made the first time it is asked for, then kept.
+    TOptionsForm& options();
     HotKeyRegistry& hotKeys() { return *hotKeys_; }
     TUpdater& updater() { return *updater_; }
     // The main window's controllers, built once the journal is open.

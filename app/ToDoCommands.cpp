@@ -27,14 +27,28 @@
 namespace qlr {
 
 TToDoCommands::TToDoCommands(TMainForm& window, TDataModule1& data, Settings& settings, TEditingArea& editing)
-    : QObject(&window)
+    : QObject(&window), window_(window), toDos_(data.ToDos()), settings_(settings), editing_(editing)
 {
     TMainLayout& layout = window.layout();
-    TEditorWorkspace& workspace = *window.workspace();
-    ToDoStore& toDos = data.ToDos();
-    toDoFrame_ = new TToDoFrame(toDos, layout.ToDoPanel);
+    toDoFrame_ = new TToDoFrame(toDos_, layout.ToDoPanel);
     layout.ToDoPanel->layout()->addWidget(toDoFrame_);
-    toDoForm_ = new TAddToDoForm(toDos, &settings, &window);
+
+    QAction* add = window.appActions()[AppAction::AddToDoItemAction];
+    connect(add, &QAction::triggered, this, &TToDoCommands::AddToDoItemActionExecute);
+    connect(layout.SpeedButton4, &QToolButton::clicked, add, &QAction::trigger);
+    connect(toDoFrame_, &TToDoFrame::titleChanged, layout.ToDoListLabel, &QLabel::setText);
+    connect(toDoFrame_, &TToDoFrame::editItemRequested, this, &TToDoCommands::EditToDoItem);
+    connect(toDoFrame_, &TToDoFrame::newItemRequested, add, &QAction::trigger);
+}
+
+TAddToDoForm* TToDoCommands::toDoForm()
+{
+    if (toDoForm_)
+        return toDoForm_;
+    TMainForm& window = window_;
+    TEditingArea& editing = editing_;
+    TEditorWorkspace& workspace = *window.workspace();
+    toDoForm_ = new TAddToDoForm(toDos_, &settings_, &window);
     toDoForm_->SetOpenTodaysEntry([&workspace]() -> QTextEdit* {
         workspace.GoToTodayAction->trigger();
         auto* day = qobject_cast<TDayEditorFrame*>(workspace.ActiveEditor());
@@ -44,15 +58,9 @@ TToDoCommands::TToDoCommands(TMainForm& window, TDataModule1& data, Settings& se
         window.commandUpdates().UpdateCommands();  // today's editor may have opened just now
         editing.editActions()->DefaultFontAction->trigger();
     });
-
-    QAction* add = window.appActions()[AppAction::AddToDoItemAction];
-    connect(add, &QAction::triggered, this, &TToDoCommands::AddToDoItemActionExecute);
-    connect(layout.SpeedButton4, &QToolButton::clicked, add, &QAction::trigger);
-    connect(toDoFrame_, &TToDoFrame::titleChanged, layout.ToDoListLabel, &QLabel::setText);
-    connect(toDoFrame_, &TToDoFrame::editItemRequested, this, &TToDoCommands::EditToDoItem);
-    connect(toDoFrame_, &TToDoFrame::newItemRequested, add, &QAction::trigger);
     connect(toDoForm_, &TAddToDoForm::toDoListChanged, toDoFrame_, &TToDoFrame::RefreshToDoList);
     checkSpellingOfDescription(editing);
+    return toDoForm_;
 }
 
 // The description is checked as it is typed, like the editors.
@@ -76,21 +84,22 @@ void TToDoCommands::checkSpellingOfDescription(TEditingArea& editing)
 
 void TToDoCommands::showToDoForm()
 {
-    toDoForm_->show();
-    toDoForm_->raise();
-    toDoForm_->activateWindow();
+    TAddToDoForm* form = toDoForm();
+    form->show();
+    form->raise();
+    form->activateWindow();
 }
 
 void TToDoCommands::AddToDoItemActionExecute()
 {
-    toDoForm_->PrepareNewToDo();
+    toDoForm()->PrepareNewToDo();
     showToDoForm();
 }
 
 void TToDoCommands::EditToDoItem(const QString& key)
 {
     // An item deleted meanwhile is gone from the list too.
-    if (!toDoForm_->LoadToDoForEdit(key)) {
+    if (!toDoForm()->LoadToDoForEdit(key)) {
         toDoFrame_->RefreshToDoList();
         return;
     }

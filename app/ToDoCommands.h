@@ -9,6 +9,7 @@ class TDataModule1;
 class TEditingArea;
 class TMainForm;
 class TToDoFrame;
+class ToDoStore;
 
 // The to-do list under the editors and its item dialog ("Add To Do Item",
 // Ctrl+Shift+A, the panel's + button, a double click on an item). A
@@ -20,7 +21,8 @@ public:
     TToDoCommands(TMainForm& window, TDataModule1& data, Settings& settings, TEditingArea& editing);
 
     TToDoFrame* toDoFrame() const { return toDoFrame_; }
-    TAddToDoForm* toDoForm() const { return toDoForm_; }
+    // Made the first time it is asked for, then kept.
+    TAddToDoForm* toDoForm();
 
     // Prepares the to-do dialog for a new item and shows it, not modal.
     void AddToDoItemActionExecute();
@@ -31,6 +33,10 @@ private:
     void showToDoForm();
     void checkSpellingOfDescription(TEditingArea& editing);
 
+    TMainForm& window_;
+    ToDoStore& toDos_;
+    Settings& settings_;
+    TEditingArea& editing_;
     TToDoFrame* toDoFrame_ = nullptr;
     TAddToDoForm* toDoForm_ = nullptr;
 };

@@ -27,14 +27,22 @@ TTrayIcon::TTrayIcon(QWidget* mainWindow, std::function<bool()> useTray, QObject
     ExitAction->setObjectName(QStringLiteral("TrayExitAction"));
     connect(ShowJournalAction, &QAction::triggered, this, &TTrayIcon::ShowJournal);
     connect(ExitAction, &QAction::triggered, this, &TTrayIcon::Exit);
+}
 
-    TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
-    TrayIcon->setToolTip(kProgramTitle);
-    TrayIcon->setContextMenu(TrayPopup);
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            ShowJournal();
-    });
+QSystemTrayIcon* TTrayIcon::icon()
+{
+    // Made when first shown: asking the desktop for its notification area and
+    // drawing the icon wait until the tray is used.
+    if (!TrayIcon) {
+        TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
+        TrayIcon->setToolTip(kProgramTitle);
+        TrayIcon->setContextMenu(TrayPopup);
+        connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                ShowJournal();
+        });
+    }
+    return TrayIcon;
 }
 
 TTrayIcon::~TTrayIcon()
@@ -45,25 +53,25 @@ TTrayIcon::~TTrayIcon()
 
 bool TTrayIcon::isIconVisible() const
 {
-    return TrayIcon->isVisible();
+    return TrayIcon && TrayIcon->isVisible();
 }
 
 void TTrayIcon::MainWindowMinimized()
 {
     if (useTray_ && useTray_() && trayAvailable_()) {
-        if (!TrayIcon->isVisible())
+        if (!icon()->isVisible())
             TrayIcon->show();
         // The window leaves the taskbar once the minimise has settled.
         QTimer::singleShot(0, this, &TTrayIcon::hideWindow);
         return;
     }
-    if (TrayIcon->isVisible())
+    if (isIconVisible())
         TrayIcon->hide();
 }
 
 void TTrayIcon::hideWindow()
 {
-    if (!window_->isMinimized() || !TrayIcon->isVisible())
+    if (!window_->isMinimized() || !isIconVisible())
         return;
     hiding_ = true;
     // With the main window hidden, closing some other window (a message box

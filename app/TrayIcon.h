@@ -40,9 +40,10 @@ public:
     QAction* ShowJournalAction = nullptr;
     QAction* ExitAction = nullptr;
     QMenu* TrayPopup = nullptr;
-    QSystemTrayIcon* TrayIcon = nullptr;
+    QSystemTrayIcon* TrayIcon = nullptr;  // none until the tray is first used
 
 private:
+    QSystemTrayIcon* icon();
     void hideWindow();
 
     QWidget* window_;

@@ -24,6 +24,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qlr {
 namespace {
 
@@ -56,6 +58,15 @@ QString text(const char* s)
     return QString::fromUtf8(s);
 }
 
+// The lengths of the dialog's lists, the ranges of its numbers and the most a
+// line box holds: what the controls make of the settings they are given.
+constexpr int kHotKeyChoices = 1 + 26;
+constexpr int kFrequencyChoices = 3;
+constexpr int kMostDaily = 366;
+constexpr int kMostWeekly = 520;
+constexpr int kMostMonthly = 1200;
+constexpr int kLineEditMaxLength = 32767;
+
 // The hot-key list: a blank item, then A to Z.
 QComboBox* hotKeyCombo(QWidget* parent)
 {
@@ -83,7 +94,7 @@ void setLabelColour(QLabel* label, const QColor& c)
 
 }  // namespace
 
-TOptionsForm::TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidget* parent)
+TOptionsForm::TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidget* parent, Start start)
     : QDialog(parent), settings_(settings), shortcuts_(std::move(shortcuts))
 {
     setWindowTitle(QStringLiteral("Options"));
@@ -163,8 +174,27 @@ TOptionsForm::TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidg
 
     resize(680, 500);
     PageLabelClick(GeneralPage);
-    loadControls(settings_.loadFromFile());
-    applyControls();
+    if (start == Start::PutFileInForce) {
+        loadControls(settings_.loadFromFile());
+        applyControls();
+    } else {
+        loadControls(settings_.current());
+        recolour();
+    }
+}
+
+SettingsData TOptionsForm::InForce(SettingsData d)
+{
+    const auto listed = [](int index, int count) { return index >= 0 && index < count ? index : -1; };
+    d.restoreHotKey = listed(d.restoreHotKey, kHotKeyChoices);
+    d.minimizeHotKey = listed(d.minimizeHotKey, kHotKeyChoices);
+    d.frequency = listed(d.frequency, kFrequencyChoices);
+    d.altTitle.truncate(kLineEditMaxLength);
+    d.backupFolder = d.backupFolder.trimmed();
+    d.keepDaily = std::clamp(d.keepDaily, 0, kMostDaily);
+    d.keepWeekly = std::clamp(d.keepWeekly, 0, kMostWeekly);
+    d.keepMonthly = std::clamp(d.keepMonthly, 0, kMostMonthly);
+    return d;
 }
 
 TOptionsForm::~TOptionsForm() = default;
@@ -376,9 +406,9 @@ QWidget* TOptionsForm::buildBackupsPage()
         s->setRange(0, most);
         return s;
     };
-    KeepDailySpin = spin(366);
-    KeepWeeklySpin = spin(520);
-    KeepMonthlySpin = spin(1200);
+    KeepDailySpin = spin(kMostDaily);
+    KeepWeeklySpin = spin(kMostWeekly);
+    KeepMonthlySpin = spin(kMostMonthly);
     const std::pair<const char*, QSpinBox*> rows[] = {{"The last &days:", KeepDailySpin},
                                                       {"The last &weeks:", KeepWeeklySpin},
                                                       {"The last &months:", KeepMonthlySpin}};

@@ -30,15 +30,24 @@ class ShadePaintBoxWidget;
 // controls from the file, OK and Apply save them and put them in force,
 // Cancel leaves the settings in force as they were.
 //
-// Created once at start-up; the constructor loads the file and applies it,
-// so connect to the Settings signals before creating the dialog.
+// Made with PutFileInForce, the constructor loads the file and applies it, so
+// connect to the Settings signals before creating the dialog. The program puts
+// the file in force at start with InForce() and makes the dialog with
+// ShowCurrent the first time it is needed.
 class TOptionsForm : public QDialog {
     Q_OBJECT
 public:
     enum Page { GeneralPage, ColorsPage, FontsPage, StartupPage, UpdatesPage, BackupsPage };
     static constexpr int kPageCount = 6;
+    enum class Start { PutFileInForce, ShowCurrent };
 
-    TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidget* parent = nullptr);
+    TOptionsForm(Settings& settings, DesktopShortcuts shortcuts, QWidget* parent = nullptr,
+                 Start start = Start::PutFileInForce);
+
+    // The settings as the dialog's controls hold them, so as it puts them in
+    // force: choices out of their lists none, numbers within their ranges, the
+    // folder without surrounding blanks.
+    static SettingsData InForce(SettingsData data);
     ~TOptionsForm() override;
 
     // The documents offered on the start-up page, as

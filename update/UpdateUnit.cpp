@@ -73,10 +73,18 @@ ApplyOutcome ApplyPendingUpdate(const UpdateFiles& files, const SettingsData& se
 
 TUpdater::TUpdater(QMainWindow* mainWindow, Settings& settings, TOptionsForm& options, UpdateEndpoints endpoints,
                    UpdateFiles files, QByteArray publicKey)
+    : TUpdater(
+        mainWindow, settings, [&options]() -> TOptionsForm& { return options; }, std::move(endpoints), std::move(files),
+        std::move(publicKey))
+{
+}
+
+TUpdater::TUpdater(QMainWindow* mainWindow, Settings& settings, std::function<TOptionsForm&()> options,
+                   UpdateEndpoints endpoints, UpdateFiles files, QByteArray publicKey)
     : QObject(mainWindow),
       window_(mainWindow),
       settings_(settings),
-      options_(options),
+      options_(std::move(options)),
       endpoints_(std::move(endpoints)),
       files_(std::move(files)),
       publicKey_(std::move(publicKey))
@@ -138,14 +146,14 @@ void TUpdater::AutoUpdateTimerTimer()
                            QStringLiteral("Would you like to put a shortcut to this program on your desktop?"),
                            [this](bool yes) {
                                if (yes)
-                                   options_.CreateDesktopShortcutButtonClick();
+                                   options_().CreateDesktopShortcutButtonClick();
                            });
         QuestionStrip->ask(QStringLiteral("Auto Update"),
                            QStringLiteral("Would you like this program to auto check for updates periodically?"),
                            [this](bool autoCheck) {
-                               options_.setFrequency(FrequencyWeekly);
-                               options_.setAutoCheck(autoCheck);
-                               options_.ApplyButtonClick();
+                               options_().setFrequency(FrequencyWeekly);
+                               options_().setAutoCheck(autoCheck);
+                               options_().ApplyButtonClick();
                                if (autoCheck)
                                    startCheck(CheckMode::Silent);
                            });
@@ -196,8 +204,8 @@ void TUpdater::startCheck(CheckMode mode)
         return;
     }
     // The time is recorded before the server is asked, so a failed check counts.
-    options_.setLastUpdateText(CheckTimeText(Now()));
-    options_.ApplyButtonClick();
+    options_().setLastUpdateText(CheckTimeText(Now()));
+    options_().ApplyButtonClick();
     mode_ = mode;
     CheckForUpdatesAction->setEnabled(false);
     check_->start(endpoints_.versionFile, limits_.versionFile);

@@ -54,6 +54,9 @@ public:
     // strip at its top.
     TUpdater(QMainWindow* mainWindow, Settings& settings, TOptionsForm& options, UpdateEndpoints endpoints,
              UpdateFiles files, QByteArray publicKey);
+    // The options dialog made only when the updater needs it.
+    TUpdater(QMainWindow* mainWindow, Settings& settings, std::function<TOptionsForm&()> options,
+             UpdateEndpoints endpoints, UpdateFiles files, QByteArray publicKey);
     ~TUpdater() override;
 
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
@@ -106,7 +109,7 @@ private:
 
     QMainWindow* window_;
     Settings& settings_;
-    TOptionsForm& options_;
+    std::function<TOptionsForm&()> options_;
     const UpdateEndpoints endpoints_;
     const UpdateFiles files_;
     const QByteArray publicKey_;

@@ -3,6 +3,7 @@
 #include "settings/Choosers.h"
 #include "editors/commands/FindPanel.h"
 #include "editors/commands/TextCommands.h"
+#include "ui/DeferredIcon.h"
 #include "settings/Settings.h"
 
 #include <QAction>
@@ -146,9 +147,17 @@ QIcon LinesIcon(Qt::Alignment align, int indent = 0, bool bullets = false)
     return QIcon(pm);
 }
 
-QIcon Themed(const char* name, const QIcon& fallback)
+// The theme's icon, or the drawn one without it; looked up and drawn when first painted.
+QIcon Themed(const char* name, std::function<QIcon()> fallback)
 {
-    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+    return DeferredDrawnIcon([name = QString::fromLatin1(name), fallback = std::move(fallback)] {
+        return QIcon::fromTheme(name, fallback());
+    });
+}
+
+QIcon Themed(const char* name)
+{
+    return DeferredIcon([name = QString::fromLatin1(name)] { return QIcon::fromTheme(name); });
 }
 
 }  // namespace
@@ -189,32 +198,37 @@ TEditActions::TEditActions(EditorProvider editor, const Settings* settings, QWid
     FindAgainAction = make("FindAgainAction", QStringLiteral("Find Again"), QKeySequence(QStringLiteral("F3")));
     for (int i = 0; i < kEmoticonCount; ++i) {
         QAction* a = make(qPrintable(QStringLiteral("Emoticon%1Action").arg(i + 1)), EmoticonName(i));
-        a->setIcon(QIcon(QPixmap::fromImage(EmoticonImage(i))));
+        a->setIcon(DeferredDrawnIcon([i] { return QIcon(QPixmap::fromImage(EmoticonImage(i))); }));
         connect(a, &QAction::triggered, this,
                 [this, a, i] { onEditor(a, [i](QTextEdit* e) { InsertEmoticon(e, i); }); });
         EmoticonActions[std::size_t(i)] = a;
     }
 
-    UndoAction->setIcon(Themed("edit-undo", GlyphIcon(QStringLiteral("\u21B6"), false, false, false, false)));
-    RedoAction->setIcon(Themed("edit-redo", GlyphIcon(QStringLiteral("\u21B7"), false, false, false, false)));
-    CutAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
-    CopyAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-    PasteAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
-    SelectAllAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-select-all")));
-    BoldAction->setIcon(Themed("format-text-bold", GlyphIcon(QStringLiteral("B"), true, false, false, false)));
-    ItalicAction->setIcon(Themed("format-text-italic", GlyphIcon(QStringLiteral("I"), false, true, false, false)));
+    UndoAction->setIcon(
+        Themed("edit-undo", [] { return GlyphIcon(QStringLiteral("\u21B6"), false, false, false, false); }));
+    RedoAction->setIcon(
+        Themed("edit-redo", [] { return GlyphIcon(QStringLiteral("\u21B7"), false, false, false, false); }));
+    CutAction->setIcon(Themed("edit-cut"));
+    CopyAction->setIcon(Themed("edit-copy"));
+    PasteAction->setIcon(Themed("edit-paste"));
+    SelectAllAction->setIcon(Themed("edit-select-all"));
+    BoldAction->setIcon(
+        Themed("format-text-bold", [] { return GlyphIcon(QStringLiteral("B"), true, false, false, false); }));
+    ItalicAction->setIcon(
+        Themed("format-text-italic", [] { return GlyphIcon(QStringLiteral("I"), false, true, false, false); }));
     UnderlineAction->setIcon(
-        Themed("format-text-underline", GlyphIcon(QStringLiteral("U"), false, false, true, false)));
+        Themed("format-text-underline", [] { return GlyphIcon(QStringLiteral("U"), false, false, true, false); }));
     StrikeOutAction->setIcon(
-        Themed("format-text-strikethrough", GlyphIcon(QStringLiteral("S"), false, false, false, true)));
-    BulletsAction->setIcon(Themed("format-list-unordered", LinesIcon(Qt::AlignLeft, 0, true)));
-    AlignLeftAction->setIcon(Themed("format-justify-left", LinesIcon(Qt::AlignLeft)));
-    CenterAction->setIcon(Themed("format-justify-center", LinesIcon(Qt::AlignHCenter)));
-    AlignRightAction->setIcon(Themed("format-justify-right", LinesIcon(Qt::AlignRight)));
-    ShiftLeftAction->setIcon(Themed("format-indent-less", LinesIcon(Qt::AlignLeft, -1)));
-    ShiftRightAction->setIcon(Themed("format-indent-more", LinesIcon(Qt::AlignLeft, 1)));
-    FontAction->setIcon(Themed("preferences-desktop-font", GlyphIcon(QStringLiteral("F"), false, false, false, false)));
-    FindAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+        Themed("format-text-strikethrough", [] { return GlyphIcon(QStringLiteral("S"), false, false, false, true); }));
+    BulletsAction->setIcon(Themed("format-list-unordered", [] { return LinesIcon(Qt::AlignLeft, 0, true); }));
+    AlignLeftAction->setIcon(Themed("format-justify-left", [] { return LinesIcon(Qt::AlignLeft); }));
+    CenterAction->setIcon(Themed("format-justify-center", [] { return LinesIcon(Qt::AlignHCenter); }));
+    AlignRightAction->setIcon(Themed("format-justify-right", [] { return LinesIcon(Qt::AlignRight); }));
+    ShiftLeftAction->setIcon(Themed("format-indent-less", [] { return LinesIcon(Qt::AlignLeft, -1); }));
+    ShiftRightAction->setIcon(Themed("format-indent-more", [] { return LinesIcon(Qt::AlignLeft, 1); }));
+    FontAction->setIcon(
+        Themed("preferences-desktop-font", [] { return GlyphIcon(QStringLiteral("F"), false, false, false, false); }));
+    FindAction->setIcon(Themed("edit-find"));
     for (QAction* a : {BoldAction, ItalicAction, UnderlineAction, StrikeOutAction})
         a->setCheckable(true);
 
@@ -317,7 +331,7 @@ void TEditActions::buildColourActions()
         const QString caption = QString::fromLatin1(c.caption);
         const ColourValue value = RgbValue(c.r, c.g, c.b);
         QAction* text = make(c.action, caption);
-        text->setIcon(TextColourIcon(QColor(c.r, c.g, c.b)));
+        text->setIcon(DeferredDrawnIcon([c] { return TextColourIcon(QColor(c.r, c.g, c.b)); }));
         connect(text, &QAction::triggered, this, [this, text, value] {
             onEditor(text, [this, text, value](QTextEdit* e) {
                 SetTextColour(e, value);
@@ -328,7 +342,7 @@ void TEditActions::buildColourActions()
         ColorPopupMenu->addAction(text);
 
         QAction* high = make(c.highlightAction, caption);
-        high->setIcon(HighlightIcon(QColor(c.r, c.g, c.b)));
+        high->setIcon(DeferredDrawnIcon([c] { return HighlightIcon(QColor(c.r, c.g, c.b)); }));
         connect(high, &QAction::triggered, this, [this, high, value] {
             onEditor(high, [this, high, value](QTextEdit* e) {
                 SetHighlight(e, value);

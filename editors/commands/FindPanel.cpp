@@ -1,5 +1,7 @@
 #include "editors/commands/FindPanel.h"
 
+#include "ui/DeferredIcon.h"
+
 #include "settings/Settings.h"
 
 #include <QHBoxLayout>
@@ -28,7 +30,7 @@ const QString kBalloon = QStringLiteral("BALLOON");
 // The system's application work-space colour, grey.
 constexpr ColourValue kAppWorkSpace = 0xFF00000Cu;
 
-QIcon CloseIcon()
+QIcon DrawnCloseIcon()
 {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
@@ -37,7 +39,13 @@ QIcon CloseIcon()
     p.setPen(QPen(QColor(80, 80, 80), 2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(4, 4), QPointF(12, 12));
     p.drawLine(QPointF(12, 4), QPointF(4, 12));
-    return QIcon::fromTheme(QStringLiteral("window-close"), QIcon(pm));
+    return QIcon(pm);
+}
+
+// Looked up and drawn when first painted.
+QIcon CloseIcon()
+{
+    return DeferredDrawnIcon([] { return QIcon::fromTheme(QStringLiteral("window-close"), DrawnCloseIcon()); });
 }
 
 }  // namespace

@@ -104,6 +104,31 @@ TEST_F(OptionsFormTest, CreationLoadsTheFileAndAppliesItWithoutTouchingShortcuts
     EXPECT_EQ(form.FrequencyCombo->currentIndex(), -1);
 }
 
+// The program puts the file in force without making the dialog; what it puts
+// in force is what the dialog would, whatever the file holds.
+TEST_F(OptionsFormTest, WhatIsPutInForceWithoutTheDialogIsWhatTheDialogPutsInForce)
+{
+    const QByteArray files[] = {
+        "",
+        "[General]\nUseAltTitle=1\nAltTitle=Our Diary\nMinimizeHotKey=13\nRestoreHotKey=26\n[Updates]\nFrequency=2\n",
+        "[General]\nMinimizeHotKey=27\nRestoreHotKey=-4\n[Updates]\nFrequency=3\n",
+        "[Backups]\nFolder=  /media/usb/journal  \nKeepDaily=400\nKeepWeekly=-2\nKeepMonthly=5000\n",
+        "[General]\nAltTitle=" + QByteArray(40000, 'x') + "\n",
+    };
+    for (const QByteArray& file : files) {
+        writeRaw(file);
+        const SettingsData inForce = TOptionsForm::InForce(settings.loadFromFile());
+        TOptionsForm form(settings, shortcuts);
+        EXPECT_TRUE(settings.current() == inForce) << file.left(80).constData();
+        // Made later, the dialog shows what is in force and puts nothing in force itself.
+        QSignalSpy applied(&settings, &Settings::applied);
+        TOptionsForm later(settings, shortcuts, nullptr, TOptionsForm::Start::ShowCurrent);
+        EXPECT_EQ(applied.count(), 0);
+        later.ApplyButtonClick();
+        EXPECT_TRUE(settings.current() == inForce) << file.left(80).constData();
+    }
+}
+
 TEST_F(OptionsFormTest, BackupsPageEditsItsSectionAndShowsTheLastFailure)
 {
     writeRaw("[Backups]\nKeepDaily=3\nLastFailure=/media/usb: the folder does not exist\n");
