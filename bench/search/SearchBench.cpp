@@ -36,20 +36,50 @@ using qlr::bench::BenchJournal;
 using qlr::bench::Journal;
 using qlr::bench::kToday;
 
+// One search of every record of a journal on its own connection, as the
+// program's search thread runs it; the rows it lists.
+size_t SearchAll(const QString& db, const TextKey& key, const QString& text, int threads = 0, SearchLimits limits = {},
+                 bool* stopped = nullptr)
+{
+    SearchOptions o;
+    o.text = text;
+    o.range = SearchRange::All;
+    Connection c;
+    c.open(db, true);
+    TSearchReader reader(c);
+    TJournalSearch search(reader, key, o, kToday, limits);
+    if (threads > 0)
+        search.setThreads(threads);
+    const size_t rows = search.Run().size();
+    if (stopped)
+        *stopped = search.stoppedAtLimit();
+    return rows;
+}
+
+// A shell command run once an iteration (the grep baselines).
+void RunShell(benchmark::State& state, const QByteArray& cmd)
+{
+    for (auto _ : state) {
+        const int rc = std::system(cmd.constData());
+        benchmark::DoNotOptimize(rc);
+    }
+}
+
+// Reads, deciphers and folds every record of the journal into `index`.
+void BuildIndexOf(TQuickIndex& index, BenchJournal& j)
+{
+    Connection c;
+    c.open(j.db, true);
+    TSearchReader reader(c);
+    BuildQuickIndex(index, reader, j.key);
+}
+
 void BM_SearchTwentyYears(benchmark::State& state)
 {
     BenchJournal& j = Journal();
-    SearchOptions o;
-    o.text = QStringLiteral("zephyr quokka");
-    o.range = SearchRange::All;
     size_t rows = 0;
     for (auto _ : state) {
-        Connection c;
-        c.open(j.db, true);
-        TSearchReader reader(c);
-        TJournalSearch search(reader, j.key, o, kToday);
-        search.setThreads(int(state.range(0)));
-        rows = search.Run().size();
+        rows = SearchAll(j.db, j.key, QStringLiteral("zephyr quokka"), int(state.range(0)));
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
@@ -62,16 +92,9 @@ BENCHMARK(BM_SearchTwentyYears)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->
 void BM_SearchTwentyYearsStrongForm(benchmark::State& state)
 {
     BenchJournal& j = Journal();
-    SearchOptions o;
-    o.text = QStringLiteral("zephyr quokka");
-    o.range = SearchRange::All;
     size_t rows = 0;
     for (auto _ : state) {
-        Connection c;
-        c.open(j.strongDb, true);
-        TSearchReader reader(c);
-        TJournalSearch search(reader, TextKey(j.strongStandardKey, j.strongKey.get()), o, kToday);
-        rows = search.Run().size();
+        rows = SearchAll(j.strongDb, TextKey(j.strongStandardKey, j.strongKey.get()), QStringLiteral("zephyr quokka"));
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
@@ -87,19 +110,10 @@ constexpr SearchLimits kEveryRow{size_t(-1), size_t(-1)};
 void BM_SearchCommonWord(benchmark::State& state)
 {
     BenchJournal& j = Journal();
-    SearchOptions o;
-    o.text = QStringLiteral("rain");
-    o.range = SearchRange::All;
     size_t rows = 0;
     bool stopped = false;
     for (auto _ : state) {
-        Connection c;
-        c.open(j.db, true);
-        TSearchReader reader(c);
-        TJournalSearch search(reader, j.key, o, kToday, kEveryRow);
-        search.setThreads(int(state.range(0)));
-        rows = search.Run().size();
-        stopped = search.stoppedAtLimit();
+        rows = SearchAll(j.db, j.key, QStringLiteral("rain"), int(state.range(0)), kEveryRow, &stopped);
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
@@ -112,12 +126,7 @@ void BM_GrepPlainTexts(benchmark::State& state)
 {
     BenchJournal& j = Journal();
     // Files holding both terms, as the search asks: one grep per term.
-    const QByteArray cmd =
-        "grep -rliF zephyr '" + j.plainDir.toUtf8() + "' | xargs -d '\\n' grep -liF quokka > /dev/null";
-    for (auto _ : state) {
-        const int rc = std::system(cmd.constData());
-        benchmark::DoNotOptimize(rc);
-    }
+    RunShell(state, "grep -rliF zephyr '" + j.plainDir.toUtf8() + "' | xargs -d '\\n' grep -liF quokka > /dev/null");
 }
 BENCHMARK(BM_GrepPlainTexts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -126,11 +135,7 @@ TQuickIndex& QuickIndex()
 {
     static TQuickIndex index;
     static const bool built = [] {
-        BenchJournal& j = Journal();
-        Connection c;
-        c.open(j.db, true);
-        TSearchReader reader(c);
-        BuildQuickIndex(index, reader, j.key);
+        BuildIndexOf(index, Journal());
         return true;
     }();
     (void)built;
@@ -169,11 +174,8 @@ void BM_QuickIndexBuild(benchmark::State& state)
 {
     BenchJournal& j = Journal();
     for (auto _ : state) {
-        Connection c;
-        c.open(j.db, true);
-        TSearchReader reader(c);
         TQuickIndex index;
-        BuildQuickIndex(index, reader, j.key);
+        BuildIndexOf(index, j);
         benchmark::DoNotOptimize(index.size());
     }
 }
@@ -183,11 +185,7 @@ BENCHMARK(BM_QuickIndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void BM_GrepCommonWord(benchmark::State& state)
 {
     BenchJournal& j = Journal();
-    const QByteArray cmd = "grep -rniF rain '" + j.plainDir.toUtf8() + "' > /dev/null";
-    for (auto _ : state) {
-        const int rc = std::system(cmd.constData());
-        benchmark::DoNotOptimize(rc);
-    }
+    RunShell(state, "grep -rniF rain '" + j.plainDir.toUtf8() + "' > /dev/null");
 }
 BENCHMARK(BM_GrepCommonWord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
