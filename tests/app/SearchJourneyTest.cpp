@@ -83,6 +83,14 @@ protected:
         search(s).OkButton->click();
         ASSERT_TRUE(test::WaitUntil([&] { return !search(s).isSearching(); }));
     }
+    // Shows the window, active, with 3 January open; its text.
+    QTextEdit* showWithDayOpen(Startup& s)
+    {
+        s.mainForm().show();
+        QApplication::setActiveWindow(&s.mainForm());
+        s.days().OpenDay(QDate(2009, 1, 3));
+        return activeText(s);
+    }
     // Starts a search that holds after each record with rows until `go` is
     // released (never for ever), and returns once the first record is held.
     void startHeldSearch(Startup& s, const QString& text, std::counting_semaphore<>& go, std::atomic<int>& reached)
@@ -328,10 +336,7 @@ TEST_F(SearchJourneyTest, TheKeyboardGoesToTheHitsOrBackToTheEditorWhenThereAreN
     Startup s(paths);
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    s.days().OpenDay(QDate(2009, 1, 3));
-    ASSERT_NE(activeText(s), nullptr);
+    ASSERT_NE(showWithDayOpen(s), nullptr);
 
     runSearch(s, "sea");
     QApplication::setActiveWindow(&form);  // the window manager's part once the dialog hides
@@ -351,10 +356,7 @@ TEST_F(SearchJourneyTest, EscOrStopEndsARunningSearchWhileTheWindowAnswers)
     Startup s(paths);
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    s.days().OpenDay(QDate(2009, 1, 3));
-    QTextEdit* text = activeText(s);
+    QTextEdit* text = showWithDayOpen(s);
     ASSERT_NE(text, nullptr);
     TSearchResultsPanel& panel = results(s);
     TSearchStringGrid* grid = panel.SearchStringGrid;
@@ -404,12 +406,9 @@ TEST_F(SearchJourneyTest, TheEndOfASearchNeverTakesTheKeysFromSomeoneTyping)
     Startup s(paths);
     ASSERT_TRUE(s.Run());
     TMainForm& form = s.mainForm();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    s.days().OpenDay(QDate(2009, 1, 3));
-    QTextEdit* text = activeText(s);
+    QTextEdit* text = showWithDayOpen(s);
     ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     TSearchStringGrid* grid = results(s).SearchStringGrid;
     for (const bool typing : {true, false}) {
         SCOPED_TRACE(typing ? "typing" : "idle");
