@@ -26,12 +26,8 @@ endif()
 
 # Gives each of our libraries the shared header of its kind.
 function(qlr_attach_pch)
-  qlr_collect_targets(${CMAKE_SOURCE_DIR} all)
+  qlr_our_libraries(all)
   foreach(t ${all})
-    get_target_property(type ${t} TYPE)
-    if(NOT type STREQUAL "STATIC_LIBRARY" OR NOT t MATCHES "^qlr_")
-      continue()
-    endif()
     get_target_property(links ${t} LINK_LIBRARIES)
     get_target_property(exported ${t} INTERFACE_LINK_LIBRARIES)
     set(kind qlr_pch_core)
