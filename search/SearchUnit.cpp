@@ -3,9 +3,9 @@
 #include "core/Clock.h"
 #include "ui/MessageBox.h"
 #include "search/SearchResultsPanel.h"
-#include "search/engine/QuickSearch.h"
 #include "settings/Settings.h"
 #include "storage/DatabaseUnit.h"
+#include "storage/TextKeyCopy.h"
 #include "storage/EntryCipher.h"
 #include "storage/Failures.h"
 #include "storage/Connection.h"
@@ -302,7 +302,7 @@ void TSearchForm::OkButtonClick()
     const QString path = data_.paths().database();
     // A copy of the key: a password changed while the search runs replaces the
     // window's keys under it.
-    auto key = std::make_shared<QuickKeyCopy>(data_.textKey());
+    auto key = std::make_shared<TextKeyCopy>(data_.textKey());
     const QDate today = Today();
     const SearchLimits limits = limits_;
     const std::function<void()> hook = recordHook_;

@@ -12,7 +12,6 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <tuple>
 #include <unordered_map>
 
@@ -497,19 +496,6 @@ QuickResult TQuickIndex::Search(const QString& text, const QDate& today, QuickLi
 
 // ---- reading the journal ------------------------------------------------------
 
-QuickKeyCopy::QuickKeyCopy(const TextKey& key) : standard_(key.standard())
-{
-    if (key.strong()) {
-        strong_ = std::make_unique<SecretKey>();
-        std::memcpy(strong_->data(), key.strong()->data(), SecretKey::kSize);
-    }
-}
-
-QuickKeyCopy::~QuickKeyCopy()
-{
-    standard_.SetKey({});
-}
-
 namespace {
 
 QString plainOf(const QByteArray& stored, const TextKey& key, const TextIdentity& identity)
@@ -631,7 +617,7 @@ void TQuickIndexKeeper::Start()
     if (!data_.isOpen())
         return;
     index_.BeginBuild();
-    auto key = std::make_shared<QuickKeyCopy>(data_.textKey());
+    auto key = std::make_shared<TextKeyCopy>(data_.textKey());
     const QString path = data_.paths().database();
     builder_ = std::thread([this, key, path] {
         try {

@@ -10,7 +10,7 @@
 #include "search/engine/SearchEngine.h"
 #include "storage/DocumentStore.h"
 #include "storage/JournalChanges.h"
-#include "storage/LbBlowfish.h"
+#include "storage/TextKeyCopy.h"
 
 #include <QDate>
 #include <QString>
@@ -139,22 +139,6 @@ private:
     std::map<Order, std::shared_ptr<QuickRecord>> records_;
     std::set<Order> touched_;  // changed since the build began
     bool building_ = false;
-};
-
-// A copy of the key the texts are read with, for a builder on another thread:
-// the window's own keys may change (a new password) while it runs.
-class QuickKeyCopy {
-public:
-    explicit QuickKeyCopy(const TextKey& key);
-    // The standard key is written over; the strong one wipes itself.
-    ~QuickKeyCopy();
-    QuickKeyCopy(const QuickKeyCopy&) = delete;
-    QuickKeyCopy& operator=(const QuickKeyCopy&) = delete;
-    TextKey key() const { return TextKey(standard_, strong_.get()); }
-
-private:
-    TLbBlowfish standard_;
-    std::unique_ptr<SecretKey> strong_;
 };
 
 // A record read for the index, deciphered in memory only; none when the row is
