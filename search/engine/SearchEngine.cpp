@@ -1,5 +1,7 @@
 #include "search/engine/SearchEngine.h"
 
+#include "search/engine/ParagraphLines.h"
+
 #include "editors/rtf/RtfCodec.h"
 #include "storage/DateKeys.h"
 #include "storage/SearchReader.h"
@@ -167,13 +169,19 @@ void appendLinesOf(const QTextBlock& b, std::vector<SearchLine>& lines)
 
 }  // namespace
 
-std::vector<SearchLine> SearchLinesHolding(QTextDocument& doc, const QStringList& terms, bool caseSensitive)
+std::vector<SearchLine> SearchLinesHolding(QTextDocument& doc, const QStringList& terms, bool caseSensitive,
+                                           TParagraphLines* measure)
 {
     // A paragraph's lines depend on its own text and formats and the width
     // only (the reader makes no floating frames or tables), so the others
     // can stay hidden: the layout passes over hidden paragraphs.
-    bool any = false;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (measure)
+        measure->BeginDocument(doc);
+    // Lines of the paragraphs measured, by block number; the rest are laid out.
+    std::vector<std::pair<int, std::vector<SearchLine>>> measured;
+    bool layout = false;
+    int number = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++number) {
         const QString text = b.text();
         bool holds = false;
         for (const QString& t : terms)
@@ -181,17 +189,34 @@ std::vector<SearchLine> SearchLinesHolding(QTextDocument& doc, const QStringList
                 holds = true;
                 break;
             }
+        if (holds && measure) {
+            std::vector<SearchLine> lines;
+            if (measure->Lines(b, lines)) {
+                measured.emplace_back(number, std::move(lines));
+                holds = false;
+            }
+        }
         b.setVisible(holds);
-        any = any || holds;
+        layout = layout || holds;
     }
     std::vector<SearchLine> lines;
-    if (!any)
+    if (layout) {
+        doc.setTextWidth(kSearchLayoutWidth);
+        doc.documentLayout()->documentSize();
+    } else if (measured.empty()) {
         return lines;
-    doc.setTextWidth(kSearchLayoutWidth);
-    doc.documentLayout()->documentSize();
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        if (b.isVisible())
+    }
+    auto next = measured.begin();
+    number = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++number) {
+        if (next != measured.end() && next->first == number) {
+            lines.insert(lines.end(), std::make_move_iterator(next->second.begin()),
+                         std::make_move_iterator(next->second.end()));
+            ++next;
+        } else if (b.isVisible()) {
             appendLinesOf(b, lines);
+        }
+    }
     return lines;
 }
 
@@ -376,7 +401,7 @@ struct TJournalSearch::Record {
     bool done = false;
 };
 
-void TJournalSearch::search(Record& r) const
+void TJournalSearch::search(Record& r, TParagraphLines& measure) const
 {
     try {
         const QByteArray rich =
@@ -393,7 +418,7 @@ void TJournalSearch::search(Record& r) const
         if (!rich.isEmpty())
             rtf::ReadRtf(rich, &doc);
         r.rows = state_.HitsOf(
-            shortcut_ ? SearchLinesHolding(doc, state_.terms(), state_.caseSensitive()) : SearchLinesOf(doc), r.kind,
+            shortcut_ ? SearchLinesHolding(doc, state_.terms(), state_.caseSensitive(), &measure) : SearchLinesOf(doc), r.kind,
             r.key, r.category);
     } catch (...) {
         r.failure = std::current_exception();
@@ -473,6 +498,9 @@ size_t TJournalSearch::walk(const Sink& sink, std::vector<SearchHit>* all)
     size_t nextToSearch = 0;  // visiting number
     bool finished = false;
     auto helper = [&] {
+        // Word widths a thread has measured, for this search only: they are
+        // words of the journal.
+        TParagraphLines measure;
         std::unique_lock<std::mutex> hold(lock);
         for (;;) {
             changed.wait(hold, [&] { return finished || nextToSearch < firstInQueue + queue.size(); });
@@ -481,7 +509,7 @@ size_t TJournalSearch::walk(const Sink& sink, std::vector<SearchHit>* all)
             Record& r = queue[nextToSearch++ - firstInQueue];
             hold.unlock();
             if (!r.skipped && !r.failure)
-                search(r);
+                search(r, measure);
             hold.lock();
             r.done = true;
             changed.notify_all();

@@ -17,6 +17,7 @@ class QTextDocument;
 namespace qlr {
 
 class TSearchReader;
+class TParagraphLines;
 
 enum class SearchRange { Days30, Days90, Year, All };
 
@@ -61,8 +62,10 @@ std::vector<SearchLine> SearchLinesOf(QTextDocument& doc);
 // paragraph, so no other paragraph can hold a hit, and only these are laid
 // out. The document must not have been laid out yet. Each paragraph is laid
 // out by the document's own layout with its formats, so its lines are those
-// of SearchLinesOf.
-std::vector<SearchLine> SearchLinesHolding(QTextDocument& doc, const QStringList& terms, bool caseSensitive);
+// of SearchLinesOf. Plain paragraphs are measured by `measure` instead when
+// given (one a thread: it keeps the widths of the words it met).
+std::vector<SearchLine> SearchLinesHolding(QTextDocument& doc, const QStringList& terms, bool caseSensitive,
+                                           TParagraphLines* measure = nullptr);
 
 // 1-based position of the hit of `term` in `line` (already in the case the
 // search compares in), or 0. Only the first occurrence counts; with whole
@@ -200,7 +203,7 @@ public:
 
 private:
     size_t walk(const Sink& sink, std::vector<SearchHit>* all);
-    void search(Record& r) const;
+    void search(Record& r, TParagraphLines& measure) const;
 
     TSearchReader& reader_;
     TextKey key_;
