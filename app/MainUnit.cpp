@@ -23,7 +23,6 @@
 #include "panels/ToDoUnit.h"
 #include "print/PrintActions.h"
 #include "search/OnThisDayUnit.h"
-#include "search/SearchUnit.h"
 #include "settings/Settings.h"
 #include "settings/SettingsData.h"
 #include "spell/SpellCommands.h"
@@ -143,7 +142,7 @@ void TMainForm::assembleMenus(const MainParts& parts)
                                          a[A::RestoreBackupAction], nullptr, a[A::ExitAction]});
 
     parts.editing.editActions()->fillEditMenu(EditMenu);
-    const TSearchForm& search = *parts.search.searchForm();
+    const TSearchCommands& search = parts.search;
     fill(EditMenu, {nullptr, search.SearchAction, search.SearchCalendarAction, search.SearchDocumentAction,
                     a[A::QuickSearchAction]});
 

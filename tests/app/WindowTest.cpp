@@ -193,8 +193,8 @@ TEST_F(WindowTest, LongNamesAndSearchTextsNeverWidenTheWindowPastTheScreen)
     program->documents().documentList()->AddDocumentToList(name, category, false);
     auto* doc = qobject_cast<TDocumentEditorFrame*>(workspace().OpenDocument(name, category));
     ASSERT_NE(doc, nullptr);
-    TSearchForm* search = program->search().searchForm();
-    search->SearchAction->trigger();
+    TSearchForm* search = &program->search().searchForm();
+    program->search().SearchAction->trigger();
     search->SearchComboBox->setEditText(QString(10000, QLatin1Char('s')));
     search->OkButton->click();
     ASSERT_TRUE(TMainLayout::shown(layout().SearchResultsPanel));
