@@ -4,7 +4,6 @@
 #include "app/DayNavigation.h"
 #include "app/DocumentManager.h"
 #include "app/EditingArea.h"
-#include "app/Icons.h"
 #include "app/MainLayout.h"
 #include "app/PanelWidgets.h"
 #include "app/ProgramStyle.h"
@@ -67,7 +66,7 @@ TMainForm::TMainForm(MainServices services, QWidget* parent) : QMainWindow(paren
     layout_->MainPanel->layout()->addWidget(workspace_->widget());
     commandUpdates_ = std::make_unique<TCommandUpdates>(*workspace_);
     SetProgramTitle(kProgramTitle);
-    setWindowIcon(ProgramIcon());
+    // The window shows the application's icon (QlrApplication), drawn once.
     tray_ = new TTrayIcon(
         this, [this] { return services_.settings.current().useSystemTray; }, this);
 

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
+#include <QWindow>
 
 #include "ProgramFixture.h"
 #include "TestWaits.h"
@@ -66,6 +67,16 @@ protected:
 TEST_F(WindowTest, TheApplicationCarriesTheProgramsName)
 {
     EXPECT_EQ(QCoreApplication::applicationName(), "Quillary");
+}
+
+// The icon is drawn once, for the application, and the window shows that one.
+TEST_F(WindowTest, TheWindowShowsTheApplicationsIcon)
+{
+    start();
+    form().show();
+    ASSERT_NE(form().windowHandle(), nullptr);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(form().windowHandle()->icon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 TEST_F(WindowTest, ANarrowWindowCollapsesTheSidePanelsInsteadOfClippingThem)
