@@ -236,8 +236,8 @@ TSearchStringGrid* TSearchResultsPanel::SearchStringGrid()
     if (grid_)
         return grid_;
     grid_ = new TSearchStringGrid(hits_, this);
-    // Below the title strip, above the stretch; in the Tab order right after the
-    // quick search box, where it would be had it been made with the panel.
+    // Below the title strip, above the stretch; in the Tab order after the
+    // panel's other widgets, where it would be had it been made with them.
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, grid_, 1);
     QWidget::setTabOrder(QuickSearchEdit, grid_);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -162,6 +162,35 @@ TEST_F(SearchJourneyTest, DialogCaptionsDefaultsActionsAndHistory)
     EXPECT_EQ(s.mainForm().findChildren<TSearchForm*>().size(), 1) << "made once";
 }
 
+// The grid of hits is made at the first listing, once, and takes its place
+// in the Tab order after the quick search box, before the editors opened
+// earlier.
+TEST_F(SearchJourneyTest, TheGridIsMadeAtTheFirstListingAndTabReachesItFromTheQuickSearchBox)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    ASSERT_NE(showWithDayOpen(s), nullptr);
+    EXPECT_EQ(form.findChild<TSearchStringGrid*>(), nullptr);
+    runSearch(s, "sea");
+    TSearchResultsPanel& panel = results(s);
+    TSearchStringGrid* grid = panel.SearchStringGrid();
+    EXPECT_EQ(form.findChildren<TSearchStringGrid*>(), QList<TSearchStringGrid*>{grid}) << "made once";
+    EXPECT_TRUE(grid->isVisible());
+
+    // The next widget the Tab key can reach after the quick search box, shown or not.
+    QWidget* next = panel.QuickSearchEdit->nextInFocusChain();
+    while (next != panel.QuickSearchEdit && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, grid) << next->objectName().toStdString();
+
+    QApplication::setActiveWindow(&form);
+    panel.QuickSearchEdit->setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == panel.QuickSearchEdit; }));
+    QTest::keyClick(panel.QuickSearchEdit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+}
+
 TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
 {
     Startup s(paths);
@@ -170,17 +199,9 @@ TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_FALSE(TMainLayout::shown(form.layout().SearchResultsPanel));
-    // The grid is made when something is first listed, not at start.
-    EXPECT_EQ(form.findChild<TSearchStringGrid*>(), nullptr);
     runSearch(s, "sea");
     TSearchResultsPanel& panel = results(s);
     TSearchStringGrid* grid = panel.SearchStringGrid();
-    EXPECT_EQ(form.findChildren<TSearchStringGrid*>(), QList<TSearchStringGrid*>{grid}) << "made once";
-    EXPECT_TRUE(grid->isVisible());
-    // Tab steps from the quick search box into the rows, as if made with the panel.
-    panel.QuickSearchEdit->setFocus();
-    QTest::keyClick(panel.QuickSearchEdit, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_TRUE(TMainLayout::shown(form.layout().SearchResultsPanel));
     EXPECT_FALSE(search(s).isVisible());
     EXPECT_EQ(panel.SearchResultsLabel2->text(), "Search Results  [sea]  (7 excerpts found in 2 entries)");
