@@ -236,8 +236,9 @@ TSearchStringGrid* TSearchResultsPanel::SearchStringGrid()
     if (grid_)
         return grid_;
     grid_ = new TSearchStringGrid(hits_, this);
-    // Below the title strip, above the stretch; in the Tab order after the
-    // panel's other widgets, where it would be had it been made with them.
+    // Below the title strip, above the stretch; in the Tab order next after the
+    // quick search box, as when it was made with the panel (the buttons
+    // between take no focus), not after everything made since.
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, grid_, 1);
     QWidget::setTabOrder(QuickSearchEdit, grid_);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
