@@ -4,7 +4,6 @@
 #include "app/DayNavigation.h"
 #include "app/DocumentManager.h"
 #include "app/EditingArea.h"
-#include "app/Icons.h"
 #include "app/MainLayout.h"
 #include "app/PanelWidgets.h"
 #include "app/ProgramStyle.h"
@@ -23,7 +22,6 @@
 #include "panels/ToDoUnit.h"
 #include "print/PrintActions.h"
 #include "search/OnThisDayUnit.h"
-#include "search/SearchUnit.h"
 #include "settings/Settings.h"
 #include "settings/SettingsData.h"
 #include "spell/SpellCommands.h"
@@ -68,7 +66,7 @@ TMainForm::TMainForm(MainServices services, QWidget* parent) : QMainWindow(paren
     layout_->MainPanel->layout()->addWidget(workspace_->widget());
     commandUpdates_ = std::make_unique<TCommandUpdates>(*workspace_);
     SetProgramTitle(kProgramTitle);
-    setWindowIcon(ProgramIcon());
+    // The window shows the application's icon (QlrApplication), drawn once.
     tray_ = new TTrayIcon(
         this, [this] { return services_.settings.current().useSystemTray; }, this);
 
@@ -143,7 +141,7 @@ void TMainForm::assembleMenus(const MainParts& parts)
                                          a[A::RestoreBackupAction], nullptr, a[A::ExitAction]});
 
     parts.editing.editActions()->fillEditMenu(EditMenu);
-    const TSearchForm& search = *parts.search.searchForm();
+    const TSearchCommands& search = parts.search;
     fill(EditMenu, {nullptr, search.SearchAction, search.SearchCalendarAction, search.SearchDocumentAction,
                     a[A::QuickSearchAction]});
 

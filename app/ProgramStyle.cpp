@@ -95,6 +95,8 @@ bool TProgramStyle::HasBuiltInPicture(StandardPixmap standardIcon)
         case SP_FileIcon:
         case SP_BrowserReload:
         case SP_LineEditClearButton:
+        case SP_ToolBarHorizontalExtensionButton:
+        case SP_ToolBarVerticalExtensionButton:
             return true;
         default:
             return false;
@@ -104,9 +106,13 @@ bool TProgramStyle::HasBuiltInPicture(StandardPixmap standardIcon)
 QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
 {
     // Without an option the icon depends only on the icon theme and the
-    // application's direction; a line box asks for its clear button with one,
-    // of which only the direction counts.
-    if (option && standardIcon != SP_LineEditClearButton)
+    // application's direction; a line box asks for its clear button, and a
+    // tool bar for its extension button, with one, of which only the
+    // direction counts.
+    const bool directionOnly = standardIcon == SP_LineEditClearButton
+                               || standardIcon == SP_ToolBarHorizontalExtensionButton
+                               || standardIcon == SP_ToolBarVerticalExtensionButton;
+    if (option && !directionOnly)
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     const bool rightToLeft = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
     const QString key = QIcon::themeName() + QLatin1Char('/') + QString::number(int(standardIcon))

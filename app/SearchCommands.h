@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+class QAction;
+
 namespace qlr {
 
 class Settings;
@@ -26,14 +28,28 @@ public:
     TSearchCommands(TMainForm& window, TDataModule1& data, Settings& settings, TSounds& sounds, TStatusBarClock& status,
                     TDayNavigation& days, TDocumentManager& documents, TEditingArea& editing);
 
-    TSearchForm* searchForm() const { return searchForm_; }
+    // The search dialog: made the first time one of its commands needs it,
+    // then kept with its choices and history.
+    TSearchForm& searchForm();
     TSearchResultsPanel* searchResults() const { return searchResults_; }
     TOnThisDayCommand* onThisDay() const { return onThisDay_; }
+    // Another journal took this one's place: a running search ends and the
+    // panel lists nothing of the old journal.
+    void ForgetResults();
+
+    QAction* SearchAction = nullptr;          // "Search All Entries", Ctrl+Shift+F
+    QAction* SearchCalendarAction = nullptr;  // "Search Calendar Entries", F4
+    QAction* SearchDocumentAction = nullptr;  // "Search Document Entries", F5
+    QAction* SearchForAction = nullptr;       // "Search For...", the editor's pop-up menu
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TMainForm& window_;
+    TDataModule1& data_;
+    Settings& settings_;
+    TStatusBarClock& status_;
     // Held as a plain object: the filter also sees its events while the
     // window is being destroyed, when the window may no longer be asked.
     QObject* documentTitle_ = nullptr;

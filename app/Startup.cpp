@@ -30,7 +30,6 @@
 #include "storage/LbBlowfish.h"
 #include "storage/Connection.h"
 #include "storage/JournalBackups.h"
-#include "search/SearchUnit.h"
 #include "storage/JournalChanges.h"
 #include "settings/SettingsStore.h"
 #include "panels/CalendarEntriesUnit.h"
@@ -245,7 +244,7 @@ void Startup::buildWindow()
     backups_->afterReopen = [this] {
         // The new journal as the start shows it; the quick search reads it anew.
         data_->Changes().Notify({JournalChange::Kind::Everything, {}, {}});
-        search_->searchForm()->ForgetResults();
+        search_->ForgetResults();
         days_->calendar()->RefreshCalendar();
         documents_->documentList()->RebuildDocumentList();
         toDo_->toDoFrame()->RefreshToDoList();

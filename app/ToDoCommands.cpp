@@ -18,6 +18,7 @@
 #include "storage/DateKeys.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -30,15 +31,43 @@ TToDoCommands::TToDoCommands(TMainForm& window, TDataModule1& data, Settings& se
     : QObject(&window), window_(window), toDos_(data.ToDos()), settings_(settings), editing_(editing)
 {
     TMainLayout& layout = window.layout();
-    toDoFrame_ = new TToDoFrame(toDos_, layout.ToDoPanel);
-    layout.ToDoPanel->layout()->addWidget(toDoFrame_);
+    tabAnchor_ = window.previousInFocusChain();
+    toDoPanel_ = layout.ToDoPanel;
+    toDoPanel_->installEventFilter(this);
 
     QAction* add = window.appActions()[AppAction::AddToDoItemAction];
     connect(add, &QAction::triggered, this, &TToDoCommands::AddToDoItemActionExecute);
     connect(layout.SpeedButton4, &QToolButton::clicked, add, &QAction::trigger);
+}
+
+TToDoFrame* TToDoCommands::toDoFrame()
+{
+    if (toDoFrame_)
+        return toDoFrame_;
+    TMainLayout& layout = window_.layout();
+    toDoFrame_ = new TToDoFrame(toDos_, layout.ToDoPanel);
+    layout.ToDoPanel->layout()->addWidget(toDoFrame_);
+    if (layout.ToDoPanel->isVisible())
+        toDoFrame_->show();
+    // Next after the last widget before it that takes the keys by Tab.
+    QWidget* before = tabAnchor_;
+    while (before && before != &window_ && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
+    if (before && before != &window_)
+        QWidget::setTabOrder(before, toDoFrame_->ListView);
+    QAction* add = window_.appActions()[AppAction::AddToDoItemAction];
     connect(toDoFrame_, &TToDoFrame::titleChanged, layout.ToDoListLabel, &QLabel::setText);
     connect(toDoFrame_, &TToDoFrame::editItemRequested, this, &TToDoCommands::EditToDoItem);
     connect(toDoFrame_, &TToDoFrame::newItemRequested, add, &QAction::trigger);
+    return toDoFrame_;
+}
+
+bool TToDoCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    // A panel shown before the window settles gets its list before it paints.
+    if (watched == toDoPanel_ && event->type() == QEvent::Show)
+        toDoFrame();
+    return QObject::eventFilter(watched, event);
 }
 
 TAddToDoForm* TToDoCommands::toDoForm()
@@ -58,7 +87,7 @@ TAddToDoForm* TToDoCommands::toDoForm()
         window.commandUpdates().UpdateCommands();  // today's editor may have opened just now
         editing.editActions()->DefaultFontAction->trigger();
     });
-    connect(toDoForm_, &TAddToDoForm::toDoListChanged, toDoFrame_, &TToDoFrame::RefreshToDoList);
+    connect(toDoForm_, &TAddToDoForm::toDoListChanged, toDoFrame(), &TToDoFrame::RefreshToDoList);
     checkSpellingOfDescription(editing);
     return toDoForm_;
 }
@@ -100,7 +129,7 @@ void TToDoCommands::EditToDoItem(const QString& key)
 {
     // An item deleted meanwhile is gone from the list too.
     if (!toDoForm()->LoadToDoForEdit(key)) {
-        toDoFrame_->RefreshToDoList();
+        toDoFrame()->RefreshToDoList();
         return;
     }
     showToDoForm();

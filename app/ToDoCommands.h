@@ -1,5 +1,8 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
+
+class QEvent;
 
 namespace qlr {
 
@@ -20,7 +23,9 @@ class TToDoCommands : public QObject {
 public:
     TToDoCommands(TMainForm& window, TDataModule1& data, Settings& settings, TEditingArea& editing);
 
-    TToDoFrame* toDoFrame() const { return toDoFrame_; }
+    // The list in the panel: made when the panel is first shown, or once the
+    // window has settled (which fills it), whichever comes first; then kept.
+    TToDoFrame* toDoFrame();
     // Made the first time it is asked for, then kept.
     TAddToDoForm* toDoForm();
 
@@ -28,6 +33,9 @@ public:
     void AddToDoItemActionExecute();
     // Shows the to-do dialog on the item of the key.
     void EditToDoItem(const QString& key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showToDoForm();
@@ -38,6 +46,12 @@ private:
     Settings& settings_;
     TEditingArea& editing_;
     TToDoFrame* toDoFrame_ = nullptr;
+    // The last widget made before the list would have been, had it been made at
+    // start: the list keeps that place in the Tab order.
+    QPointer<QWidget> tabAnchor_;
+    // Held as a plain object: the filter also sees its events while the window
+    // is being destroyed, when the window may no longer be asked.
+    QObject* toDoPanel_ = nullptr;
     TAddToDoForm* toDoForm_ = nullptr;
 };
 

@@ -246,7 +246,8 @@ void TCalendarEntriesFrame::BuildMonthPanel(QWidget* panel, const QDate& date)
     ShadePaintBoxWidget* paintBox = nullptr;
     QWidget* titleLine = nullptr;
     QLabel* title = nullptr;
-    if (panel->property(kTag).toInt() == 0) {
+    const bool firstBuild = panel->property(kTag).toInt() == 0;
+    if (firstBuild) {
         paintBox = new ShadePaintBoxWidget(kShadeBottomToTop, kRunTimeTag, titleBack, panel);
         paintBox->setObjectName(QStringLiteral("MonthPaintBox"));
         titleLine = new QWidget(panel);
@@ -258,9 +259,6 @@ void TCalendarEntriesFrame::BuildMonthPanel(QWidget* panel, const QDate& date)
         title->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(title, &QLabel::customContextMenuRequested, this,
                 [this, title](const QPoint& at) { CalendarPopup->popup(title->mapToGlobal(at)); });
-        paintBox->show();
-        titleLine->show();
-        title->show();
     } else {
         paintBox = childNamed<ShadePaintBoxWidget>(panel, QStringLiteral("MonthPaintBox"));
         titleLine = childNamed<QWidget>(panel, QStringLiteral("MonthShape"));
@@ -274,6 +272,13 @@ void TCalendarEntriesFrame::BuildMonthPanel(QWidget* panel, const QDate& date)
     title->setText(CalendarGrid::MonthTitle(date));
     setTextColour(title, settings_.colour(ColourKey::CalendarMonthTitleFont));
     title->raise();
+    // Shown once placed: a child shown without a size is first sized to its
+    // hint, which would measure the month's font before anything is painted.
+    if (firstBuild) {
+        paintBox->show();
+        titleLine->show();
+        title->show();
+    }
 
     // Weekday headings and entry markers are kept between builds and only
     // set again; making them afresh each time would cost most of a rebuild.

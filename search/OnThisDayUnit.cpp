@@ -82,7 +82,7 @@ bool TOnThisDayCommand::list(bool quiet)
         hooks_.showResultsPanel();
     if (results_.panelHeight() <= TSearchResultsPanel::kMinimisedHeight)
         results_.setPanelHeight(TSearchResultsPanel::kRestoredHeight);
-    TSearchStringGrid* grid = results_.SearchStringGrid;
+    TSearchStringGrid* grid = results_.SearchStringGrid();
     grid->Reset();
     results_.hits()->replace(rows);
     results_.SearchResultsLabel2->setText(kCaption + QStringLiteral("  [") + MonthAndDay(today) + QStringLiteral("]  (")

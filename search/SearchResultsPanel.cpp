@@ -221,8 +221,6 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
     column->addWidget(SearchImage);
 
     hits_ = new TSearchHitModel(this);
-    SearchStringGrid = new TSearchStringGrid(hits_, this);
-    column->addWidget(SearchStringGrid, 1);
     column->addStretch(0);
 
     connect(SearchMinSpeedButton, &QToolButton::clicked, this, &TSearchResultsPanel::SearchMinSpeedButtonClick);
@@ -231,13 +229,25 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
             hooks_.hidePanel();
     });
     connect(SearchStopButton, &QToolButton::clicked, this, &TSearchResultsPanel::stopRequested);
-    connect(SearchStringGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+}
+
+TSearchStringGrid* TSearchResultsPanel::SearchStringGrid()
+{
+    if (grid_)
+        return grid_;
+    grid_ = new TSearchStringGrid(hits_, this);
+    // Below the title strip, above the stretch; in the Tab order next after the
+    // quick search box, as when it was made with the panel (the buttons
+    // between take no focus), not after everything made since.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, grid_, 1);
+    QWidget::setTabOrder(QuickSearchEdit, grid_);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { selectedRow_ = current.row(); });
-    connect(SearchStringGrid, &TSearchStringGrid::gridMouseDown, this, &TSearchResultsPanel::SearchStringGridMouseDown);
-    connect(SearchStringGrid, &TSearchStringGrid::gridKeyUp, this, &TSearchResultsPanel::SearchStringGridKeyUp);
+    connect(grid_, &TSearchStringGrid::gridMouseDown, this, &TSearchResultsPanel::SearchStringGridMouseDown);
+    connect(grid_, &TSearchStringGrid::gridKeyUp, this, &TSearchResultsPanel::SearchStringGridKeyUp);
     // Enter opens the hit and hands the keyboard to its editor.
-    connect(SearchStringGrid, &TSearchStringGrid::enterPressed, this, [this] {
-        if (selectedRow_ < 0 || SearchStringGrid->cell(selectedRow_, TSearchStringGrid::Location).isEmpty())
+    connect(grid_, &TSearchStringGrid::enterPressed, this, [this] {
+        if (selectedRow_ < 0 || grid_->cell(selectedRow_, TSearchStringGrid::Location).isEmpty())
             return;
         if (selectedRow_ != lastOpenedRow_) {
             OpenHit(selectedRow_);
@@ -246,12 +256,13 @@ TSearchResultsPanel::TSearchResultsPanel(QWidget* parent) : QWidget(parent)
         if (TBaseEditorFrame* e = hooks_.activeEditor ? hooks_.activeEditor() : nullptr)
             e->RichEdit->setFocus();
     });
+    return grid_;
 }
 
 void TSearchResultsPanel::ShowHits(const std::vector<SearchHit>& hits, const QString& title)
 {
     hits_->replace(hits);
-    SearchStringGrid->ShowOnce();
+    SearchStringGrid()->ShowOnce();
     SearchResultsLabel2->setText(title);
     selectedRow_ = -1;
     lastOpenedRow_ = -1;
@@ -264,8 +275,8 @@ void TSearchResultsPanel::setSearching(bool running)
 
 void TSearchResultsPanel::FocusAfterSearch()
 {
-    if (SearchStringGrid->hitCount() > 0) {
-        SearchStringGrid->setFocus();
+    if (hits_->hitCount() > 0) {
+        SearchStringGrid()->setFocus();
         return;
     }
     if (TBaseEditorFrame* e = hooks_.activeEditor ? hooks_.activeEditor() : nullptr)
@@ -278,8 +289,8 @@ void TSearchResultsPanel::FocusAfterListing()
         e->RichEdit->setFocus();
         return;
     }
-    if (SearchStringGrid->hitCount() > 0)
-        SearchStringGrid->setFocus();
+    if (hits_->hitCount() > 0)
+        SearchStringGrid()->setFocus();
 }
 
 void TSearchResultsPanel::setColours(const QColor& barBack, const QColor& barFont)
@@ -353,10 +364,10 @@ bool TSearchResultsPanel::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == QuickSearchEdit && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && SearchStringGrid->hitCount() > 0) {
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && hits_->hitCount() > 0) {
         // Down steps from the box into the rows.
-        SearchStringGrid->setFocus();
-        SearchStringGrid->setCurrentCell(0, TSearchStringGrid::Excerpt);
+        SearchStringGrid()->setFocus();
+        SearchStringGrid()->setCurrentCell(0, TSearchStringGrid::Excerpt);
         return true;
     }
     if (watched == SearchImage && event->type() == QEvent::MouseButtonPress && panelHeight() <= kMinimisedHeight) {
@@ -375,7 +386,7 @@ bool TSearchResultsPanel::eventFilter(QObject* watched, QEvent* event)
 
 void TSearchResultsPanel::OpenHit(int row)
 {
-    TSearchStringGrid* g = SearchStringGrid;
+    TSearchStringGrid* g = SearchStringGrid();
     const std::optional<SearchHitKind> kind = g->kind(row);  // none outside the hits
     if (!kind)
         return;
@@ -410,14 +421,14 @@ void TSearchResultsPanel::OpenHit(int row)
                 e->UpdateCaretPosition();
         });
     }
-    SearchStringGrid->setFocus();
+    SearchStringGrid()->setFocus();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TSearchResultsPanel::SearchStringGridMouseDown()
 {
     const int row = selectedRow_;
-    if (row < 0 || row == SearchStringGrid->rowCount() - 1)
+    if (row < 0 || row == SearchStringGrid()->rowCount() - 1)
         return;
     OpenHit(row);
     lastOpenedRow_ = row;
@@ -426,7 +437,7 @@ void TSearchResultsPanel::SearchStringGridMouseDown()
 void TSearchResultsPanel::SearchStringGridKeyUp()
 {
     const int row = selectedRow_;
-    if (row == lastOpenedRow_ || row < 0 || SearchStringGrid->cell(row, TSearchStringGrid::Location).isEmpty())
+    if (row == lastOpenedRow_ || row < 0 || SearchStringGrid()->cell(row, TSearchStringGrid::Location).isEmpty())
         return;
     if (hooks_.closeActiveTab)
         hooks_.closeActiveTab();

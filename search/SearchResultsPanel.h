@@ -117,7 +117,9 @@ public:
     QToolButton* SearchMinSpeedButton = nullptr;
     QToolButton* SearchCloseButton = nullptr;
     QToolButton* SearchStopButton = nullptr;  // "Stop Searching", while a search runs
-    TSearchStringGrid* SearchStringGrid = nullptr;
+    // The grid of hits, hidden until something is listed: the first item view
+    // of the window is costly to make, so it is made when first asked for, once.
+    TSearchStringGrid* SearchStringGrid();
 
     void SearchMinSpeedButtonClick();
     void SearchStringGridMouseDown();
@@ -136,6 +138,7 @@ private:
 
     Hooks hooks_;
     TSearchHitModel* hits_ = nullptr;
+    TSearchStringGrid* grid_ = nullptr;
     int selectedRow_ = -1;
     int lastOpenedRow_ = -1;
 };

@@ -11,7 +11,6 @@
 #include "storage/Connection.h"
 #include "storage/SearchReader.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,24 +147,6 @@ TSearchForm::TSearchForm(TDataModule1& data, Settings& settings, TSearchResultsP
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(&settings_, &Settings::coloursChanged, this, &TSearchForm::paintTitle);
 
-    auto action = [this](const QString& caption, const QKeySequence& key, const char* name) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        return a;
-    };
-    SearchAction =
-        action(QStringLiteral("Search All Entries"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), "SearchAction");
-    SearchCalendarAction =
-        action(QStringLiteral("Search Calendar Entries"), QKeySequence(Qt::Key_F4), "SearchCalendarAction");
-    SearchDocumentAction =
-        action(QStringLiteral("Search Document Entries"), QKeySequence(Qt::Key_F5), "SearchDocumentAction");
-    SearchForAction = action(QStringLiteral("Search For..."), QKeySequence(), "SearchForAction");
-    connect(SearchAction, &QAction::triggered, this, &TSearchForm::SearchActionExecute);
-    connect(SearchCalendarAction, &QAction::triggered, this, &TSearchForm::SearchCalendarActionExecute);
-    connect(SearchDocumentAction, &QAction::triggered, this, &TSearchForm::SearchDocumentActionExecute);
-    connect(SearchForAction, &QAction::triggered, this, &TSearchForm::SearchForActionExecute);
     paintTitle();
 }
 
@@ -279,7 +260,7 @@ void TSearchForm::OkButtonClick()
 
     // The last search's rows and their memory go before this one's come.
     results_.hits()->clear();
-    results_.SearchStringGrid->Reset();
+    results_.SearchStringGrid()->Reset();
     results_.SearchResultsLabel2->setText(QStringLiteral("Search Results [") + text
                                           + QStringLiteral("] (0 excerpts found)"));
     if (hooks_.statusText)

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -58,11 +57,7 @@ public:
     QPushButton* CancelButton = nullptr;
     QLabel* TitleLabel = nullptr;
 
-    QAction* SearchAction = nullptr;          // "Search All Entries", Ctrl+Shift+F
-    QAction* SearchCalendarAction = nullptr;  // "Search Calendar Entries", F4
-    QAction* SearchDocumentAction = nullptr;  // "Search Document Entries", F5
-    QAction* SearchForAction = nullptr;       // "Search For...", the editor's pop-up menu
-
+    // What the window's search commands do (their actions are the window's).
     void SearchActionExecute();
     void SearchCalendarActionExecute();
     void SearchDocumentActionExecute();

@@ -15,8 +15,6 @@ TSpellCommands::TSpellCommands(TSpeller& speller, EditorProvider editor, QWidget
     : QObject(window), speller_(speller), editor_(std::move(editor)), window_(window)
 {
     live_ = new TLiveSpell(speller_, this);
-    spellCheckForm_ = new TSpellCheckForm(speller_, window_);
-    spellOptionsForm_ = new TSpellOptionsForm(speller_, window_);
 
     SpellCheckAction = new QAction(QStringLiteral("Spell Check"), this);
     SpellCheckAction->setObjectName(QStringLiteral("SpellCheckAction"));
@@ -25,7 +23,7 @@ TSpellCommands::TSpellCommands(TSpeller& speller, EditorProvider editor, QWidget
     SpellCheckAction->setToolTip(QStringLiteral("Spell Check (Ctrl+F7)"));
     connect(SpellCheckAction, &QAction::triggered, this, [this] {
         if (QTextEdit* e = editor_())
-            spellCheckForm_->Execute(e);
+            spellCheckForm()->Execute(e);
     });
 
     LiveSpellAction = new QAction(QStringLiteral("Live Spell Check"), this);
@@ -37,7 +35,7 @@ TSpellCommands::TSpellCommands(TSpeller& speller, EditorProvider editor, QWidget
     SpellOptionsAction = new QAction(QStringLiteral("Spelling Options..."), this);
     SpellOptionsAction->setObjectName(QStringLiteral("SpellOptionsAction"));
     connect(SpellOptionsAction, &QAction::triggered, this, [this] {
-        spellOptionsForm_->Execute();
+        spellOptionsForm()->Execute();
         if (QTextEdit* e = editor_())
             e->setFocus();
     });
@@ -45,6 +43,20 @@ TSpellCommands::TSpellCommands(TSpeller& speller, EditorProvider editor, QWidget
 }
 
 TSpellCommands::~TSpellCommands() = default;
+
+TSpellCheckForm* TSpellCommands::spellCheckForm()
+{
+    if (!spellCheckForm_)
+        spellCheckForm_ = new TSpellCheckForm(speller_, window_);
+    return spellCheckForm_;
+}
+
+TSpellOptionsForm* TSpellCommands::spellOptionsForm()
+{
+    if (!spellOptionsForm_)
+        spellOptionsForm_ = new TSpellOptionsForm(speller_, window_);
+    return spellOptionsForm_;
+}
 
 void TSpellCommands::updateEnabled()
 {

@@ -29,8 +29,9 @@ public:
 
     TLiveSpell& live() const { return *live_; }
     TSpeller& speller() const { return speller_; }
-    TSpellCheckForm* spellCheckForm() const { return spellCheckForm_; }
-    TSpellOptionsForm* spellOptionsForm() const { return spellOptionsForm_; }
+    // The dialogs are made the first time their command needs them, then kept.
+    TSpellCheckForm* spellCheckForm();
+    TSpellOptionsForm* spellOptionsForm();
 
     // "Spell Check" is enabled only with an active editor.
     void updateEnabled();

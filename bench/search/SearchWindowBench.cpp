@@ -64,7 +64,7 @@ void BM_WindowSearchCommonWord(benchmark::State& state)
     // search is measured after that, not beside it.
     while (s.quickSearch().indexed() == 0 || s.quickSearch().indexing())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    TSearchForm& form = *s.search().searchForm();
+    TSearchForm& form = s.search().searchForm();
     TSearchResultsPanel& panel = *s.search().searchResults();
     // 1: every row, past the limits a search normally stops at.
     if (state.range(0) == 1)
@@ -72,7 +72,7 @@ void BM_WindowSearchCommonWord(benchmark::State& state)
     double firstMs = 0, allMs = 0, growth = 0;
     int rows = 0;
     for (auto _ : state) {
-        form.SearchAction->trigger();
+        s.search().SearchAction->trigger();
         form.AllEntriesRadioButton->setChecked(true);
         form.SearchComboBox->setEditText(QStringLiteral("rain"));
         QApplication::processEvents();

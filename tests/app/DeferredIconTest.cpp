@@ -78,21 +78,26 @@ TEST(DeferredIconTest, TheProgramStyleMakesEachStandardIconOnceAndAsThePlatformS
     EXPECT_NE(style->standardIcon(QStyle::SP_ArrowDown).cacheKey(), first.cacheKey());
 }
 
-// Every line box with a clear button asks for its icon with a style option.
-TEST(DeferredIconTest, TheClearButtonIconIsMadeOnceForEachDirection)
+// Every line box asks for its clear button, and every tool bar for its
+// extension button, with a style option.
+TEST(DeferredIconTest, TheIconsAskedForWithAnOptionAreMadeOnceForEachDirection)
 {
     auto* style = qobject_cast<TProgramStyle*>(QApplication::style());
     ASSERT_NE(style, nullptr);
     QStyleOption leftToRight, rightToLeft;
     leftToRight.direction = Qt::LeftToRight;
     rightToLeft.direction = Qt::RightToLeft;
-    const QIcon first = style->standardIcon(QStyle::SP_LineEditClearButton, &leftToRight);
-    EXPECT_EQ(style->standardIcon(QStyle::SP_LineEditClearButton, &leftToRight).cacheKey(), first.cacheKey());
-    const QIcon other = style->standardIcon(QStyle::SP_LineEditClearButton, &rightToLeft);
-    EXPECT_NE(other.cacheKey(), first.cacheKey());
-    for (const auto& [icon, option] : {std::pair{first, &leftToRight}, std::pair{other, &rightToLeft}})
-        EXPECT_EQ(icon.pixmap(16).toImage(),
-                  style->baseStyle()->standardIcon(QStyle::SP_LineEditClearButton, option).pixmap(16).toImage());
+    for (const auto standard : {QStyle::SP_LineEditClearButton, QStyle::SP_ToolBarHorizontalExtensionButton,
+                                QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon first = style->standardIcon(standard, &leftToRight);
+        EXPECT_EQ(style->standardIcon(standard, &leftToRight).cacheKey(), first.cacheKey()) << standard;
+        const QIcon other = style->standardIcon(standard, &rightToLeft);
+        EXPECT_NE(other.cacheKey(), first.cacheKey()) << standard;
+        for (const auto& [icon, option] : {std::pair{first, &leftToRight}, std::pair{other, &rightToLeft}})
+            EXPECT_EQ(icon.pixmap(16).toImage(),
+                      style->baseStyle()->standardIcon(standard, option).pixmap(16).toImage())
+                << standard;
+    }
 }
 
 // The buttons that use them are laid out as icon buttons before the icons are read.

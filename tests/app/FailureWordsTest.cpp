@@ -116,8 +116,8 @@ TEST_F(FailureWordsTest, EachFailingCommandNamesWhatFailedNeverTheEngine)
     const Case cases[] = {
         {"Search, the entries' table gone", drop("Entry"),
          [&] {
-             TSearchForm& search = *program->search().searchForm();
-             search.SearchAction->trigger();
+             TSearchForm& search = program->search().searchForm();
+             program->search().SearchAction->trigger();
              search.SearchComboBox->setEditText("sea");
              search.OkButton->click();
              ASSERT_TRUE(test::WaitUntil([&search] { return !search.isSearching(); }));

@@ -73,7 +73,7 @@ TEST_F(OnThisDayJourneyTest, CommandListsEarlierYearsAndAClickOpensThatDay)
     QApplication::processEvents();
     ASSERT_TRUE(panelShown());
     TSearchResultsPanel& panel = *program->search().searchResults();
-    TSearchStringGrid* grid = panel.SearchStringGrid;
+    TSearchStringGrid* grid = panel.SearchStringGrid();
     EXPECT_EQ(panel.SearchResultsLabel2->text(), "On This Day  [January 5]  (2 entries found)");
     EXPECT_EQ(program->status().statusText(0), "On This Day: 2 entries from earlier years.");
     ASSERT_EQ(grid->hitCount(), 2);
@@ -127,7 +127,7 @@ TEST_F(OnThisDayJourneyTest, StartUpOffersTheListOnlyWhenAskedAndWithEntriesAndT
         start();
         EXPECT_EQ(panelShown(), c.listed);
         if (c.listed) {
-            EXPECT_EQ(program->search().searchResults()->SearchStringGrid->hitCount(), 2);
+            EXPECT_EQ(program->search().searchResults()->SearchStringGrid()->hitCount(), 2);
         }
         type("Morning");
         EXPECT_EQ(activeDayKey(), DateToKey(c.today));

@@ -39,7 +39,7 @@ protected:
     }
 
     TSearchResultsPanel& panel() { return *program->search().searchResults(); }
-    TSearchStringGrid& grid() { return *panel().SearchStringGrid; }
+    TSearchStringGrid& grid() { return *panel().SearchStringGrid(); }
     QLineEdit& box() { return *panel().QuickSearchEdit; }
     QTextEdit* activeText()
     {

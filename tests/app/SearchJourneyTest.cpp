@@ -23,6 +23,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,7 +71,7 @@ protected:
         c.exec("INSERT INTO MonthLookup (YearMonth, Days) VALUES (200901, ';01;03;04;')");
     }
 
-    TSearchForm& search(Startup& s) { return *s.search().searchForm(); }
+    TSearchForm& search(Startup& s) { return s.search().searchForm(); }
     TSearchResultsPanel& results(Startup& s) { return *s.search().searchResults(); }
     QTextEdit* activeText(Startup& s)
     {
@@ -78,7 +80,7 @@ protected:
     }
     void runSearch(Startup& s, const QString& text)
     {
-        search(s).SearchAction->trigger();
+        s.search().SearchAction->trigger();
         search(s).SearchComboBox->setEditText(text);
         search(s).OkButton->click();
         ASSERT_TRUE(test::WaitUntil([&] { return !search(s).isSearching(); }));
@@ -99,7 +101,7 @@ protected:
             ++reached;
             (void)go.try_acquire_for(std::chrono::seconds(120));
         });
-        search(s).SearchAction->trigger();
+        s.search().SearchAction->trigger();
         search(s).SearchComboBox->setEditText(text);
         search(s).OkButton->click();
         ASSERT_TRUE(test::WaitUntil([&] { return reached >= 1; }));
@@ -116,24 +118,35 @@ TEST_F(SearchJourneyTest, DialogCaptionsDefaultsActionsAndHistory)
 {
     Startup s(paths);
     ASSERT_TRUE(s.Run());
-    TSearchForm& f = search(s);
+    TSearchCommands& commands = s.search();
+    EXPECT_EQ(commands.SearchAction->shortcut(), QKeySequence("Ctrl+Shift+F"));
+    EXPECT_EQ(commands.SearchCalendarAction->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(commands.SearchDocumentAction->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(commands.SearchAction->text(), "Search All Entries");
+    const QList<QAction*> menu = s.mainForm().EditMenu->actions();
+    for (QAction* a : {commands.SearchAction, commands.SearchCalendarAction, commands.SearchDocumentAction})
+        EXPECT_TRUE(menu.contains(a)) << a->text().toStdString();
+    // The dialog is made when a command first needs it, not at start.
+    EXPECT_EQ(s.mainForm().findChild<TSearchForm*>(), nullptr);
+
+    commands.SearchDocumentAction->trigger();
+    ASSERT_EQ(s.mainForm().findChildren<TSearchForm*>().size(), 1);
+    TSearchForm& f = *s.mainForm().findChild<TSearchForm*>();
+    EXPECT_EQ(&search(s), &f) << "made once";
     EXPECT_EQ(f.windowTitle(), "Search");
     EXPECT_EQ(f.TitleLabel->text(), "Search Entries");
     EXPECT_TRUE(f.Days365RadioButton->isChecked());
     EXPECT_FALSE(f.MatchCaseCheckBox->isChecked());
     EXPECT_FALSE(f.WholeWordCheckBox->isChecked());
-    EXPECT_EQ(f.SearchAction->shortcut(), QKeySequence("Ctrl+Shift+F"));
-    EXPECT_EQ(f.SearchCalendarAction->shortcut(), QKeySequence(Qt::Key_F4));
-    EXPECT_EQ(f.SearchDocumentAction->shortcut(), QKeySequence(Qt::Key_F5));
-    EXPECT_EQ(f.SearchAction->text(), "Search All Entries");
+    f.CancelButton->click();
 
     f.AllEntriesRadioButton->setChecked(true);
-    f.SearchDocumentAction->trigger();
+    commands.SearchDocumentAction->trigger();
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(f.EntriesCheckBox->isChecked());
     EXPECT_TRUE(f.OtherDocsCheckBox->isChecked());
     EXPECT_TRUE(f.AllEntriesRadioButton->isChecked());  // the range keeps its choice
-    f.SearchCalendarAction->trigger();
+    commands.SearchCalendarAction->trigger();
     EXPECT_TRUE(f.EntriesCheckBox->isChecked());
     EXPECT_FALSE(f.OtherDocsCheckBox->isChecked());
     f.CancelButton->click();
@@ -146,6 +159,36 @@ TEST_F(SearchJourneyTest, DialogCaptionsDefaultsActionsAndHistory)
     for (int i = 0; i < f.SearchComboBox->count(); ++i)
         items.append(f.SearchComboBox->itemText(i));
     EXPECT_EQ(items, QStringList({"Sea", "walk", "sea"}));
+    EXPECT_EQ(s.mainForm().findChildren<TSearchForm*>().size(), 1) << "made once";
+}
+
+// The grid of hits is made at the first listing, once, and takes its place
+// in the Tab order after the quick search box, before the editors opened
+// earlier.
+TEST_F(SearchJourneyTest, TheGridIsMadeAtTheFirstListingAndTabReachesItFromTheQuickSearchBox)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    ASSERT_NE(showWithDayOpen(s), nullptr);
+    EXPECT_EQ(form.findChild<TSearchStringGrid*>(), nullptr);
+    runSearch(s, "sea");
+    TSearchResultsPanel& panel = results(s);
+    TSearchStringGrid* grid = panel.SearchStringGrid();
+    EXPECT_EQ(form.findChildren<TSearchStringGrid*>(), QList<TSearchStringGrid*>{grid}) << "made once";
+    EXPECT_TRUE(grid->isVisible());
+
+    // The next widget the Tab key can reach after the quick search box, shown or not.
+    QWidget* next = panel.QuickSearchEdit->nextInFocusChain();
+    while (next != panel.QuickSearchEdit && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, grid) << next->objectName().toStdString();
+
+    QApplication::setActiveWindow(&form);
+    panel.QuickSearchEdit->setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == panel.QuickSearchEdit; }));
+    QTest::keyClick(panel.QuickSearchEdit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
 }
 
 TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
@@ -158,7 +201,7 @@ TEST_F(SearchJourneyTest, ResultsListedAndEachHitOpensWithItsMatchSelected)
     ASSERT_FALSE(TMainLayout::shown(form.layout().SearchResultsPanel));
     runSearch(s, "sea");
     TSearchResultsPanel& panel = results(s);
-    TSearchStringGrid* grid = panel.SearchStringGrid;
+    TSearchStringGrid* grid = panel.SearchStringGrid();
     EXPECT_TRUE(TMainLayout::shown(form.layout().SearchResultsPanel));
     EXPECT_FALSE(search(s).isVisible());
     EXPECT_EQ(panel.SearchResultsLabel2->text(), "Search Results  [sea]  (7 excerpts found in 2 entries)");
@@ -227,7 +270,7 @@ TEST_F(SearchJourneyTest, ADocumentFiledUnderCalendarEntryOpensAsADocument)
     TMainForm& form = s.mainForm();
     form.show();
     runSearch(s, "seal");
-    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    TSearchStringGrid* grid = results(s).SearchStringGrid();
     ASSERT_EQ(grid->hitCount(), 1);
     EXPECT_EQ(grid->cell(0, TSearchStringGrid::Type), "Calendar Entry");
     EXPECT_EQ(grid->kind(0), SearchHitKind::Document);
@@ -245,7 +288,7 @@ TEST_F(SearchJourneyTest, ExcerptsOfTheSecondRecordAreTintedAndAnEmptySearchList
     s.mainForm().resize(1000, 700);
     s.mainForm().show();
     runSearch(s, "sea");
-    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    TSearchStringGrid* grid = results(s).SearchStringGrid();
     EXPECT_EQ(grid->cell(0, TSearchStringGrid::Color), "0");
     EXPECT_EQ(grid->cell(2, TSearchStringGrid::Color), "1");
     grid->clearSelection();
@@ -266,7 +309,7 @@ TEST_F(SearchJourneyTest, ASearchStoppedAtItsLimitSaysSoInTheStatusBar)
 {
     Startup s(paths);
     ASSERT_TRUE(s.Run());
-    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    TSearchStringGrid* grid = results(s).SearchStringGrid();
     search(s).setLimits({3, size_t(1) << 30});
     runSearch(s, "sea");
     EXPECT_EQ(grid->hitCount(), 3);
@@ -321,13 +364,13 @@ TEST_F(SearchJourneyTest, SearchForTakesAtMostThirtyCharactersOfTheSelection)
     c.setPosition(0);
     c.setPosition(29, QTextCursor::KeepAnchor);
     text->setTextCursor(c);
-    search(s).SearchForAction->trigger();
+    s.search().SearchForAction->trigger();
     EXPECT_EQ(search(s).SearchComboBox->currentText(), "A walk by the sea. The sea wa");
     EXPECT_TRUE(search(s).EntriesCheckBox->isChecked() && search(s).OtherDocsCheckBox->isChecked());
     c.setPosition(0);
     c.setPosition(40, QTextCursor::KeepAnchor);
     text->setTextCursor(c);
-    search(s).SearchForAction->trigger();
+    s.search().SearchForAction->trigger();
     EXPECT_EQ(search(s).SearchComboBox->currentText(), "A walk by the sea. The sea was");
 }
 
@@ -340,11 +383,11 @@ TEST_F(SearchJourneyTest, TheKeyboardGoesToTheHitsOrBackToTheEditorWhenThereAreN
 
     runSearch(s, "sea");
     QApplication::setActiveWindow(&form);  // the window manager's part once the dialog hides
-    EXPECT_EQ(QApplication::focusWidget(), results(s).SearchStringGrid);
+    EXPECT_EQ(QApplication::focusWidget(), results(s).SearchStringGrid());
 
     runSearch(s, "nowhere");
     QApplication::setActiveWindow(&form);
-    ASSERT_EQ(results(s).SearchStringGrid->hitCount(), 0);
+    ASSERT_EQ(results(s).SearchStringGrid()->hitCount(), 0);
     EXPECT_EQ(QApplication::focusWidget(), activeText(s));
 }
 
@@ -359,7 +402,7 @@ TEST_F(SearchJourneyTest, EscOrStopEndsARunningSearchWhileTheWindowAnswers)
     QTextEdit* text = showWithDayOpen(s);
     ASSERT_NE(text, nullptr);
     TSearchResultsPanel& panel = results(s);
-    TSearchStringGrid* grid = panel.SearchStringGrid;
+    TSearchStringGrid* grid = panel.SearchStringGrid();
     const struct {
         const char* how;
         std::function<void()> stop;
@@ -409,7 +452,7 @@ TEST_F(SearchJourneyTest, TheEndOfASearchNeverTakesTheKeysFromSomeoneTyping)
     QTextEdit* text = showWithDayOpen(s);
     ASSERT_NE(text, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    TSearchStringGrid* grid = results(s).SearchStringGrid();
     for (const bool typing : {true, false}) {
         SCOPED_TRACE(typing ? "typing" : "idle");
         std::counting_semaphore<> go(0);
@@ -443,7 +486,7 @@ TEST_F(SearchJourneyTest, AnOpenTextWithUnsavedChangesIsSearchedAsItStands)
     ASSERT_TRUE(s.mainForm().workspace()->ActiveEditor()->fbIsModified());
 
     runSearch(s, "albatross");
-    TSearchStringGrid* grid = results(s).SearchStringGrid;
+    TSearchStringGrid* grid = results(s).SearchStringGrid();
     ASSERT_EQ(grid->hitCount(), 1);
     EXPECT_EQ(grid->cell(0, TSearchStringGrid::Location), "20090103");
     EXPECT_EQ(grid->cell(0, TSearchStringGrid::Excerpt), "Nothing to say. An albatross");
@@ -460,7 +503,7 @@ TEST_F(SearchJourneyTest, ShowHitsReplacesTheRowsAndTheCaption)
     ASSERT_TRUE(s.Run());
     TSearchResultsPanel& panel = results(s);
     runSearch(s, "sea");
-    ASSERT_EQ(panel.SearchStringGrid->hitCount(), 7);
+    ASSERT_EQ(panel.SearchStringGrid()->hitCount(), 7);
     std::vector<SearchHit> hits(2);
     hits[0].location = "20090104";
     hits[0].ordinal = "1";
@@ -474,7 +517,7 @@ TEST_F(SearchJourneyTest, ShowHitsReplacesTheRowsAndTheCaption)
     hits[1].type = "Misc";
     hits[1].excerpt = "walk on";
     panel.ShowHits(hits, "Quick [walk]");
-    TSearchStringGrid* grid = panel.SearchStringGrid;
+    TSearchStringGrid* grid = panel.SearchStringGrid();
     EXPECT_EQ(grid->hitCount(), 2);
     EXPECT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(panel.SearchResultsLabel2->text(), "Quick [walk]");

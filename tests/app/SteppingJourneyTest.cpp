@@ -2,7 +2,9 @@
 // and finishing a to-do item into today's entry.
 #include "app/CommandEnabling.h"
 #include "app/DayNavigation.h"
+#include "app/MainLayout.h"
 #include "app/MainUnit.h"
+#include "app/SearchCommands.h"
 #include "app/Startup.h"
 #include "app/ToDoCommands.h"
 #include "core/Clock.h"
@@ -14,6 +16,7 @@
 #include "panels/CalendarEntriesUnit.h"
 #include "panels/GoToCalendarEntryUnit.h"
 #include "panels/ToDoUnit.h"
+#include "search/SearchResultsPanel.h"
 #include "storage/DatabaseUnit.h"
 #include "storage/Connection.h"
 #include "storage/ToDoStore.h"
@@ -21,6 +24,9 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -120,4 +126,51 @@ TEST_F(SteppingTest, CompletedWritesTheDoneLineIntoTodaysEntryAndDropsTheItem)
     EXPECT_TRUE(form.workspace()->ActiveEditor()->RichEdit->toPlainText().endsWith("Done: water plants"));
     EXPECT_EQ(s.toDo().toDoFrame()->count(), 0);
     EXPECT_FALSE(s.toDo().toDoForm()->isVisible());
+}
+
+// The list is not made at start while its panel is closed: the window's
+// settling makes and fills it, once, in its place in the Tab order (after the
+// quick search box, before the editors opened since).
+TEST_F(SteppingTest, AClosedToDoListIsMadeOnceTheWindowSettlesInItsTabPlace)
+{
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    ToDoStore(s.data().connection()).Add(kNoTargetDate, "High", "water plants");
+    ASSERT_TRUE(form.isVisible());
+    ASSERT_FALSE(TMainLayout::shown(form.layout().ToDoPanel));
+    EXPECT_EQ(form.findChild<TToDoFrame*>(), nullptr);
+
+    form.StartupTimerTimer();  // opens today's entry, then settles
+    ASSERT_EQ(form.findChildren<TToDoFrame*>().size(), 1);
+    TToDoFrame* list = s.toDo().toDoFrame();
+    EXPECT_EQ(form.findChild<TToDoFrame*>(), list) << "made once";
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(form.layout().ToDoListLabel->text(), "To Do List (1)");
+    QWidget* box = s.search().searchResults()->QuickSearchEdit;
+    QWidget* next = box->nextInFocusChain();
+    while (next != box && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, list->ListView) << next->objectName().toStdString();
+
+    form.layout().ViewToDoListAction->trigger();
+    EXPECT_TRUE(list->isVisible());
+}
+
+// An open panel has its list when the window first shows, before it settles.
+TEST_F(SteppingTest, AnOpenToDoListIsMadeWhenTheWindowShows)
+{
+    QFile ini(paths.settings());
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[View]\nToDoPanel=1\nToDoPanelHeight=150\n");
+    ini.close();
+    Startup s(paths);
+    ASSERT_TRUE(s.Run());
+    TMainForm& form = s.mainForm();
+    ASSERT_TRUE(form.isVisible());
+    ASSERT_TRUE(TMainLayout::shown(form.layout().ToDoPanel));
+    TToDoFrame* list = form.findChild<TToDoFrame*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(s.toDo().toDoFrame(), list);
 }

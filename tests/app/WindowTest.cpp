@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
+#include <QWindow>
 
 #include "ProgramFixture.h"
 #include "TestWaits.h"
@@ -66,6 +67,16 @@ protected:
 TEST_F(WindowTest, TheApplicationCarriesTheProgramsName)
 {
     EXPECT_EQ(QCoreApplication::applicationName(), "Quillary");
+}
+
+// The icon is drawn once, for the application, and the window shows that one.
+TEST_F(WindowTest, TheWindowShowsTheApplicationsIcon)
+{
+    start();
+    form().show();
+    ASSERT_NE(form().windowHandle(), nullptr);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(form().windowHandle()->icon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 TEST_F(WindowTest, ANarrowWindowCollapsesTheSidePanelsInsteadOfClippingThem)
@@ -193,8 +204,8 @@ TEST_F(WindowTest, LongNamesAndSearchTextsNeverWidenTheWindowPastTheScreen)
     program->documents().documentList()->AddDocumentToList(name, category, false);
     auto* doc = qobject_cast<TDocumentEditorFrame*>(workspace().OpenDocument(name, category));
     ASSERT_NE(doc, nullptr);
-    TSearchForm* search = program->search().searchForm();
-    search->SearchAction->trigger();
+    TSearchForm* search = &program->search().searchForm();
+    program->search().SearchAction->trigger();
     search->SearchComboBox->setEditText(QString(10000, QLatin1Char('s')));
     search->OkButton->click();
     ASSERT_TRUE(TMainLayout::shown(layout().SearchResultsPanel));

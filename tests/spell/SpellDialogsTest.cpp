@@ -144,3 +144,30 @@ TEST_F(SpellDialogsTest, ClosingTheCheckPutsTheCaretBackWhereTheUserLeftIt)
     EXPECT_EQ(edit.textCursor().position(), 15);
     EXPECT_EQ(messages.count(), 0);  // closed before the end: no final message
 }
+
+// Neither dialog is made before its command first needs it; then it is kept.
+TEST_F(SpellDialogsTest, TheDialogsAreMadeWhenFirstNeededAndOnce)
+{
+    QWidget window;
+    TSpellCommands commands(
+        *speller, [&] { return &edit; }, &window);
+    EXPECT_EQ(window.findChild<TSpellCheckForm*>(), nullptr);
+    EXPECT_EQ(window.findChild<TSpellOptionsForm*>(), nullptr);
+
+    edit.setPlainText("the quick brown fox");
+    for (int run = 0; run < 2; ++run) {
+        commands.SpellCheckAction->trigger();
+        EXPECT_EQ(window.findChildren<TSpellCheckForm*>(), QList<TSpellCheckForm*>{commands.spellCheckForm()});
+        bool shown = false;
+        QTimer::singleShot(0, &window, [&] {
+            auto* options = window.findChild<TSpellOptionsForm*>();
+            shown = options && options->isVisible();
+            if (options)
+                options->reject();
+        });
+        commands.SpellOptionsAction->trigger();
+        EXPECT_TRUE(shown) << run;
+        EXPECT_EQ(window.findChildren<TSpellOptionsForm*>(), QList<TSpellOptionsForm*>{commands.spellOptionsForm()});
+    }
+    EXPECT_EQ(messages.count(), 2);  // each clean check says it is complete
+}
