@@ -84,7 +84,7 @@ bool ElidedLabel::event(QEvent* e)
 {
     // The hint is brought up to date before it shows, whatever changed the text or width.
     if (e->type() == QEvent::ToolTip)
-        updateHint();
+        applyHint(shownText());
     return QLabel::event(e);
 }
 
@@ -100,12 +100,27 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     drawFrame(&p);
     const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-    style()->drawItemText(&p, room, int(align), palette(), isEnabled(), shownText(), foregroundRole());
+    const QString shown = shownText();
+    style()->drawItemText(&p, room, int(align), palette(), isEnabled(), shown, foregroundRole());
+    if (hintStale_)
+        applyHint(shown);
 }
 
 void ElidedLabel::updateHint()
 {
-    if (!isElided()) {
+    // Whether the text is cut takes measuring it; a hidden label (every one
+    // while the window is first built) leaves that to its first paint or hint.
+    if (!isVisible()) {
+        hintStale_ = true;
+        return;
+    }
+    applyHint(shownText());
+}
+
+void ElidedLabel::applyHint(const QString& shown)
+{
+    hintStale_ = false;
+    if (shown == oneLine()) {
         setToolTip(ownHint_);
         return;
     }

@@ -33,11 +33,13 @@ protected:
 
 private:
     void updateHint();
+    void applyHint(const QString& shown);
     QString oneLine() const;
     int textRoom() const;
 
     Qt::TextElideMode mode_;
     QString ownHint_;
+    bool hintStale_ = false;  // the text or width changed while hidden
 };
 
 }  // namespace qlr
