@@ -33,26 +33,33 @@ std::u16string_view View(const QString& text, int from, int to)
     return std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()) + from, size_t(to - from));
 }
 
-// Letters and digits of Latin-1 and the punctuation that never opens a break
-// inside a word (the comma, stops, colons, exclamation and question marks);
-// text of these alone breaks at its spaces only.
+}  // namespace
+
 bool BreaksAtSpacesOnly(char16_t c)
 {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+    // Letters of Latin-1 and the punctuation of prose that Qt's line breaking
+    // never breaks beside within a word (it does after "!" and "?" and
+    // between "3." and "5"): text of these breaks at its spaces only. The
+    // tests hold this list to Qt's own line breaking.
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
         return true;
     switch (c) {
         case '.':
         case ',':
         case ';':
         case ':':
-        case '!':
-        case '?':
+        case '\'':
+        case '"':
+        case ')':
+        case ']':
             return true;
         default:
             break;
     }
     return c == 0xAA || c == 0xBA || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
 }
+
+namespace {
 
 struct ViewHash {
     using is_transparent = void;

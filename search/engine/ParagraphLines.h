@@ -23,6 +23,10 @@ class QTextDocument;
 
 namespace qlr {
 
+// Whether `c` is one of the characters between which, with spaces, text
+// breaks into lines at its spaces only.
+bool BreaksAtSpacesOnly(char16_t c);
+
 class TParagraphLines {
 public:
     TParagraphLines();

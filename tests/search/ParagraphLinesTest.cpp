@@ -2,6 +2,7 @@
 #include "search/engine/SearchEngine.h"
 
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,7 +44,8 @@ void WriteVariedParagraphs(QTextDocument& doc, int paragraphs, quint32 seed)
         "the", "a", "rain", "walked", "Tuesday,", "morning.", "Yes!", "why?", "well-known", "and/or",
         "\"quoted\"", "(aside)", "[note]", "1999", "12:30", "3.5", "50%", "$20", "caf\u00e9", "na\u00efve",
         "\u00c9cole", "Stra\u00dfe", "\u00e6ther", "WAVE", "AVAST", "Type", "To", "Vo", "office", "fluffy",
-        "it's", "o'clock", "--", "x", "mm", "Wy", "Ly", "@home", "#7", "e-mail", "\u00bfQu\u00e9?", "\u00abbien\u00bb"};
+        "it's", "o'clock", "--", "x", "mm", "Wy", "Ly", "@home", "#7", "e-mail", "\u00bfQu\u00e9?", "\u00abbien\u00bb",
+        "3.14159265", "Yes!No", "state-of-the-art", "(really)", "end.\"", "a,b;c:d"};
     const QStringList families = {"Arial", "Times New Roman", "Courier New", "DejaVu Sans", "Liberation Serif"};
     const QList<int> sizes = {8, 9, 10, 11, 12, 14, 18, 24};
     QRandomGenerator rng(seed);
@@ -107,6 +109,46 @@ TEST(ParagraphLines, MeasuredLinesAreTheLayoutsLines)
         // comparison above is no empty one.
         EXPECT_GT(measure.answered(), 250) << "seed " << seed;
         EXPECT_GT(manyLines, 20u);
+    }
+}
+
+// Text of these characters and spaces is taken to break at its spaces only:
+// Qt's own line breaking finds no break between any two of them, whatever
+// stands beside them; and it does break beside the ones left out.
+TEST(ParagraphLines, QtBreaksTheSpacesOnlyCharactersAtSpacesOnly)
+{
+    QString set;
+    for (char16_t c = 0x21; c <= 0xFF; ++c)
+        if (BreaksAtSpacesOnly(c))
+            set += QChar(c);
+    ASSERT_GT(set.size(), 100);
+    // Letters all break alike; each mark is tried by itself.
+    QString sample = QStringLiteral("aZ\u00e9\u00df\u00aa\u00ff");
+    QStringList before = {"", " ", "a", "a "};
+    QStringList after = {"", " ", "a"};
+    for (QChar c : set)
+        if (!c.isLetter()) {
+            sample += c;
+            before << QString(c) << QStringLiteral("a") + c << c + QStringLiteral(" ");
+            after << QString(c) << c + QStringLiteral("a");
+        }
+    int breaks = 0;
+    for (QChar a : sample)
+        for (QChar b : sample)
+            for (const QString& p : before)
+                for (const QString& q : after) {
+                    const QString text = p + a + b + q;
+                    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+                    finder.setPosition(p.size() + 1);
+                    if (finder.isAtBoundary() && ++breaks <= 5)
+                        ADD_FAILURE() << "a break inside [" << text.toStdString() << "]";
+                }
+    EXPECT_EQ(breaks, 0);
+    for (const QString& text : {QStringLiteral("3.5"), QStringLiteral("Yes!No"), QStringLiteral("why?not"),
+                                QStringLiteral("well-known"), QStringLiteral("and/or")}) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        const qsizetype first = finder.toNextBoundary();
+        EXPECT_LT(first, text.size()) << text.toStdString();
     }
 }
 
