@@ -144,6 +144,22 @@ TEST(ParagraphLines, QtBreaksTheSpacesOnlyCharactersAtSpacesOnly)
                         ADD_FAILURE() << "a break inside [" << text.toStdString() << "]";
                 }
     EXPECT_EQ(breaks, 0);
+    // The same over whole paragraphs of them, where the line breaking keeps
+    // a state from word to word.
+    QRandomGenerator rng(5);
+    for (int p = 0; p < 3000 && breaks == 0; ++p) {
+        QString text;
+        for (int k = 0, length = 1 + rng.bounded(60); k < length; ++k)
+            text += rng.bounded(5) == 0 ? QChar(QLatin1Char(' ')) : sample[rng.bounded(int(sample.size()))];
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            finder.setPosition(i);
+            if (text[i - 1] != QLatin1Char(' ') && text[i] != QLatin1Char(' ') && finder.isAtBoundary() &&
+                ++breaks <= 5)
+                ADD_FAILURE() << "a break inside [" << text.toStdString() << "] at " << i;
+        }
+    }
+    EXPECT_EQ(breaks, 0);
     for (const QString& text : {QStringLiteral("3.5"), QStringLiteral("Yes!No"), QStringLiteral("why?not"),
                                 QStringLiteral("well-known"), QStringLiteral("and/or")}) {
         QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
