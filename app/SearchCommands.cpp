@@ -154,9 +154,8 @@ TSearchForm& TSearchCommands::searchForm()
 void TSearchCommands::ForgetResults()
 {
     if (searchForm_)
-        searchForm_->ForgetResults();
-    else
-        searchResults_->ShowHits({}, QStringLiteral("Search Results"));
+        searchForm_->AbandonSearch();
+    searchResults_->ShowHits({}, QStringLiteral("Search Results"));
 }
 
 bool TSearchCommands::eventFilter(QObject* watched, QEvent* event)

@@ -368,14 +368,13 @@ void TSearchForm::StopSearch()
         run_->stop = true;
 }
 
-void TSearchForm::ForgetResults()
+void TSearchForm::AbandonSearch()
 {
-    if (run_) {
-        run_->stop = true;
-        typedWhileSearching_ = true;  // the keys stay where the user is
-        finish();
-    }
-    results_.ShowHits({}, QStringLiteral("Search Results"));
+    if (!run_)
+        return;
+    run_->stop = true;
+    typedWhileSearching_ = true;  // the keys stay where the user is
+    finish();
 }
 
 bool TSearchForm::eventFilter(QObject* watched, QEvent* event)

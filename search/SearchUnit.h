@@ -68,9 +68,9 @@ public:
     bool isSearching() const { return searching_; }
     // Ends a running search after the records listed so far; its rows stay.
     void StopSearch();
-    // Another journal took this one's place: a running search ends and no
-    // row of the old journal stays listed.
-    void ForgetResults();
+    // Another journal took this one's place: a running search ends, leaving
+    // the keys where they are (the caller clears the rows).
+    void AbandonSearch();
     SearchOptions options() const;
     // Called on the search's own thread after each record's rows are listed:
     // lets a test hold a search while it runs.
