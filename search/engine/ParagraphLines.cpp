@@ -218,8 +218,13 @@ TParagraphLines::Font* TParagraphLines::fontFor(int formatIndex, const QTextChar
 
 bool TParagraphLines::Lines(const QTextBlock& block, std::vector<SearchLine>& out)
 {
+    return Lines(block, block.text(), out);
+}
+
+bool TParagraphLines::Lines(const QTextBlock& block, const QString& text, std::vector<SearchLine>& out)
+{
     const size_t before = out.size();
-    if (usable_ && lines(block, out)) {
+    if (usable_ && lines(block, text, out)) {
         ++answered_;
         return true;
     }
@@ -228,9 +233,8 @@ bool TParagraphLines::Lines(const QTextBlock& block, std::vector<SearchLine>& ou
     return false;
 }
 
-bool TParagraphLines::lines(const QTextBlock& block, std::vector<SearchLine>& out)
+bool TParagraphLines::lines(const QTextBlock& block, const QString& text, std::vector<SearchLine>& out)
 {
-    const QString text = block.text();
     const int n = int(text.size());
     const int base = block.position();
     if (n == 0) {

@@ -12,6 +12,7 @@
 // a sum cannot follow, is left to the full layout.
 #include "search/engine/SearchEngine.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -40,6 +41,8 @@ public:
     // true; or appends nothing and returns false when the paragraph needs the
     // full layout.
     bool Lines(const QTextBlock& block, std::vector<SearchLine>& out);
+    // The same with the block's text, when the caller has it already.
+    bool Lines(const QTextBlock& block, const QString& text, std::vector<SearchLine>& out);
 
     // Paragraphs answered and left to the layout since construction.
     int answered() const { return answered_; }
@@ -48,7 +51,7 @@ public:
     struct Font;
 
 private:
-    bool lines(const QTextBlock& block, std::vector<SearchLine>& out);
+    bool lines(const QTextBlock& block, const QString& text, std::vector<SearchLine>& out);
     Font* fontFor(int formatIndex, const QTextCharFormat& format);
 
     std::vector<std::unique_ptr<Font>> fonts_;  // every font met, with its measures

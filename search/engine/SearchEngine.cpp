@@ -191,7 +191,7 @@ std::vector<SearchLine> SearchLinesHolding(QTextDocument& doc, const QStringList
             }
         if (holds && measure) {
             std::vector<SearchLine> lines;
-            if (measure->Lines(b, lines)) {
+            if (measure->Lines(b, text, lines)) {
                 measured.emplace_back(number, std::move(lines));
                 holds = false;
             }
